@@ -106,26 +106,13 @@ TEST(OpaqueEntry, FirstStubAdvancesShortColumns) {
   }
 }
 
-// The complete file, written the way the program writes it.
-struct OpaqueFile {
-  std::vector<std::string> lines;
-  std::size_t table;  // index of the table label line
-};
-
-const OpaqueFile& WholeFile() {
-  static const OpaqueFile file = [] {
-    label_nr = 0;
-    OpaqueFile f;
-    f.lines = SplitLines(CaptureOutput([](std::FILE* out) { GenerateScalers(out); }));
-    f.table = 0;
-    while (f.table < f.lines.size() && f.lines[f.table] != "ScalerJumpTable:") ++f.table;
-    return f;
-  }();
+const GeneratedFile& WholeFile() {
+  static const GeneratedFile file = GenerateInMemory(GenerateScalers, "ScalerJumpTable:");
   return file;
 }
 
 TEST(OpaqueFile, OpensAndClosesAsTheEngineExpects) {
-  const OpaqueFile& f = WholeFile();
+  const GeneratedFile& f = WholeFile();
   ASSERT_GE(f.lines.size(), 4u);
   EXPECT_EQ(f.lines[0], "#define CLIP_HEIGHT 168 // max. height usable without crashing");
   EXPECT_EQ(f.lines[1], "");
@@ -137,7 +124,7 @@ TEST(OpaqueFile, OpensAndClosesAsTheEngineExpects) {
 }
 
 TEST(OpaqueFile, LabelsAreNumberedWithoutGapsOrRepeats) {
-  const OpaqueFile& f = WholeFile();
+  const GeneratedFile& f = WholeFile();
   std::vector<int> numbers;
   std::set<std::string> routines;
   for (const std::string& line : f.lines) {
@@ -151,11 +138,8 @@ TEST(OpaqueFile, LabelsAreNumberedWithoutGapsOrRepeats) {
 }
 
 TEST(OpaqueFile, EntriesCopyTheirRoutineHeightsEntry) {
-  const OpaqueFile& f = WholeFile();
-  auto entry = [&](int height) {
-    std::size_t at = f.table + 1 + static_cast<std::size_t>(height - 2) / 2 * 4;
-    return JoinLines({f.lines.begin() + at, f.lines.begin() + at + 4});
-  };
+  const GeneratedFile& f = WholeFile();
+  auto entry = [&](int height) { return EntryText(f, height); };
   EXPECT_EQ(entry(2), "adda.w #94,%a0\njmp __scale002(%pc)\nnop;nop /* lsr = -2961 */\n"
                       "jmp __scale002(%pc)\n");
   EXPECT_EQ(entry(112), "nop;nop\njmp __scale110(%pc)\nlsr.l #4,%d0;nop /* lsr = 4 */\n"

@@ -5,15 +5,9 @@
 
 #include <vector>
 
-namespace {
+#include "test_support.h"
 
-std::vector<ScaleRun> WalkOf(int height) {
-  std::vector<ScaleRun> runs;
-  ScaleWalk walk = StartScaleWalk(height);
-  ScaleRun run{};
-  while (NextScaleRun(walk, run)) runs.push_back(run);
-  return runs;
-}
+namespace {
 
 std::vector<int> LengthsOf(const std::vector<ScaleRun>& runs) {
   std::vector<int> lengths;

@@ -18,14 +18,6 @@ std::string RoutineText(int height, int first_label) {
   return CaptureOutput([&](std::FILE* out) { GenerateSingleScaler(out, height); });
 }
 
-std::vector<ScaleRun> WalkOf(int height) {
-  std::vector<ScaleRun> runs;
-  ScaleWalk walk = StartScaleWalk(height);
-  ScaleRun run{};
-  while (NextScaleRun(walk, run)) runs.push_back(run);
-  return runs;
-}
-
 TEST(TransparentRoutine, HeightTwo) {
   EXPECT_EQ(RoutineText(2, 0),
             "tst.l %d3\n"
@@ -122,28 +114,12 @@ TEST(TransparentEntry, ClipShiftAndFirstStubBounds) {
   }
 }
 
-struct TransparentFile {
-  std::vector<std::string> lines;
-  std::size_t table;  // index of the table label line
-};
-
-const TransparentFile& WholeFile() {
-  static const TransparentFile file = [] {
-    label_nr = 0;
-    TransparentFile f;
-    f.lines = SplitLines(CaptureOutput([](std::FILE* out) { GenerateScalers(out); }));
-    f.table = 0;
-    while (f.table < f.lines.size() && f.lines[f.table] != "TransScalerJumpTable:") ++f.table;
-    return f;
-  }();
+const GeneratedFile& WholeFile() {
+  static const GeneratedFile file = GenerateInMemory(GenerateScalers, "TransScalerJumpTable:");
   return file;
 }
 
-std::string Entry(int height) {
-  const TransparentFile& f = WholeFile();
-  std::size_t at = f.table + 1 + static_cast<std::size_t>(height - 2) / 2 * 4;
-  return JoinLines({f.lines.begin() + at, f.lines.begin() + at + 4});
-}
+std::string Entry(int height) { return EntryText(WholeFile(), height); }
 
 TEST(TransparentFile, EntriesAsTheEngineReadsThem) {
   EXPECT_EQ(Entry(2), "adda.w #94,%a0\njmp __tr_scale002(%pc)\nnop;nop\njmp __tr_scale002(%pc)\n");
@@ -159,7 +135,7 @@ TEST(TransparentFile, EntriesAsTheEngineReadsThem) {
 }
 
 TEST(TransparentFile, Layout) {
-  const TransparentFile& f = WholeFile();
+  const GeneratedFile& f = WholeFile();
   ASSERT_EQ(f.lines.size(), 9505u);
   EXPECT_EQ(f.lines[0], "#define TRANS_CLIP_HEIGHT 118 // max. height usable without crashing");
   EXPECT_EQ(f.lines[1], "");
@@ -185,7 +161,7 @@ TEST(TransparentFile, DeltaArrayEndsTheFileWithAnEmptyLine) {
 }
 
 TEST(TransparentFile, LabelsAreNumberedWithoutGaps) {
-  const TransparentFile& f = WholeFile();
+  const GeneratedFile& f = WholeFile();
   std::vector<int> numbers;
   for (const std::string& line : f.lines) {
     if (line.rfind("___drtr", 0) == 0) numbers.push_back(std::stoi(line.substr(7, 4), nullptr, 16));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scale_walk.h"
+
 // Runs `write` on a temporary stream and returns everything it wrote.
 inline std::string CaptureOutput(const std::function<void(std::FILE*)>& write) {
   std::FILE* file = std::tmpfile();
@@ -39,6 +41,39 @@ inline std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
+}
+
+// Every run of one height's walk.
+inline std::vector<ScaleRun> WalkOf(int height) {
+  std::vector<ScaleRun> runs;
+  ScaleWalk walk = StartScaleWalk(height);
+  ScaleRun run{};
+  while (NextScaleRun(walk, run)) runs.push_back(run);
+  return runs;
+}
+
+// A generated file after its banner, written the way the program writes it (label numbers from
+// 0), with the index of its jump-table label line.
+struct GeneratedFile {
+  std::vector<std::string> lines;
+  std::size_t table;
+};
+
+inline GeneratedFile GenerateInMemory(void (*generate_scalers)(std::FILE*),
+                                      const std::string& table_label) {
+  label_nr = 0;
+  GeneratedFile file;
+  file.lines = SplitLines(CaptureOutput(generate_scalers));
+  file.table = 0;
+  while (file.table < file.lines.size() && file.lines[file.table] != table_label) ++file.table;
+  return file;
+}
+
+// The four lines of the jump-table entry of an entry height.
+inline std::string EntryText(const GeneratedFile& file, int height) {
+  std::size_t at = file.table + 1 + static_cast<std::size_t>(height - 2) / 2 * 4;
+  if (at + 4 > file.lines.size()) return "<no entry>";
+  return JoinLines({file.lines.begin() + at, file.lines.begin() + at + 4});
 }
 
 #endif  // KORRIN_TESTS_TEST_SUPPORT_H

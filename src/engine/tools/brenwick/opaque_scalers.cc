@@ -22,6 +22,7 @@ namespace {
 // Both forms branch to the AND block when the bit is 0: tst sets N from the sign bit (bpl),
 // btst sets Z to the inverse of the bit (beq).
 void WriteBitTest(std::FILE* out, const ScaleRun& run) {
+  const char* branch = "bpl.s";
   switch (ChooseBitTest(run.bit)) {
     case BitTest::kOutOfRange:
       std::fprintf(out, "\n!!! error h= %d !!!\n", run.bit);
@@ -37,10 +38,10 @@ void WriteBitTest(std::FILE* out, const ScaleRun& run) {
       break;
     case BitTest::kBtst:
       std::fprintf(out, "btst #%d,%%d0\n", run.bit);
-      std::fprintf(out, "beq.s ___a%04x\n", run.label);
-      return;
+      branch = "beq.s";
+      break;
   }
-  std::fprintf(out, "bpl.s ___a%04x\n", run.label);
+  std::fprintf(out, "%s ___a%04x\n", branch, run.label);
 }
 
 // The second stub's set-up: bring source row `lsr` to bit 31 of %d0 in one 4-byte form.

@@ -11,51 +11,40 @@ int TransEntriesOfRoutine(int height) { return height >= 30 ? 2 : 1; }
 
 namespace {
 
-// The mask test goes to the draw label when the mask bit in %d3 is 1: tst sets N from the sign
-// bit (bmi), btst clears Z when the bit is 1 (bne).
-void WriteMaskTest(std::FILE* out, const ScaleRun& run) {
-  switch (ChooseBitTest(run.bit)) {
-    case BitTest::kOutOfRange:
-      std::fprintf(out, "\n!!! error h= %d !!!\n", run.bit);
-      return;
-    case BitTest::kTstByte:
-      std::fprintf(out, "tst.b %%d3\n");
-      break;
-    case BitTest::kTstWord:
-      std::fprintf(out, "tst.w %%d3\n");
-      break;
-    case BitTest::kTstLong:
-      std::fprintf(out, "tst.l %%d3\n");
-      break;
-    case BitTest::kBtst:
-      std::fprintf(out, "btst #%d,%%d3\n", run.bit);
-      std::fprintf(out, "bne.s ___drtr%04x\n", run.label);
-      return;
-  }
-  std::fprintf(out, "bmi.s ___drtr%04x\n", run.label);
-}
+// The two tests of a run differ in the register, the branch sense and the target label.
+struct RunTest {
+  const char* reg;
+  const char* tst_branch;   // after tst, which sets N from the bit
+  const char* btst_branch;  // after btst, which sets Z to the bit's inverse
+  const char* label_prefix;
+};
 
+// The mask test goes to the draw label when the mask bit in %d3 is 1.
+constexpr RunTest kMaskTest{"%d3", "bmi.s", "bne.s", "___drtr"};
 // The colour test goes to the AND label when the colour bit in %d0 is 0.
-void WriteColourTest(std::FILE* out, const ScaleRun& run) {
+constexpr RunTest kColourTest{"%d0", "bpl.s", "beq.s", "___atr"};
+
+void WriteRunTest(std::FILE* out, const ScaleRun& run, const RunTest& test) {
+  const char* branch = test.tst_branch;
   switch (ChooseBitTest(run.bit)) {
     case BitTest::kOutOfRange:
       std::fprintf(out, "\n!!! error h= %d !!!\n", run.bit);
       return;
     case BitTest::kTstByte:
-      std::fprintf(out, "tst.b %%d0\n");
+      std::fprintf(out, "tst.b %s\n", test.reg);
       break;
     case BitTest::kTstWord:
-      std::fprintf(out, "tst.w %%d0\n");
+      std::fprintf(out, "tst.w %s\n", test.reg);
       break;
     case BitTest::kTstLong:
-      std::fprintf(out, "tst.l %%d0\n");
+      std::fprintf(out, "tst.l %s\n", test.reg);
       break;
     case BitTest::kBtst:
-      std::fprintf(out, "btst #%d,%%d0\n", run.bit);
-      std::fprintf(out, "beq.s ___atr%04x\n", run.label);
-      return;
+      std::fprintf(out, "btst #%d,%s\n", run.bit, test.reg);
+      branch = test.btst_branch;
+      break;
   }
-  std::fprintf(out, "bpl.s ___atr%04x\n", run.label);
+  std::fprintf(out, "%s %s%04x\n", branch, test.label_prefix, run.label);
 }
 
 }  // namespace
@@ -64,7 +53,7 @@ void GenerateSingleScaler(std::FILE* out, int height) {
   ScaleWalk walk = StartScaleWalk(height);
   ScaleRun run{};
   while (NextScaleRun(walk, run)) {
-    WriteMaskTest(out, run);
+    WriteRunTest(out, run, kMaskTest);
     // Skip path: a run that continues ends before row 48, so its length is its write count
     // and the advance passes exactly the words the drawing path writes.
     if (run.continues) {
@@ -74,7 +63,7 @@ void GenerateSingleScaler(std::FILE* out, int height) {
       std::fprintf(out, "rts\n");
     }
     std::fprintf(out, "___drtr%04x:\n", run.label);
-    WriteColourTest(out, run);
+    WriteRunTest(out, run, kColourTest);
     for (int i = 0; i < run.write_count; ++i) std::fprintf(out, "or.w %%d1,(%%a0)+\n");
     if (run.continues) {
       std::fprintf(out, "bra.s ___ctr%04x\n", run.label);
