@@ -87,7 +87,7 @@ TEST(OpaqueEntry, SecondStubAtItsRangeBounds) {
   };
   for (const auto& [lsr, set_up] : cases) {
     std::vector<std::string> lines =
-        SplitLines(CaptureOutput([&](std::FILE* out) { WriteEntry(out, 130, lsr); }));
+        SplitLines(CaptureOutput([lsr = lsr](std::FILE* out) { WriteEntry(out, 130, lsr); }));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "nop;nop");
     EXPECT_EQ(lines[1], "jmp __scale130(%pc)");
@@ -101,7 +101,9 @@ TEST(OpaqueEntry, FirstStubAdvancesShortColumns) {
       {2, "adda.w #94,%a0"}, {4, "adda.w #92,%a0"}, {96, "adda.w #0,%a0"}, {98, "nop;nop"}};
   for (const auto& [height, set_up] : cases) {
     std::vector<std::string> lines =
-        SplitLines(CaptureOutput([&](std::FILE* out) { WriteEntry(out, height, 0); }));
+        SplitLines(CaptureOutput([height = height](std::FILE* out) {
+          WriteEntry(out, height, 0);
+        }));
     EXPECT_EQ(lines[0], set_up) << height;
   }
 }
