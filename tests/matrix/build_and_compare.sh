@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Builds both programs in one configuration (compiler, flags, target), runs them and compares
+# their output byte for byte with the default build's. A configuration may also build and run
+# the unit tests, and then says whether their hardware cross-check must run or skip itself.
+#
+#   build_and_compare.sh --name NAME --cmake CMAKE --source DIR --build DIR --jobs N
+#       --reference-brenwick PROGRAM --reference-talvorn PROGRAM
+#       [--cxx COMPILER] [--flags FLAGS] [--toolchain FILE] [--run PREFIX]
+#       [--unit-tests] [--own-gtest] [--cross-check runs|skipped]
+#
+#   --flags        compiler flags as one string; CMake passes them to the link as well
+#   --toolchain    a CMake toolchain file, for a cross build (instead of --cxx)
+#   --run          command prefix that runs what was built (an emulator), split at blanks
+#   --unit-tests   build and run the unit tests as well
+#   --own-gtest    first build GoogleTest from Debian's sources in this configuration, where the
+#                  installed x86-64 library cannot be linked
+set -u
+
+name="" cmake="" source="" build="" jobs=2 cxx="" flags="" toolchain="" run_prefix=""
+unit_tests=false own_gtest=false cross_check=""
+declare -A reference
+while [ $# -gt 0 ]; do
+  case $1 in
+    --name) name=$2; shift ;;
+    --cmake) cmake=$2; shift ;;
+    --source) source=$2; shift ;;
+    --build) build=$2; shift ;;
+    --jobs) jobs=$2; shift ;;
+    --reference-brenwick) reference[brenwick]=$2; shift ;;
+    --reference-talvorn) reference[talvorn]=$2; shift ;;
+    --cxx) cxx=$2; shift ;;
+    --flags) flags=$2; shift ;;
+    --toolchain) toolchain=$2; shift ;;
+    --run) run_prefix=$2; shift ;;
+    --unit-tests) unit_tests=true ;;
+    --own-gtest) own_gtest=true ;;
+    --cross-check) cross_check=$2; shift ;;
+    *) echo "build_and_compare.sh: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+  shift
+done
+read -r -a run <<<"$run_prefix"
+
+# The configuration alone decides compiler and flags, not whatever the caller's shell exports.
+unset CC CXX CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+
+logs=$build/logs
+results=$build/results
+mkdir -p "$logs" "$results"
+failures=0
+fail() {
+  echo "FAIL [$name]: $*"
+  failures=$((failures + 1))
+}
+
+# Runs one build step with its output in a log; a failed step ends the configuration, with the
+# end of its log.
+step() {
+  local what=$1 log=$logs/$2
+  shift 2
+  if ! "$@" >"$log" 2>&1; then
+    echo "FAIL [$name]: $what failed; the end of $log:"
+    tail -n 40 "$log"
+    exit 1
+  fi
+}
+
+# The routines (their heights are what to look at), jump tables or other sections of the
+# expected output in which the actual output differs.
+DifferingSections() {
+  diff "$1" "$2" | sed -n 's/^\([0-9]*\).*[acd].*/\1/p' | awk '
+    BEGIN { section = "the opening lines" }
+    NR == FNR { differs[$1] = 1; next }
+    /^(__(tr_)?scale[0-9][0-9][0-9]|[A-Za-z]+JumpTable):$/ { section = substr($0, 1, length($0) - 1) }
+    /sprite_delta/ { section = "sprite_delta" }
+    FNR in differs && section != last { sections[++count] = section; last = section }
+    END {
+      for (i = 1; i <= count && i <= 12; ++i) printf "%s%s", (i > 1 ? " " : ""), sections[i]
+      if (count > 12) printf " and %d more", count - 12
+    }' - "$1"
+}
+
+if [ -n "$toolchain" ]; then
+  compiler=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+  echo "[$name] toolchain $(basename "$toolchain"), flags: $flags"
+else
+  compiler=(-DCMAKE_CXX_COMPILER="$cxx")
+  echo "[$name] $cxx $flags"
+fi
+[ ${#run[@]} -gt 0 ] && echo "[$name] runs under: ${run[*]}"
+
+# 1. GoogleTest built like the project, for targets the installed library does not fit.
+gtest=()
+if $own_gtest; then
+  c_compiler=()
+  case $cxx in
+    *clang++) c_compiler=(-DCMAKE_C_COMPILER="${cxx%++}") ;;
+    *g++) c_compiler=(-DCMAKE_C_COMPILER="${cxx%g++}gcc") ;;
+  esac
+  step "configuring GoogleTest" googletest-configure.log \
+    "$cmake" -S /usr/src/googletest -B "$build/googletest" --fresh -G Ninja "${compiler[@]}" \
+    "${c_compiler[@]}" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$build/googletest/installed"
+  step "building GoogleTest" googletest-build.log "$cmake" --build "$build/googletest" -j "$jobs"
+  step "installing GoogleTest" googletest-install.log "$cmake" --install "$build/googletest"
+  gtest_config=$(find "$build/googletest/installed" -name GTestConfig.cmake -printf '%h\n' -quit)
+  gtest=(-DGTest_DIR="$gtest_config")
+fi
+
+# 2. The project: the core and both programs, and the unit tests where asked for.
+targets=(brenwick talvorn)
+testing=OFF
+if $unit_tests; then
+  targets+=(unit_tests)
+  testing=ON
+fi
+project=$build/project
+step "configuring the project" configure.log \
+  "$cmake" -S "$source" -B "$project" --fresh -G Ninja "${compiler[@]}" "${gtest[@]}" \
+  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING="$testing" \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin" -DKORRIN_MATRIX_CONFIGURATION="$name"
+step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
+
+# 3. Both programs' output against the default build's.
+for program in brenwick talvorn; do
+  expected=$results/$program.expected
+  actual=$results/$program.out
+  if ! "${reference[$program]}" >"$expected"; then
+    fail "the default build's $program failed"
+    continue
+  fi
+  "${run[@]}" "$project/bin/$program" >"$actual" 2>"$results/$program.err"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$program exited $status: $(head -c 2000 "$results/$program.err")"
+  elif [ -s "$results/$program.err" ]; then
+    fail "$program wrote to stderr: $(head -c 2000 "$results/$program.err")"
+  elif cmp -s "$expected" "$actual"; then
+    echo "[$name] $program: the same $(wc -c <"$actual") bytes as the default build"
+  else
+    fail "$program output differs from the default build's ($(wc -c <"$actual") bytes, expected" \
+      "$(wc -c <"$expected")) in $(DifferingSections "$expected" "$actual"); the first differences:"
+    diff -u "$expected" "$actual" | sed -n '3,40p'
+  fi
+done
+
+# 4. The unit tests, and whether the hardware cross-check ran or skipped itself as it must.
+if $unit_tests; then
+  log=$results/unit_tests.log
+  "${run[@]}" "$project/bin/unit_tests" >"$log" 2>&1
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "the unit tests exited $status; the end of $log:"
+    tail -n 60 "$log"
+  else
+    echo "[$name] unit tests: $(grep -E '^\[  PASSED  \]' "$log")"
+  fi
+  ran=$(grep -cE '^\[       OK \] HardwareCrossCheck\.' "$log")
+  skipped=$(grep -cE '^\[  SKIPPED \] HardwareCrossCheck\.[^ ]+ \(' "$log")
+  reason=$(grep -A1 -E ': Skipped$' "$log" | grep -vE ': Skipped$|^--$' | sort -u | head -n 1)
+  case $cross_check in
+    runs)
+      if [ "$ran" -gt 0 ] && [ "$skipped" -eq 0 ]; then
+        echo "[$name] hardware cross-check: ran ($ran tests passed)"
+      else
+        fail "the hardware cross-check should run here: $ran passed, $skipped skipped"
+      fi ;;
+    skipped)
+      if [ "$skipped" -gt 0 ] && [ "$ran" -eq 0 ] && [ -n "$reason" ]; then
+        echo "[$name] hardware cross-check: skipped itself ($skipped tests), saying: $reason"
+      else
+        fail "the hardware cross-check should skip itself with a reason here: $ran ran, $skipped skipped, reason '${reason}'"
+      fi ;;
+  esac
+fi
+
+if [ "$failures" -eq 0 ]; then echo "[$name] all checks passed"; fi
+exit $((failures != 0))
