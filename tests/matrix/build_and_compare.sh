@@ -67,7 +67,7 @@ step() {
 
 # The routines (their heights are what to look at), jump tables or other sections of the
 # expected output in which the actual output differs.
-DifferingSections() {
+differing_sections() {
   diff "$1" "$2" | sed -n 's/^\([0-9]*\).*[acd].*/\1/p' | awk '
     BEGIN { section = "the opening lines" }
     NR == FNR { differs[$1] = 1; next }
@@ -109,16 +109,17 @@ fi
 
 # 2. The project: the core and both programs, and the unit tests where asked for.
 targets=(brenwick talvorn)
-testing=OFF
+testing=(-DBUILD_TESTING=OFF)
 if $unit_tests; then
   targets+=(unit_tests)
-  testing=ON
+  # The tests know by this that they are inside a matrix build and leave the matrix out.
+  testing=(-DBUILD_TESTING=ON -DKORRIN_MATRIX_CONFIGURATION="$name")
 fi
 project=$build/project
 step "configuring the project" configure.log \
   "$cmake" -S "$source" -B "$project" --fresh -G Ninja "${compiler[@]}" "${gtest[@]}" \
-  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" -DBUILD_TESTING="$testing" \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin" -DKORRIN_MATRIX_CONFIGURATION="$name"
+  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" "${testing[@]}" \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin"
 step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
 
 # 3. Both programs' output against the default build's.
@@ -139,7 +140,7 @@ for program in brenwick talvorn; do
     echo "[$name] $program: the same $(wc -c <"$actual") bytes as the default build"
   else
     fail "$program output differs from the default build's ($(wc -c <"$actual") bytes, expected" \
-      "$(wc -c <"$expected")) in $(DifferingSections "$expected" "$actual"); the first differences:"
+      "$(wc -c <"$expected")) in $(differing_sections "$expected" "$actual"); the first differences:"
     diff -u "$expected" "$actual" | sed -n '3,40p'
   fi
 done
