@@ -50,6 +50,7 @@ void OnException(uc_engine* uc, uint32_t vector, void* data) {
 // the hook gets the longest instruction's worth of words.
 void OnInstruction(uc_engine* uc, uint64_t address, uint32_t, void* data) {
   auto* machine = static_cast<M68kMachine*>(data);
+  if (!machine->on_instruction) return;
   uint8_t bytes[2 * kM68kInstructionWords] = {};
   uint16_t words[kM68kInstructionWords] = {};
   if (address + sizeof bytes <= kM68kMemorySize) uc_mem_read(uc, address, bytes, sizeof bytes);
@@ -81,6 +82,12 @@ bool StartEngine(M68kMachine* machine, std::string* error) {
       Failed(uc_hook_add(uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnException), machine,
                          1, 0),
              "adding the exception hook", error)) {
+    return false;
+  }
+  if (machine->trace_instructions &&
+      Failed(uc_hook_add(uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), machine,
+                         1, 0),
+             "adding the code hook", error)) {
     return false;
   }
   for (const M68kImage& image : machine->images) {
@@ -175,7 +182,9 @@ M68kCallResult CallSubroutine(M68kMachine* machine, const M68kCall& call) {
   // Code translated before a hook is added does not call it, and code translated with it goes
   // on calling it after it is removed: both ways the cached translations are dropped.
   uc_hook code_hook = 0;
-  if (call.on_instruction) {
+  if (machine->trace_instructions) {
+    machine->on_instruction = call.on_instruction;
+  } else if (call.on_instruction) {
     machine->on_instruction = call.on_instruction;
     uc_ctl_remove_cache(uc, 0, kM68kMemorySize);
     uc_hook_add(uc, &code_hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), machine, 1,

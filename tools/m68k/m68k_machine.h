@@ -54,6 +54,10 @@ struct M68kMachine {
   std::vector<M68kWrite> writes;   // the writes of the current call
   int exception = -1;              // the exception vector number a call ended in, or -1
   M68kInstructionHook on_instruction;
+  // Set before OpenMachine when most calls will watch their instructions: the code hook then
+  // stays in place for good, instead of being added per call, which costs a flush of every
+  // translated block each time.
+  bool trace_instructions = false;
 };
 
 bool OpenMachine(M68kMachine* machine, std::string* error);
