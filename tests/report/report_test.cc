@@ -1,0 +1,196 @@
+// The cycle counting of the cost report. Each expected count below is worked out by hand from
+// the 68000 timing table, instruction by instruction, and not from the counting code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "m68k_assembler.h"
+#include "m68k_timing.h"
+#include "run_program.h"
+#include "scaler_costs.h"
+#include "test_support.h"
+
+namespace {
+
+struct InstructionCase {
+  const char* text;  // assembled on its own; branches get a target two bytes on
+  int cycles_taken;
+  int cycles_not_taken;
+};
+
+// Every instruction form the generated files contain, as the cross assembler encodes it.
+TEST(TimingTable, KnowsEveryInstructionTheScalersUse) {
+  const InstructionCase cases[] = {
+      {"tst.b %d0", 4, 4},          {"tst.w %d3", 4, 4},         {"tst.l %d0", 4, 4},
+      {"btst #10,%d0", 10, 10},     {"btst #0,%d3", 10, 10},     {"btst #30,%d0", 10, 10},
+      {"bpl.s 1f\nnop\n1:", 10, 8}, {"bmi.s 1f\nnop\n1:", 10, 8}, {"beq.s 1f\nnop\n1:", 10, 8},
+      {"bne.s 1f\nnop\n1:", 10, 8}, {"bra.s 1f\nnop\n1:", 10, 10}, {"or.w %d1,(%a0)+", 12, 12},
+      {"and.w %d2,(%a0)+", 12, 12}, {"adda.w #94,%a0", 12, 12},  {"adda.w #2,%a0", 12, 12},
+      {"jmp 1f(%pc)\n1:", 10, 10},  {"nop", 4, 4},               {"swap %d0", 4, 4},
+      {"lsr.l #1,%d0", 10, 10},     {"lsr.l #8,%d3", 24, 24},    {"rol.l #7,%d0", 22, 22},
+      {"rol.l #3,%d0", 14, 14},     {"ror.l #1,%d0", 10, 10},    {"rol.l #8,%d0", 24, 24},
+      {"rts", 16, 16},
+  };
+  const M68kToolPaths tools = ConfiguredToolPaths();
+  for (const InstructionCase& c : cases) {
+    AssembledCode code;
+    std::string error;
+    ASSERT_TRUE(AssembleText(tools, std::string(".data\n") + c.text + "\n", &code, &error))
+        << c.text << ": " << error;
+    ASSERT_GE(code.data.size(), 2u);
+    const auto opcode = static_cast<uint16_t>(code.data[0] << 8 | code.data[1]);
+    EXPECT_EQ(InstructionCycles(opcode, true), c.cycles_taken) << c.text;
+    EXPECT_EQ(InstructionCycles(opcode, false), c.cycles_not_taken) << c.text;
+  }
+  // Instructions the scalers never contain are not given a time of their own.
+  for (uint16_t other : {0x3200 /* move.w %d0,%d1 */, 0x4e73 /* rte */, 0x8240 /* or.w %d0,%d1 */}) {
+    EXPECT_EQ(InstructionCycles(other, false), -1) << other;
+  }
+}
+
+struct Scalers {
+  LoadedScalers* opaque = nullptr;
+  LoadedScalers* transparent = nullptr;
+  std::string error;
+};
+
+Scalers& Loaded() {
+  static Scalers scalers = [] {
+    Scalers s;
+    s.opaque = LoadScalers(opaque_spec, KORRIN_OPAQUE_SCALERS_FILE, &s.error);
+    if (s.opaque != nullptr) {
+      s.transparent = LoadScalers(transparent_spec, KORRIN_TRANSPARENT_SCALERS_FILE, &s.error);
+    }
+    return s;
+  }();
+  return scalers;
+}
+
+struct CallCase {
+  bool transparent;
+  int entry_height;
+  int stub;
+  SourceBits bits;  // colour, mask
+  int cycles;
+  int words;
+};
+
+// Stub 1 of height 2: adda.w 12 + jmp 10. Opaque: tst.l 4, bpl 8 (not taken) or 10, or/and 12,
+// rts 16. Transparent: tst.l %d3 4, bmi 8/10; skipped: rts 16; drawn: tst.l %d0 4, bpl 8/10,
+// or/and 12, rts 16.
+// Height 4 adds a continuing run before the last: opaque OR 4+8+12+bra.s 10, AND 4+10+12; last
+// run btst 10, beq 8/10, 12, rts 16. Transparent skip 4+8+adda.w 12+bra.s 10; last run skipped
+// btst 10+bne 8+rts 16, drawn btst 10+bne 10+btst 10+beq 8/10+12+rts 16.
+// Entry 100, stub 2: lsr.l #1 10 + nop 4 + jmp 10, then routine 100's 30 runs: 28 btst (10) and
+// 2 tst (bits 15 and 7, 4), 48 rows; all OR adds 30 × 8 + 29 bra.s × 10 + rts, all AND 30 × 10
+// + rts.
+TEST(MeasureCall, MatchesCountsWorkedOutByHand) {
+  Scalers& scalers = Loaded();
+  ASSERT_TRUE(scalers.transparent != nullptr) << scalers.error;
+  const CallCase cases[] = {
+      {false, 2, 1, {~0u, 0}, 22 + 4 + 8 + 12 + 16, 1},
+      {false, 2, 1, {0, 0}, 22 + 4 + 10 + 12 + 16, 1},
+      {false, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 12 + 16), 2},
+      {false, 4, 1, {0, 0}, 22 + (4 + 10 + 12) + (10 + 10 + 12 + 16), 2},
+      {false, 100, 2, {~0u, 0}, 24 + 288 + 30 * 8 + 48 * 12 + 29 * 10 + 16, 48},
+      {false, 100, 2, {0, 0}, 24 + 288 + 30 * 10 + 48 * 12 + 16, 48},
+      {true, 2, 1, {~0u, 0}, 22 + 4 + 8 + 16, 0},
+      {true, 2, 1, {~0u, ~0u}, 22 + 4 + 10 + 4 + 8 + 12 + 16, 1},
+      {true, 2, 1, {0, ~0u}, 22 + 4 + 10 + 4 + 10 + 12 + 16, 1},
+      {true, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 16), 0},
+      {true, 4, 1, {~0u, ~0u}, 22 + (4 + 10 + 4 + 8 + 12 + 10) + (10 + 10 + 10 + 8 + 12 + 16), 2},
+      {true, 4, 1, {0, ~0u}, 22 + (4 + 10 + 4 + 10 + 12) + (10 + 10 + 10 + 10 + 12 + 16), 2},
+  };
+  for (const CallCase& c : cases) {
+    CallCost cost = MeasureCall(c.transparent ? scalers.transparent : scalers.opaque,
+                                c.entry_height, c.stub, c.bits);
+    ASSERT_TRUE(cost.ok) << cost.error;
+    EXPECT_EQ(cost.cycles, c.cycles) << (c.transparent ? "transparent" : "opaque") << " entry "
+                                     << c.entry_height << " stub " << c.stub;
+    EXPECT_EQ(cost.words_written, c.words) << c.entry_height;
+  }
+}
+
+// The whole report, measured once for the tests below.
+struct Report {
+  std::vector<EntryCost> costs;
+  std::vector<FileSize> sizes;
+  std::string error;
+};
+
+const Report& MeasuredReport() {
+  static const Report report = [] {
+    Report r;
+    Scalers& scalers = Loaded();
+    for (LoadedScalers* file : {scalers.opaque, scalers.transparent}) {
+      if (file == nullptr) {
+        r.error = scalers.error;
+        return r;
+      }
+      FileSize size;
+      if (!MeasureAllEntries(file, &r.costs, &size, &r.error)) return r;
+      r.sizes.push_back(size);
+    }
+    return r;
+  }();
+  return report;
+}
+
+const EntryCost* Find(const Report& report, const std::string& file, int height, int stub) {
+  for (const EntryCost& cost : report.costs) {
+    if (cost.file == file && cost.entry_height == height && cost.stub == stub) return &cost;
+  }
+  return nullptr;
+}
+
+// Each run picks its path by its own bit, so the extremes mix the runs' dearest or cheapest
+// paths: opaque 4 is cheapest with run 1 ANDed (26) and run 2 ORed (46), dearest the other way
+// (34 + 48); transparent 4 dearest with run 1 drawn ORed (48) and run 2 drawn ANDed (68).
+TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  EXPECT_EQ(report.costs.size(), 2u * (85 + 60));
+  const EntryCost* opaque4 = Find(report, "opaque", 4, 1);
+  ASSERT_NE(opaque4, nullptr);
+  EXPECT_EQ(opaque4->cycles_best, 22 + 26 + 46);
+  EXPECT_EQ(opaque4->cycles_worst, 22 + 34 + 48);
+  const EntryCost* transparent4 = Find(report, "transparent", 4, 1);
+  ASSERT_NE(transparent4, nullptr);
+  EXPECT_EQ(transparent4->cycles_best, 22 + 34 + 34);
+  EXPECT_EQ(transparent4->cycles_worst, 22 + 48 + 68);
+  for (const EntryCost& cost : report.costs) {
+    EXPECT_LE(cost.cycles_best, std::min(cost.cycles_all_or, cost.cycles_all_and)) << cost.entry_height;
+    EXPECT_GE(cost.cycles_worst, std::max(cost.cycles_all_or, cost.cycles_all_and)) << cost.entry_height;
+  }
+  // Shared routines: entry 112 runs routine 110, whose code is counted once per routine.
+  const EntryCost* opaque112 = Find(report, "opaque", 112, 2);
+  ASSERT_NE(opaque112, nullptr);
+  EXPECT_EQ(opaque112->routine_height, 110);
+  EXPECT_EQ(report.sizes.at(0).table_bytes, 85 * 16);
+  EXPECT_EQ(report.sizes.at(1).table_bytes, 60 * 16);
+}
+
+// The report kept in docs/ is what the current generators' code costs.
+TEST(Docs, MatchAFreshMeasurement) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  const std::pair<const char*, bool> files[] = {{"scaler-costs.md", true},
+                                                {"scaler-costs.svg", false}};
+  for (const auto& [name, markdown] : files) {
+    std::string fresh = CaptureOutput([&, markdown = markdown](std::FILE* out) {
+      if (markdown) {
+        WriteMarkdownReport(out, report.costs, report.sizes);
+      } else {
+        WriteSvgChart(out, report.costs);
+      }
+    });
+    std::string kept;
+    std::string error;
+    ASSERT_TRUE(ReadWholeFile(std::string(KORRIN_DOCS_DIR) + "/" + name, &kept, &error)) << error;
+    EXPECT_TRUE(kept == fresh) << "docs/" << name
+                               << " is out of date: rebuild it with cmake --workflow --preset report";
+  }
+}
+
+}  // namespace

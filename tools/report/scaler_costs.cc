@@ -1,0 +1,268 @@
+#include "scaler_costs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "m68k_assembler.h"
+#include "m68k_machine.h"
+#include "m68k_timing.h"
+#include "run_program.h"
+
+const ScalerFileSpec opaque_spec = {"opaque", "ScalerJumpTable", "__scale", 170, false};
+const ScalerFileSpec transparent_spec = {"transparent", "TransScalerJumpTable", "__tr_scale",
+                                         120, true};
+
+struct LoadedScalers {
+  ScalerFileSpec spec;
+  std::string path;
+  M68kMachine machine;
+  std::map<std::string, uint32_t> symbols;  // offsets in the code
+  uint32_t code_size = 0;
+};
+
+namespace {
+
+constexpr uint32_t kCodeAddress = 0x10000;
+constexpr uint32_t kBufferAddress = 0x40000;  // %a0 on entry; a call writes at most 49 words
+constexpr uint32_t kBufferEnd = kBufferAddress + 0x1000;
+constexpr uint32_t kStackTop = 0x80000;
+constexpr uint64_t kMaxInstructions = 20000;
+
+// The running count of one call. Before each instruction the hook learns where the previous
+// one went: a conditional short branch that did not fall through to the next word was taken.
+struct CycleCounter {
+  bool have_previous = false;
+  uint32_t previous_address = 0;
+  uint16_t previous_opcode = 0;
+  int cycles = 0;
+  std::string unknown;  // the first instruction the timing table does not know
+};
+
+void CountPrevious(CycleCounter* counter, uint32_t next_address) {
+  if (!counter->have_previous) return;
+  bool taken = next_address != counter->previous_address + 2;
+  int cycles = InstructionCycles(counter->previous_opcode, taken);
+  if (cycles < 0 && counter->unknown.empty()) {
+    char text[64];
+    std::snprintf(text, sizeof text, "opcode 0x%04x at 0x%06x", counter->previous_opcode,
+                  counter->previous_address);
+    counter->unknown = text;
+  }
+  counter->cycles += cycles < 0 ? 0 : cycles;
+}
+
+std::string RoutineLabel(const ScalerFileSpec& spec, int routine_height) {
+  char label[32];
+  std::snprintf(label, sizeof label, "%s%03d", spec.routine_prefix.c_str(), routine_height);
+  return label;
+}
+
+// The routine an entry jumps to, read from the code: the target of its first jmp d16(%pc).
+bool RoutineOfEntry(LoadedScalers* scalers, int entry_height, int* routine_height) {
+  uint32_t jmp = kCodeAddress + scalers->symbols[scalers->spec.table_label] +
+                 8 * static_cast<uint32_t>(entry_height - 2) + 4;
+  uint8_t bytes[4];
+  if (!ReadMemory(&scalers->machine, jmp, bytes, sizeof bytes)) return false;
+  if ((bytes[0] << 8 | bytes[1]) != 0x4efa) return false;
+  auto displacement = static_cast<int16_t>(bytes[2] << 8 | bytes[3]);
+  uint32_t target = jmp + 2 + static_cast<uint32_t>(static_cast<int32_t>(displacement)) -
+                    kCodeAddress;
+  for (const auto& [name, offset] : scalers->symbols) {
+    if (offset == target && name.rfind(scalers->spec.routine_prefix, 0) == 0) {
+      *routine_height = std::atoi(name.c_str() + scalers->spec.routine_prefix.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+// Bytes from a routine's label to the next routine's label or the table.
+int RoutineBytes(const LoadedScalers* scalers, int routine_height) {
+  uint32_t start = scalers->symbols.at(RoutineLabel(scalers->spec, routine_height));
+  uint32_t end = scalers->symbols.at(scalers->spec.table_label);
+  for (const auto& [name, offset] : scalers->symbols) {
+    bool boundary = name.rfind(scalers->spec.routine_prefix, 0) == 0;
+    if (boundary && offset > start && offset < end) end = offset;
+  }
+  return static_cast<int>(end - start);
+}
+
+// The choices of one run's bits: source 0/1, or for a masked file skipped, drawn OR, drawn AND.
+std::vector<SourceBits> ChoicesOfOneBit(bool masked, uint32_t bit) {
+  if (!masked) return {{0, 0}, {bit, 0}};
+  return {{0, 0}, {bit, bit}, {0, bit}};
+}
+
+// Fewest and most cycles over every bit pattern. Each run tests one bit of its own, so a run's
+// path depends on that bit alone and a call's cost is a sum over runs: from a base pattern, the
+// change that each choice of one bit makes, on its own, adds up. The extremes take every bit's
+// cheapest or dearest choice; calling them confirms that the changes did add up.
+bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, int* fewest, int* most,
+                    std::string* error) {
+  const SourceBits base{0, 0};
+  CallCost base_cost = MeasureCall(scalers, entry_height, stub, base);
+  if (!base_cost.ok) {
+    *error = base_cost.error;
+    return false;
+  }
+  SourceBits cheapest = base;
+  SourceBits dearest = base;
+  int predicted_fewest = base_cost.cycles;
+  int predicted_most = base_cost.cycles;
+  for (int bit = 0; bit < 32; ++bit) {
+    const uint32_t one = uint32_t{1} << bit;
+    int low = 0, high = 0;
+    SourceBits low_choice{0, 0}, high_choice{0, 0};
+    for (const SourceBits& choice : ChoicesOfOneBit(scalers->spec.masked, one)) {
+      if (choice.colour == 0 && choice.mask == 0) continue;  // the base itself
+      CallCost cost = MeasureCall(scalers, entry_height, stub,
+                                  {base.colour | choice.colour, base.mask | choice.mask});
+      if (!cost.ok) {
+        *error = cost.error;
+        return false;
+      }
+      const int change = cost.cycles - base_cost.cycles;
+      if (change < low) low = change, low_choice = choice;
+      if (change > high) high = change, high_choice = choice;
+    }
+    predicted_fewest += low;
+    predicted_most += high;
+    cheapest = {cheapest.colour | low_choice.colour, cheapest.mask | low_choice.mask};
+    dearest = {dearest.colour | high_choice.colour, dearest.mask | high_choice.mask};
+  }
+  CallCost fewest_cost = MeasureCall(scalers, entry_height, stub, cheapest);
+  CallCost most_cost = MeasureCall(scalers, entry_height, stub, dearest);
+  if (!fewest_cost.ok || !most_cost.ok) {
+    *error = fewest_cost.ok ? most_cost.error : fewest_cost.error;
+    return false;
+  }
+  if (fewest_cost.cycles != predicted_fewest || most_cost.cycles != predicted_most) {
+    *error = scalers->path + ", entry height " + std::to_string(entry_height) +
+             ": the runs' costs do not add up, so the extremes are not known";
+    return false;
+  }
+  *fewest = fewest_cost.cycles;
+  *most = most_cost.cycles;
+  return true;
+}
+
+}  // namespace
+
+LoadedScalers* LoadScalers(const ScalerFileSpec& spec, const std::string& path,
+                           std::string* error) {
+  std::string source;
+  GeneratedFileParts parts;
+  AssembledCode code;
+  if (!ReadWholeFile(path, &source, error) || !SplitGeneratedFile(source, &parts, error) ||
+      !AssembleText(ConfiguredToolPaths(), parts.asm_text, &code, error, path,
+                    parts.asm_first_line)) {
+    *error = path + ": " + *error;
+    return nullptr;
+  }
+  auto* scalers = new LoadedScalers;
+  scalers->machine.trace_instructions = true;
+  scalers->spec = spec;
+  scalers->path = path;
+  scalers->symbols = code.symbols;
+  scalers->code_size = static_cast<uint32_t>(code.data.size());
+  if (scalers->symbols.count(spec.table_label) == 0) {
+    *error = path + ": no label " + spec.table_label;
+  } else if (OpenMachine(&scalers->machine, error) &&
+             LoadImage(&scalers->machine, kCodeAddress, code.data, error)) {
+    return scalers;
+  }
+  FreeScalers(scalers);
+  return nullptr;
+}
+
+void FreeScalers(LoadedScalers* scalers) {
+  if (scalers == nullptr) return;
+  CloseMachine(&scalers->machine);
+  delete scalers;
+}
+
+CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits) {
+  CallCost cost;
+  CycleCounter counter;
+  M68kCall call;
+  call.entry = kCodeAddress + scalers->symbols[scalers->spec.table_label] +
+               8 * static_cast<uint32_t>(entry_height - 2) + (stub == 2 ? 8 : 0);
+  call.max_instructions = kMaxInstructions;
+  call.registers.d[0] = bits.colour;
+  call.registers.d[1] = 0x0000ffff;
+  call.registers.d[2] = 0;
+  call.registers.d[3] = bits.mask;
+  call.registers.a[0] = kBufferAddress;
+  call.registers.a[7] = kStackTop;
+  call.on_instruction = [&counter](uint32_t address, const uint16_t* words) {
+    CountPrevious(&counter, address);
+    counter.have_previous = true;
+    counter.previous_address = address;
+    counter.previous_opcode = words[0];
+  };
+  M68kCallResult result = CallSubroutine(&scalers->machine, call);
+  CountPrevious(&counter, kM68kReturnAddress);  // the routine's rts
+  char where[96];
+  std::snprintf(where, sizeof where, "%s, entry height %d, stub %d: ", scalers->path.c_str(),
+                entry_height, stub);
+  if (!result.returned) {
+    cost.error = where + result.fault;
+    return cost;
+  }
+  if (!counter.unknown.empty()) {
+    cost.error = where + std::string("no timing for ") + counter.unknown;
+    return cost;
+  }
+  for (const M68kWrite& write : result.writes) {
+    if (write.size == 2 && write.address >= kBufferAddress && write.address < kBufferEnd) {
+      ++cost.words_written;
+    }
+  }
+  cost.cycles = counter.cycles;
+  cost.ok = true;
+  return cost;
+}
+
+bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, FileSize* size,
+                       std::string* error) {
+  const ScalerFileSpec& spec = scalers->spec;
+  const uint32_t table = scalers->symbols[spec.table_label];
+  size->file = spec.file;
+  size->routine_bytes = static_cast<int>(table);
+  size->table_bytes = static_cast<int>(scalers->code_size - table);
+  for (int height = 2; height <= spec.last_entry_height; height += 2) {
+    int routine_height = 0;
+    if (!RoutineOfEntry(scalers, height, &routine_height)) {
+      *error = scalers->path + ": the entry of height " + std::to_string(height) +
+               " does not jump to a routine label";
+      return false;
+    }
+    for (int stub = 1; stub <= 2; ++stub) {
+      EntryCost cost;
+      cost.file = spec.file;
+      cost.entry_height = height;
+      cost.stub = stub;
+      cost.routine_height = routine_height;
+      cost.code_bytes = RoutineBytes(scalers, routine_height);
+      CallCost all_or = MeasureCall(scalers, height, stub, {~0u, ~0u});
+      CallCost all_and = MeasureCall(scalers, height, stub, {0, ~0u});
+      CallCost skipped = MeasureCall(scalers, height, stub, {~0u, 0});
+      for (const CallCost* call : {&all_or, &all_and, &skipped}) {
+        if (!call->ok) {
+          *error = call->error;
+          return false;
+        }
+      }
+      cost.words_written = all_or.words_written;
+      cost.cycles_all_or = all_or.cycles;
+      cost.cycles_all_and = all_and.cycles;
+      cost.cycles_all_skipped = spec.masked ? skipped.cycles : -1;
+      if (!SearchExtremes(scalers, height, stub, &cost.cycles_best, &cost.cycles_worst, error)) {
+        return false;
+      }
+      costs->push_back(cost);
+    }
+  }
+  return true;
+}
