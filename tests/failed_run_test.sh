@@ -7,15 +7,7 @@ set -u
 work=$1
 rm -rf "$work"
 mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-step() {
-  if ! "$@" >"$work/step.log" 2>&1; then
-    cat "$work/step.log"
-    echo "FAIL: $*"
-    exit 1
-  fi
-}
+. "$(dirname "$0")/script_checks.sh"
 configure() {
   step "$CMAKE" -S "$KORRIN_SOURCE_DIR/tests/consumer" -B "$1" -G Ninja "-DCMAKE_PREFIX_PATH=$prefix" "${@:2}"
 }
@@ -69,5 +61,4 @@ touch "$brenwick"
 grep -q 'Generating opaque_scalers.c' "$work/recovered.log" || fail "the good generator did not rerun"
 cmp -s "$work/good/opaque_scalers.c" "$scalers/opaque_scalers.c" || fail "the regenerated opaque_scalers.c differs"
 
-if [ "$failures" -eq 0 ]; then echo "all failed-run checks passed"; fi
-exit $((failures != 0))
+finish "failed runs"

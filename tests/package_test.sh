@@ -14,16 +14,7 @@ mode=$1
 work=$2
 rm -rf "$work"
 mkdir -p "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# A step that the later checks build on: show its output and stop when it fails.
-step() {
-  if ! "$@" >"$work/step.log" 2>&1; then
-    cat "$work/step.log"
-    echo "FAIL: $*"
-    exit 1
-  fi
-}
+. "$(dirname "$0")/script_checks.sh"
 
 case $mode in
   installed)
@@ -105,5 +96,4 @@ grep -q 'Generating transparent_scalers.c' touched.log || fail "touching $talvor
 grep -q 'Generating opaque_scalers.c' touched.log && fail "touching talvorn regenerated opaque_scalers.c"
 cmp -s "$work/talvorn.out" "$scalers/transparent_scalers.c" || fail "the regenerated transparent_scalers.c differs"
 
-if [ "$failures" -eq 0 ]; then echo "$mode: all package checks passed"; fi
-exit $((failures != 0))
+finish "$mode package"

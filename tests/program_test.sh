@@ -7,8 +7,7 @@ program=$1
 name=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/script_checks.sh"
 
 "$program" >"$work/plain" 2>"$work/plain.err"; status=$?
 [ "$status" -eq 0 ] || fail "normal run exited $status"
@@ -25,5 +24,4 @@ expected="$name: write error: No space left on device"
 [ "$(cat "$work/full.err")" = "$expected" ] || fail "stderr was '$(cat "$work/full.err")', not '$expected'"
 [ "$(wc -l <"$work/full.err")" -eq 1 ] || fail "stderr was not one line"
 
-if [ "$failures" -eq 0 ]; then echo "$name: all program checks passed"; fi
-exit $((failures != 0))
+finish "$name program"
