@@ -108,10 +108,10 @@ if $own_gtest; then
 fi
 
 # 2. The project: the core and both programs, and the unit tests where asked for.
-targets=(brenwick talvorn)
+targets=(korrin_brenwick korrin_talvorn)
 testing=(-DBUILD_TESTING=OFF)
 if $unit_tests; then
-  targets+=(unit_tests)
+  targets+=(korrin_unit_tests)
   # The tests know by this that they are inside a matrix build and leave the matrix out.
   testing=(-DBUILD_TESTING=ON -DKORRIN_MATRIX_CONFIGURATION="$name")
 fi

@@ -1,0 +1,20 @@
+# cmake --install: the two programs in bin/ and the CMake package KorrinScalers in
+# lib/cmake/KorrinScalers/, whose imported executables carry the namespace Korrin::. Everything
+# in cmake/package/ is the package; the other modules in cmake/ serve this project's own build.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(korrin_package_folder "lib/cmake/KorrinScalers")
+install(TARGETS korrin_brenwick korrin_talvorn EXPORT KorrinScalersTargets
+        RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(EXPORT KorrinScalersTargets NAMESPACE Korrin:: DESTINATION "${korrin_package_folder}")
+# The programs run on the build machine whatever the engine is compiled for, so the package
+# accepts a consumer of any pointer size, a cross-compiled 68000 engine among them.
+write_basic_package_version_file(
+  "${CMAKE_CURRENT_BINARY_DIR}/KorrinScalersConfigVersion.cmake"
+  VERSION "${PROJECT_VERSION}"
+  COMPATIBILITY SameMajorVersion
+  ARCH_INDEPENDENT)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/KorrinScalersConfigVersion.cmake"
+        DESTINATION "${korrin_package_folder}")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/cmake/package/" DESTINATION "${korrin_package_folder}")

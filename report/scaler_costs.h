@@ -1,0 +1,78 @@
+// The cost model of the report: what one jump-table entry costs when called through one of its
+// stubs, measured by running it on the 68000 model.
+#ifndef KORRIN_REPORT_SCALER_COSTS_H
+#define KORRIN_REPORT_SCALER_COSTS_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct EntryCost {
+  std::string file;     // "opaque" or "transparent"
+  int entry_height;
+  int stub;             // 1 or 2
+  int routine_height;
+  int code_bytes;       // bytes of the routine the entry jumps to
+  int words_written;    // words a call writes when every row is drawn
+  // Cycles of the stub and the routine up to and including its rts; the caller's jsr is not
+  // counted. -1 where a pattern does not apply (no skipped rows in the opaque file).
+  int cycles_all_or;
+  int cycles_all_and;
+  int cycles_all_skipped;
+  int cycles_best;   // over every source pattern
+  int cycles_worst;  // over every source pattern
+};
+
+struct FileSize {
+  std::string file;
+  int routine_bytes;
+  int table_bytes;
+};
+
+// One generated file as the report measures it.
+struct ScalerFileSpec {
+  std::string file;            // "opaque" or "transparent"
+  std::string table_label;     // the jump table's label
+  std::string routine_prefix;  // routine labels: this prefix and the height in three digits
+  int last_entry_height;       // the table has an entry for every even height from 2 to this
+  bool masked;                 // the routines take a mask in %d3 (transparent)
+};
+
+extern const ScalerFileSpec opaque_spec;
+extern const ScalerFileSpec transparent_spec;
+
+// The source bits a call is made with: colour (or source) bits in %d0, mask bits in %d3.
+struct SourceBits {
+  uint32_t colour;
+  uint32_t mask;
+};
+
+// What one call cost.
+struct CallCost {
+  bool ok = false;
+  std::string error;  // why not
+  int cycles = 0;     // stub and routine, the caller's jsr not included
+  int words_written = 0;
+};
+
+struct LoadedScalers;  // the file's code in a 68000 model, ready to call
+
+// Reads and assembles a generated file and loads it into a fresh model.
+LoadedScalers* LoadScalers(const ScalerFileSpec& spec, const std::string& path,
+                           std::string* error);
+void FreeScalers(LoadedScalers* scalers);
+
+// Calls the entry of `entry_height` through stub 1 or 2 and counts the cycles of every
+// instruction executed.
+CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits);
+
+// Every entry through both stubs, with the patterns of EntryCost.
+bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, FileSize* size,
+                       std::string* error);
+
+void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
+                         const std::vector<FileSize>& sizes);
+void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs);
+
+#endif  // KORRIN_REPORT_SCALER_COSTS_H

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the consumer project of tests/package/consumer the way an engine takes the generators in and
+# checks what it gets: both generated files byte for byte as the programs write them, derived
+# sources that are the split of those files, and an m68k link of engine.c with the derived
+# sources in which every routine and table symbol resolves. A build without changes does
+# nothing, and a changed generator regenerates its own file only.
+#   package_test.sh installed|subdirectory <work folder>
+# installed: cmake --install of KORRIN_BUILD_DIR into a prefix, then find_package;
+# subdirectory: add_subdirectory of KORRIN_SOURCE_DIR.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK and TALVORN (the programs of
+# this build), M68K_GCC, M68K_AS, M68K_NM.
+set -u
+mode=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+. "$(dirname "$0")/../support/script_checks.sh"
+
+case $mode in
+  installed)
+    step "$CMAKE" --install "$KORRIN_BUILD_DIR" --prefix "$work/prefix"
+    for file in bin/brenwick bin/talvorn lib/cmake/KorrinScalers/KorrinScalersConfig.cmake \
+        lib/cmake/KorrinScalers/KorrinScalersConfigVersion.cmake; do
+      [ -f "$work/prefix/$file" ] || fail "the install has no $file"
+    done
+    consume=("-DCMAKE_PREFIX_PATH=$work/prefix")
+    ;;
+  subdirectory)
+    consume=("-DKORRIN_SOURCE_DIR=$KORRIN_SOURCE_DIR")
+    ;;
+  *)
+    echo "usage: package_test.sh installed|subdirectory <work folder>" >&2
+    exit 2
+    ;;
+esac
+
+build=$work/build
+scalers=$build/scalers
+step "$CMAKE" -S "$KORRIN_SOURCE_DIR/tests/package/consumer" -B "$build" -G Ninja "${consume[@]}"
+step "$CMAKE" --build "$build"
+
+"$BRENWICK" >"$work/brenwick.out"
+"$TALVORN" >"$work/talvorn.out"
+cmp -s "$work/brenwick.out" "$scalers/opaque_scalers.c" || fail "opaque_scalers.c is not brenwick's output"
+cmp -s "$work/talvorn.out" "$scalers/transparent_scalers.c" || fail "transparent_scalers.c is not talvorn's output"
+
+# The split, done here with sed: the asm statement's lines without asm(" and "); for the .s
+# (whose .globl lines are checked by the link below), every other line for the C part.
+for kind in opaque transparent; do
+  fragment=$scalers/${kind}_scalers.c
+  [ "$(head -n 1 "$scalers/${kind}_scalers.s")" = ".data" ] || fail "${kind}_scalers.s does not start with .data"
+  sed -n '/^asm("/,/^");$/p' "$fragment" | sed '1s/^asm("//;$d' >"$work/$kind.expected.s"
+  grep -v '^\.globl ' "$scalers/${kind}_scalers.s" | cmp -s - "$work/$kind.expected.s" ||
+    fail "${kind}_scalers.s is not the asm string of ${kind}_scalers.c"
+done
+sed '/^asm("/,/^");$/d' "$scalers/opaque_scalers.c" | cmp -s - "$scalers/opaque_scalers.h" ||
+  fail "opaque_scalers.h is not opaque_scalers.c without its asm statement"
+sed '/^asm("/,/^");$/d' "$scalers/transparent_scalers.c" | cmp -s - "$scalers/transparent_scalers_data.c" ||
+  fail "transparent_scalers_data.c is not transparent_scalers.c without its asm statement"
+
+# Every routine and table label of the generated files, referenced from C and linked for the
+# 68000 without a C library: the link fails on any symbol the derived sources do not export.
+symbol_lines='^(__scale[0-9]{3}|__tr_scale[0-9]{3}|ScalerJumpTable|TransScalerJumpTable):$'
+mapfile -t symbols < <(grep -hE "$symbol_lines" "$scalers/opaque_scalers.c" "$scalers/transparent_scalers.c" | tr -d :)
+echo "$mode: ${#symbols[@]} routine and table symbols"
+for table in ScalerJumpTable TransScalerJumpTable; do
+  printf '%s\n' "${symbols[@]}" | grep -qx "$table" || fail "no $table label in the generated files"
+done
+{
+  for symbol in "${symbols[@]}"; do echo "extern const char $symbol[];"; done
+  echo "const void *const scaler_symbols[] = {"
+  for symbol in "${symbols[@]}"; do echo "  $symbol,"; done
+  echo "};"
+} >"$work/symbols.c"
+cd "$work"
+step "$M68K_GCC" -m68000 -std=c11 -Wall -Wextra -Werror -I"$scalers" -c "$KORRIN_SOURCE_DIR/tests/package/consumer/engine.c" -o engine.o
+step "$M68K_GCC" -m68000 -std=c11 -c symbols.c -o symbols.o
+step "$M68K_AS" -m68000 "$scalers/opaque_scalers.s" -o opaque_scalers.o
+step "$M68K_AS" -m68000 "$scalers/transparent_scalers.s" -o transparent_scalers.o
+step "$M68K_GCC" -m68000 -nostdlib -static -Wl,-e,EngineStart -o engine.elf \
+  engine.o symbols.o opaque_scalers.o transparent_scalers.o
+"$M68K_NM" --defined-only -g engine.elf | awk '{print $3}' | sort >defined.txt
+for symbol in "${symbols[@]}" sprite_delta; do
+  grep -qx "$symbol" defined.txt || fail "$symbol is not a global symbol of the link"
+done
+undefined=$("$M68K_NM" -u engine.elf)
+[ -z "$undefined" ] || fail "the link left undefined symbols: $undefined"
+
+# Regeneration follows the generators and nothing else.
+"$CMAKE" --build "$build" >rebuild.log 2>&1 || fail "a build without changes failed: $(cat rebuild.log)"
+grep -q 'no work to do' rebuild.log || fail "a build without changes did work: $(cat rebuild.log)"
+talvorn_binary=$(sed -n 2p "$build/generators.txt")
+touch "$talvorn_binary"
+"$CMAKE" --build "$build" >touched.log 2>&1 || fail "the build after touching talvorn failed: $(cat touched.log)"
+grep -q 'Generating transparent_scalers.c' touched.log || fail "touching $talvorn_binary did not regenerate transparent_scalers.c"
+grep -q 'Generating opaque_scalers.c' touched.log && fail "touching talvorn regenerated opaque_scalers.c"
+cmp -s "$work/talvorn.out" "$scalers/transparent_scalers.c" || fail "the regenerated transparent_scalers.c differs"
+
+finish "$mode package"
