@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "hex.h"
+
 namespace {
 
 // Register order of the batch calls: d0-d7, a0-a7, sr is written on its own (see below).
@@ -12,12 +14,6 @@ const int kDataAndAddressRegisters[16] = {
     UC_M68K_REG_D4, UC_M68K_REG_D5, UC_M68K_REG_D6, UC_M68K_REG_D7,
     UC_M68K_REG_A0, UC_M68K_REG_A1, UC_M68K_REG_A2, UC_M68K_REG_A3,
     UC_M68K_REG_A4, UC_M68K_REG_A5, UC_M68K_REG_A6, UC_M68K_REG_A7};
-
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%06x", value);
-  return text;
-}
 
 const char* ExceptionName(int vector) {
   switch (vector) {
@@ -137,7 +133,7 @@ bool LoadImage(M68kMachine* machine, uint32_t address, const std::vector<uint8_t
                std::string* error) {
   if (address > kM68kMemorySize || bytes.size() > kM68kMemorySize - address) {
     *error = "an image of " + std::to_string(bytes.size()) + " bytes does not fit at " +
-             Hex(address);
+             Hex(address, 6);
     return false;
   }
   machine->images.push_back(M68kImage{address, bytes});
@@ -165,7 +161,7 @@ M68kCallResult CallSubroutine(M68kMachine* machine, const M68kCall& call) {
       static_cast<uint8_t>(kM68kReturnAddress >> 24), static_cast<uint8_t>(kM68kReturnAddress >> 16),
       static_cast<uint8_t>(kM68kReturnAddress >> 8), static_cast<uint8_t>(kM68kReturnAddress)};
   if (!WriteMemory(machine, stack, return_address, 4)) {
-    result.fault = "the stack pointer " + Hex(call.registers.a[7]) + " is outside memory";
+    result.fault = "the stack pointer " + Hex(call.registers.a[7], 6) + " is outside memory";
     return result;
   }
   // The status register first: changing the supervisor bit swaps the stack pointers, so a7 is
@@ -202,15 +198,15 @@ M68kCallResult CallSubroutine(M68kMachine* machine, const M68kCall& call) {
   const uint32_t pc = result.registers.pc;
   if (machine->exception >= 0) {
     result.fault = "exception " + std::to_string(machine->exception) + " (" +
-                   ExceptionName(machine->exception) + ") near pc " + Hex(pc);
+                   ExceptionName(machine->exception) + ") near pc " + Hex(pc, 6);
   } else if (status != UC_ERR_OK) {
-    result.fault = std::string("the emulator stopped: ") + uc_strerror(status) + " at pc " + Hex(pc);
+    result.fault = std::string("the emulator stopped: ") + uc_strerror(status) + " at pc " + Hex(pc, 6);
   } else if (pc != kM68kReturnAddress) {
     result.fault = "still running after " + std::to_string(call.max_instructions) +
-                   " instructions, at pc " + Hex(pc);
+                   " instructions, at pc " + Hex(pc, 6);
   } else if (result.registers.a[7] != call.registers.a[7]) {
     result.fault = "reached the return address with the stack pointer at " +
-                   Hex(result.registers.a[7]) + ", not " + Hex(call.registers.a[7]);
+                   Hex(result.registers.a[7], 6) + ", not " + Hex(call.registers.a[7], 6);
   } else {
     result.returned = true;
   }

@@ -4,21 +4,14 @@
 #include <cstdio>
 #include <map>
 
-#include "m68k_assembler.h"
+#include "hex.h"
 #include "m68k_machine.h"
 #include "m68k_timing.h"
-#include "run_program.h"
-
-const ScalerFileSpec opaque_spec = {"opaque", "ScalerJumpTable", "__scale", 170, false};
-const ScalerFileSpec transparent_spec = {"transparent", "TransScalerJumpTable", "__tr_scale",
-                                         120, true};
+#include "scaler_files.h"
 
 struct LoadedScalers {
-  ScalerFileSpec spec;
-  std::string path;
+  LoadedScalerFile loaded;
   M68kMachine machine;
-  std::map<std::string, uint32_t> symbols;  // offsets in the code
-  uint32_t code_size = 0;
 };
 
 namespace {
@@ -44,45 +37,20 @@ void CountPrevious(CycleCounter* counter, uint32_t next_address) {
   bool taken = next_address != counter->previous_address + 2;
   int cycles = InstructionCycles(counter->previous_opcode, taken);
   if (cycles < 0 && counter->unknown.empty()) {
-    char text[64];
-    std::snprintf(text, sizeof text, "opcode 0x%04x at 0x%06x", counter->previous_opcode,
-                  counter->previous_address);
-    counter->unknown = text;
+    counter->unknown =
+        "opcode " + Hex(counter->previous_opcode, 4) + " at " + Hex(counter->previous_address, 6);
   }
   counter->cycles += cycles < 0 ? 0 : cycles;
 }
 
-std::string RoutineLabel(const ScalerFileSpec& spec, int routine_height) {
-  char label[32];
-  std::snprintf(label, sizeof label, "%s%03d", spec.routine_prefix.c_str(), routine_height);
-  return label;
-}
-
-// The routine an entry jumps to, read from the code: the target of its first jmp d16(%pc).
-bool RoutineOfEntry(LoadedScalers* scalers, int entry_height, int* routine_height) {
-  uint32_t jmp = kCodeAddress + scalers->symbols[scalers->spec.table_label] +
-                 8 * static_cast<uint32_t>(entry_height - 2) + 4;
-  uint8_t bytes[4];
-  if (!ReadMemory(&scalers->machine, jmp, bytes, sizeof bytes)) return false;
-  if ((bytes[0] << 8 | bytes[1]) != 0x4efa) return false;
-  auto displacement = static_cast<int16_t>(bytes[2] << 8 | bytes[3]);
-  uint32_t target = jmp + 2 + static_cast<uint32_t>(static_cast<int32_t>(displacement)) -
-                    kCodeAddress;
-  for (const auto& [name, offset] : scalers->symbols) {
-    if (offset == target && name.rfind(scalers->spec.routine_prefix, 0) == 0) {
-      *routine_height = std::atoi(name.c_str() + scalers->spec.routine_prefix.size());
-      return true;
-    }
-  }
-  return false;
-}
-
 // Bytes from a routine's label to the next routine's label or the table.
-int RoutineBytes(const LoadedScalers* scalers, int routine_height) {
-  uint32_t start = scalers->symbols.at(RoutineLabel(scalers->spec, routine_height));
-  uint32_t end = scalers->symbols.at(scalers->spec.table_label);
-  for (const auto& [name, offset] : scalers->symbols) {
-    bool boundary = name.rfind(scalers->spec.routine_prefix, 0) == 0;
+int RoutineBytes(const LoadedScalerFile& loaded, int routine_height) {
+  uint32_t start = 0;
+  RoutineCodeOffset(loaded, routine_height, &start);
+  uint32_t end = loaded.table;
+  const std::string prefix = loaded.file->routine_prefix;
+  for (const auto& [name, offset] : loaded.code.symbols) {
+    const bool boundary = name.rfind(prefix, 0) == 0;
     if (boundary && offset > start && offset < end) end = offset;
   }
   return static_cast<int>(end - start);
@@ -114,7 +82,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, int* few
     const uint32_t one = uint32_t{1} << bit;
     int low = 0, high = 0;
     SourceBits low_choice{0, 0}, high_choice{0, 0};
-    for (const SourceBits& choice : ChoicesOfOneBit(scalers->spec.masked, one)) {
+    for (const SourceBits& choice : ChoicesOfOneBit(scalers->loaded.file->masked, one)) {
       if (choice.colour == 0 && choice.mask == 0) continue;  // the base itself
       CallCost cost = MeasureCall(scalers, entry_height, stub,
                                   {base.colour | choice.colour, base.mask | choice.mask});
@@ -138,7 +106,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, int* few
     return false;
   }
   if (fewest_cost.cycles != predicted_fewest || most_cost.cycles != predicted_most) {
-    *error = scalers->path + ", entry height " + std::to_string(entry_height) +
+    *error = scalers->loaded.path + ", entry height " + std::to_string(entry_height) +
              ": the runs' costs do not add up, so the extremes are not known";
     return false;
   }
@@ -149,27 +117,15 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, int* few
 
 }  // namespace
 
-LoadedScalers* LoadScalers(const ScalerFileSpec& spec, const std::string& path,
+LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
                            std::string* error) {
-  std::string source;
-  GeneratedFileParts parts;
-  AssembledCode code;
-  if (!ReadWholeFile(path, &source, error) || !SplitGeneratedFile(source, &parts, error) ||
-      !AssembleText(ConfiguredToolPaths(), parts.asm_text, &code, error, path,
-                    parts.asm_first_line)) {
-    *error = path + ": " + *error;
-    return nullptr;
-  }
   auto* scalers = new LoadedScalers;
+  scalers->loaded = LoadScalerFile(file, path);
   scalers->machine.trace_instructions = true;
-  scalers->spec = spec;
-  scalers->path = path;
-  scalers->symbols = code.symbols;
-  scalers->code_size = static_cast<uint32_t>(code.data.size());
-  if (scalers->symbols.count(spec.table_label) == 0) {
-    *error = path + ": no label " + spec.table_label;
+  if (!scalers->loaded.ok) {
+    *error = scalers->loaded.error;
   } else if (OpenMachine(&scalers->machine, error) &&
-             LoadImage(&scalers->machine, kCodeAddress, code.data, error)) {
+             LoadImage(&scalers->machine, kCodeAddress, scalers->loaded.code.data, error)) {
     return scalers;
   }
   FreeScalers(scalers);
@@ -186,8 +142,7 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
   CallCost cost;
   CycleCounter counter;
   M68kCall call;
-  call.entry = kCodeAddress + scalers->symbols[scalers->spec.table_label] +
-               8 * static_cast<uint32_t>(entry_height - 2) + (stub == 2 ? 8 : 0);
+  call.entry = kCodeAddress + StubCodeOffset(scalers->loaded, entry_height, stub);
   call.max_instructions = kMaxInstructions;
   call.registers.d[0] = bits.colour;
   call.registers.d[1] = 0x0000ffff;
@@ -203,15 +158,14 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
   };
   M68kCallResult result = CallSubroutine(&scalers->machine, call);
   CountPrevious(&counter, kM68kReturnAddress);  // the routine's rts
-  char where[96];
-  std::snprintf(where, sizeof where, "%s, entry height %d, stub %d: ", scalers->path.c_str(),
-                entry_height, stub);
+  const std::string where = scalers->loaded.path + ", entry height " +
+                            std::to_string(entry_height) + ", stub " + std::to_string(stub) + ": ";
   if (!result.returned) {
     cost.error = where + result.fault;
     return cost;
   }
   if (!counter.unknown.empty()) {
-    cost.error = where + std::string("no timing for ") + counter.unknown;
+    cost.error = where + "no timing for " + counter.unknown;
     return cost;
   }
   for (const M68kWrite& write : result.writes) {
@@ -226,25 +180,27 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
 
 bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, FileSize* size,
                        std::string* error) {
-  const ScalerFileSpec& spec = scalers->spec;
-  const uint32_t table = scalers->symbols[spec.table_label];
-  size->file = spec.file;
-  size->routine_bytes = static_cast<int>(table);
-  size->table_bytes = static_cast<int>(scalers->code_size - table);
-  for (int height = 2; height <= spec.last_entry_height; height += 2) {
-    int routine_height = 0;
-    if (!RoutineOfEntry(scalers, height, &routine_height)) {
-      *error = scalers->path + ": the entry of height " + std::to_string(height) +
-               " does not jump to a routine label";
+  const LoadedScalerFile& loaded = scalers->loaded;
+  const ScalerFileDescription& file = *loaded.file;
+  size->file = file.name;
+  size->routine_bytes = static_cast<int>(loaded.table);
+  size->table_bytes = static_cast<int>(loaded.code.data.size() - loaded.table);
+  const ScalerTable table = BuildScalerTable(file.kind);
+  for (int i = 0; i < table.entry_count; ++i) {
+    const int height = table.entries[i].entry_height;
+    const int routine_height = table.entries[i].routine_height;
+    uint32_t routine_offset = 0;
+    if (!RoutineCodeOffset(loaded, routine_height, &routine_offset)) {
+      *error = loaded.path + ": no label " + RoutineLabel(file, routine_height);
       return false;
     }
     for (int stub = 1; stub <= 2; ++stub) {
       EntryCost cost;
-      cost.file = spec.file;
+      cost.file = file.name;
       cost.entry_height = height;
       cost.stub = stub;
       cost.routine_height = routine_height;
-      cost.code_bytes = RoutineBytes(scalers, routine_height);
+      cost.code_bytes = RoutineBytes(loaded, routine_height);
       CallCost all_or = MeasureCall(scalers, height, stub, {~0u, ~0u});
       CallCost all_and = MeasureCall(scalers, height, stub, {0, ~0u});
       CallCost skipped = MeasureCall(scalers, height, stub, {~0u, 0});
@@ -257,7 +213,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
       cost.words_written = all_or.words_written;
       cost.cycles_all_or = all_or.cycles;
       cost.cycles_all_and = all_and.cycles;
-      cost.cycles_all_skipped = spec.masked ? skipped.cycles : -1;
+      cost.cycles_all_skipped = file.masked ? skipped.cycles : -1;
       if (!SearchExtremes(scalers, height, stub, &cost.cycles_best, &cost.cycles_worst, error)) {
         return false;
       }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "scaler_tables.h"
+
 struct EntryCost {
   std::string file;     // "opaque" or "transparent"
   int entry_height;
@@ -30,18 +32,6 @@ struct FileSize {
   int table_bytes;
 };
 
-// One generated file as the report measures it.
-struct ScalerFileSpec {
-  std::string file;            // "opaque" or "transparent"
-  std::string table_label;     // the jump table's label
-  std::string routine_prefix;  // routine labels: this prefix and the height in three digits
-  int last_entry_height;       // the table has an entry for every even height from 2 to this
-  bool masked;                 // the routines take a mask in %d3 (transparent)
-};
-
-extern const ScalerFileSpec opaque_spec;
-extern const ScalerFileSpec transparent_spec;
-
 // The source bits a call is made with: colour (or source) bits in %d0, mask bits in %d3.
 struct SourceBits {
   uint32_t colour;
@@ -59,7 +49,7 @@ struct CallCost {
 struct LoadedScalers;  // the file's code in a 68000 model, ready to call
 
 // Reads and assembles a generated file and loads it into a fresh model.
-LoadedScalers* LoadScalers(const ScalerFileSpec& spec, const std::string& path,
+LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
                            std::string* error);
 void FreeScalers(LoadedScalers* scalers);
 

@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
   }
   std::vector<EntryCost> costs;
   std::vector<FileSize> sizes;
-  const ScalerFileSpec* specs[] = {&opaque_spec, &transparent_spec};
+  const ScalerFileDescription* files[] = {&kOpaqueFile, &kTransparentFile};
   for (int i = 0; i < 2; ++i) {
     std::string error;
-    LoadedScalers* scalers = LoadScalers(*specs[i], argv[1 + i], &error);
+    LoadedScalers* scalers = LoadScalers(*files[i], argv[1 + i], &error);
     FileSize size;
     bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error);
     FreeScalers(scalers);

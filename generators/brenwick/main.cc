@@ -3,6 +3,7 @@
 #include "program_entry.h"
 
 int main() {
-  const GeneratorProgram brenwick{"Brenwick", "brenwick", "$Revision: 1.4 $", brenwick::GenerateScalers};
+  const GeneratorProgram brenwick{"Brenwick", "brenwick", "$Revision: 1.4 $",
+                                  brenwick::GenerateScalers};
   return RunGenerator(brenwick);
 }

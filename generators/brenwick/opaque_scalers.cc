@@ -1,115 +1,107 @@
 #include "opaque_scalers.h"
 
-#include "bit_test.h"
 #include "scale_walk.h"
+#include "scaler_tables.h"
+#include "scaler_text.h"
 
 namespace brenwick {
 
-int NextOpaqueRoutineHeight(int height) {
-  if (height >= 130) return height + 6;
-  if (height >= 110) return height + 4;
-  return height + 2;
-}
-
-int OpaqueEntriesOfRoutine(int height) {
-  if (height >= 130) return 3;
-  if (height >= 110) return 2;
-  return 1;
-}
-
 namespace {
 
-// Both forms branch to the AND block when the bit is 0: tst sets N from the sign bit (bpl),
-// btst sets Z to the inverse of the bit (beq).
-void WriteBitTest(std::FILE* out, const ScaleRun& run) {
-  const char* branch = "bpl.s";
-  switch (ChooseBitTest(run.bit)) {
-    case BitTest::kOutOfRange:
-      std::fprintf(out, "\n!!! error h= %d !!!\n", run.bit);
-      return;
-    case BitTest::kTstByte:
-      std::fprintf(out, "tst.b %%d0\n");
+// To the run's AND block when the source bit in %d0 is 0.
+constexpr RunTest kSourceTest{"%d0", "bpl.s", "beq.s", "___a"};
+
+// The second stub's set-up. The comment states the clip shift the entry was written for, as it
+// is, negative values included: the defined text keeps it even where it selects nothing.
+void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
+  switch (stub.form) {
+    case SecondStubForm::kShiftRight:
+      PutLiteral(out, "lsr.l #");
+      PutDecimal(out, stub.count);
+      PutLiteral(out, ",%d0;nop");
       break;
-    case BitTest::kTstWord:
-      std::fprintf(out, "tst.w %%d0\n");
+    case SecondStubForm::kSwapRotateLeft:
+      PutLiteral(out, "swap %d0;rol.l #");
+      PutDecimal(out, stub.count);
+      PutLiteral(out, ",%d0");
       break;
-    case BitTest::kTstLong:
-      std::fprintf(out, "tst.l %%d0\n");
+    case SecondStubForm::kSwap:
+      PutLiteral(out, "swap %d0;nop");
       break;
-    case BitTest::kBtst:
-      std::fprintf(out, "btst #%d,%%d0\n", run.bit);
-      branch = "beq.s";
+    case SecondStubForm::kSwapRotateRight:
+      PutLiteral(out, "swap %d0;ror.l #");
+      PutDecimal(out, stub.count);
+      PutLiteral(out, ",%d0");
+      break;
+    case SecondStubForm::kRotateLeft:
+      PutLiteral(out, "rol.l #");
+      PutDecimal(out, stub.count);
+      PutLiteral(out, ",%d0;nop");
+      break;
+    case SecondStubForm::kNone:
+    case SecondStubForm::kShiftBothRight:
+    case SecondStubForm::kInvalid:
+      PutLiteral(out, "nop;nop");
       break;
   }
-  std::fprintf(out, "%s ___a%04x\n", branch, run.label);
+  PutLiteral(out, " /* lsr = ");
+  PutDecimal(out, lsr);
+  PutLiteral(out, " */\n");
 }
 
-// The second stub's set-up: bring source row `lsr` to bit 31 of %d0 in one 4-byte form.
-void WriteClipSetUp(std::FILE* out, int lsr) {
-  if (lsr >= 1 && lsr <= 8) {
-    std::fprintf(out, "lsr.l #%d,%%d0;nop /* lsr = %d */\n", lsr, lsr);
-  } else if (lsr >= 9 && lsr <= 15) {
-    std::fprintf(out, "swap %%d0;rol.l #%d,%%d0 /* lsr = %d */\n", 16 - lsr, lsr);
-  } else if (lsr == 16) {
-    std::fprintf(out, "swap %%d0;nop /* lsr = %d */\n", lsr);
-  } else if (lsr >= 17 && lsr <= 23) {
-    std::fprintf(out, "swap %%d0;ror.l #%d,%%d0 /* lsr = %d */\n", lsr - 16, lsr);
-  } else if (lsr >= 24 && lsr <= 31) {
-    std::fprintf(out, "rol.l #%d,%%d0;nop /* lsr = %d */\n", 32 - lsr, lsr);
-  } else {
-    std::fprintf(out, "nop;nop /* lsr = %d */\n", lsr);
-  }
+void PutBlock(TextOut& out, const char* line, std::size_t length, int count) {
+  for (int i = 0; i < count; ++i) PutText(out, line, length);
 }
 
 }  // namespace
 
-void GenerateSingleScaler(std::FILE* out, int height) {
+void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
+  static const char kOr[] = "or.w %d1,(%a0)+\n";
+  static const char kAnd[] = "and.w %d2,(%a0)+\n";
   ScaleWalk walk = StartScaleWalk(height);
   ScaleRun run{};
   while (NextScaleRun(walk, run)) {
-    WriteBitTest(out, run);
-    for (int i = 0; i < run.write_count; ++i) std::fprintf(out, "or.w %%d1,(%%a0)+\n");
+    const int label = GetNextLabelNr(labels);
+    WriteRunTest(out, run, label, kSourceTest);
+    PutBlock(out, kOr, sizeof kOr - 1, run.write_count);
     if (run.continues) {
-      std::fprintf(out, "bra.s ___c%04x\n", run.label);
+      PutLiteral(out, "bra.s ");
+      PutRunLabel(out, "___c", label);
+      PutChar(out, '\n');
     } else {
-      std::fprintf(out, "rts\n");
+      PutLiteral(out, "rts\n");
     }
-    std::fprintf(out, "___a%04x:\n", run.label);
-    for (int i = 0; i < run.write_count; ++i) std::fprintf(out, "and.w %%d2,(%%a0)+\n");
-    if (run.continues) std::fprintf(out, "___c%04x:\n", run.label);
+    PutRunLabel(out, "___a", label);
+    PutLiteral(out, ":\n");
+    PutBlock(out, kAnd, sizeof kAnd - 1, run.write_count);
+    if (run.continues) {
+      PutRunLabel(out, "___c", label);
+      PutLiteral(out, ":\n");
+    }
   }
-  std::fprintf(out, "rts\n");
+  PutLiteral(out, "rts\n");
 }
 
-void WriteEntry(std::FILE* out, int height, int lsr) {
-  // First stub: a short column starts further down the view, (48 - height / 2) words on.
-  if (height > VIEW_ROWS) {
-    std::fprintf(out, "nop;nop\n");
-  } else {
-    std::fprintf(out, "adda.w #%d,%%a0\n", (HALF_VIEW_ROWS - height / 2) * 2);
-  }
-  std::fprintf(out, "jmp __scale%03d(%%pc)\n", height);
-  // Second stub: a clipped column skips its first `lsr` source rows.
-  WriteClipSetUp(out, lsr);
-  std::fprintf(out, "jmp __scale%03d(%%pc)\n", height);
+void WriteEntry(TextOut& out, int height, int lsr) {
+  WriteFirstStub(out, kOpaqueFile, height, FirstStubOf(height));
+  WriteSecondSetUp(out, SecondStubOf(ScalerKind::kOpaque, lsr), lsr);
+  WriteStubJump(out, kOpaqueFile, height);
 }
 
-void GenerateScalers(std::FILE* out) {
-  std::fprintf(out, "#define CLIP_HEIGHT %d // max. height usable without crashing\n",
-               kOpaqueClipHeight);
-  std::fprintf(out, "\nasm(\".data\n");
-  for (int height = 2; height <= kOpaqueLastEntryHeight; height = NextOpaqueRoutineHeight(height)) {
-    std::fprintf(out, "__scale%03d:\n", height);
-    GenerateSingleScaler(out, height);
+void GenerateScalers(TextOut& out) {
+  const ScalerTable table = BuildScalerTable(ScalerKind::kOpaque);
+  WriteFileOpening(out, kOpaqueFile);
+  LabelCounter labels;
+  for (int i = 0; i < table.routine_count; ++i) {
+    const int height = table.routine_heights[i];
+    WriteRoutineLabel(out, kOpaqueFile, height);
+    GenerateSingleScaler(out, labels, height);
   }
-  std::fprintf(out, "ScalerJumpTable:\n");
-  // Entries of heights without a routine of their own are copies of the routine height's
-  // entry, clip shift included.
-  for (int height = 2; height <= kOpaqueLastEntryHeight; height = NextOpaqueRoutineHeight(height)) {
-    int lsr = ClipShift(height);
-    for (int copy = 0; copy < OpaqueEntriesOfRoutine(height); ++copy) WriteEntry(out, height, lsr);
+  WriteTableLabel(out, kOpaqueFile);
+  for (int i = 0; i < table.entry_count; ++i) {
+    WriteEntry(out, table.entries[i].routine_height, table.entries[i].clip_shift);
   }
-  std::fprintf(out, "\");\n");
+  WriteAsmClosing(out);
 }
 
 }  // namespace brenwick

@@ -4,25 +4,19 @@
 #ifndef KORRIN_GENERATORS_BRENWICK_OPAQUE_SCALERS_H
 #define KORRIN_GENERATORS_BRENWICK_OPAQUE_SCALERS_H
 
-#include <cstdio>
+#include "label_counter.h"
+#include "text_out.h"
 
 // The two programs use the same function names for their own texts.
 namespace brenwick {
 
-constexpr int kOpaqueClipHeight = 168;      // CLIP_HEIGHT
-constexpr int kOpaqueLastEntryHeight = 170;
-
-// Routine heights: every even height to 108, then every 4th to 126, every 6th to 166.
-int NextOpaqueRoutineHeight(int height);
-// How many consecutive entry heights share the routine of this routine height.
-int OpaqueEntriesOfRoutine(int height);
-
 // The whole file after the banner.
-void GenerateScalers(std::FILE* out);
-// The body of one routine, after its label line.
-void GenerateSingleScaler(std::FILE* out, int height);
+void GenerateScalers(TextOut& out);
+// The body of one routine, after its label line; its runs take their label numbers from
+// `labels`.
+void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height);
 // One jump-table entry for a routine height and its clip shift `lsr`.
-void WriteEntry(std::FILE* out, int height, int lsr);
+void WriteEntry(TextOut& out, int height, int lsr);
 
 }  // namespace brenwick
 

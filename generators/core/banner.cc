@@ -21,14 +21,19 @@ RevisionStamp ReadRevisionStamp(const char* revision_keyword) {
   return stamp;
 }
 
-void WriteBanner(std::FILE* out, const char* program_name, const char* revision_keyword) {
-  RevisionStamp stamp = ReadRevisionStamp(revision_keyword);
-  std::fputs("//=============================================================================\n", out);
-  std::fputs("// this file was automatically generated with:\n//\n", out);
-  std::fprintf(out, "// %s ", program_name);
-  std::fprintf(out, "v%d.%02d", stamp.major, stamp.minor);
-  std::fputs(" - Part of Korrin-Engine\n"
-             "// written by the Korrin-Engine authors\n",
-             out);
-  std::fputs("//=============================================================================\n\n", out);
+void WriteBanner(TextOut& out, const char* program_name, const char* revision_keyword) {
+  const RevisionStamp stamp = ReadRevisionStamp(revision_keyword);
+  PutLiteral(out, "//=============================================================================\n");
+  PutLiteral(out, "// this file was automatically generated with:\n//\n");
+  PutLiteral(out, "// ");
+  PutText(out, program_name);
+  PutChar(out, ' ');
+  // "v%d.%02d": a minor number of one digit gets a leading zero, a longer one prints in full.
+  PutChar(out, 'v');
+  PutDecimal(out, stamp.major);
+  PutChar(out, '.');
+  PutZeroPadded(out, stamp.minor, 2);
+  PutLiteral(out, " - Part of Korrin-Engine\n"
+                  "// written by the Korrin-Engine authors\n");
+  PutLiteral(out, "//=============================================================================\n\n");
 }

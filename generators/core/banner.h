@@ -2,7 +2,7 @@
 #ifndef KORRIN_GENERATORS_CORE_BANNER_H
 #define KORRIN_GENERATORS_CORE_BANNER_H
 
-#include <cstdio>
+#include "text_out.h"
 
 // The revision printed in the banner, read from an RCS-style keyword such as "$Revision: 1.4 $".
 struct RevisionStamp {
@@ -13,6 +13,6 @@ struct RevisionStamp {
 RevisionStamp ReadRevisionStamp(const char* revision_keyword);
 
 // Writes the seven banner lines: rules, the generator's name and stamp, the authorship line.
-void WriteBanner(std::FILE* out, const char* program_name, const char* revision_keyword);
+void WriteBanner(TextOut& out, const char* program_name, const char* revision_keyword);
 
 #endif  // KORRIN_GENERATORS_CORE_BANNER_H

@@ -8,14 +8,19 @@
 int RunGenerator(const GeneratorProgram& program) {
   // The numeric model is evaluated in integers (exact_arith.h), so the floating-point
   // environment needs no setting up and the output does not depend on it.
-  WriteBanner(stdout, program.name, program.revision_keyword);
-  program.generate_scalers(stdout);
+  // Static: the block is larger than a stack frame needs to be.
+  static TextOut out;
+  StartText(out, stdout);
+  WriteBanner(out, program.name, program.revision_keyword);
+  program.generate_scalers(out);
+  FlushText(out);
   return FinishOutput(stdout, program.command, stderr);
 }
 
 int FinishOutput(std::FILE* out, const char* command, std::FILE* err) {
   // The writes themselves are not checked one by one: a stream remembers a failed write, and
-  // glibc leaves errno as the failed write set it, since nothing else runs after it. Data still
+  // glibc leaves errno as the failed write set it, since nothing else runs after it (the text
+  // reaches the stream in a few large blocks, the last of them just before this call). Data still
   // buffered is written (and may fail) in fflush; fclose catches errors reported only at close.
   int error = 0;
   bool failed = false;

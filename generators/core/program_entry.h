@@ -4,11 +4,13 @@
 
 #include <cstdio>
 
+#include "text_out.h"
+
 struct GeneratorProgram {
   const char* name;              // as the banner names it, "Brenwick"
   const char* command;           // as error messages name it, "brenwick"
   const char* revision_keyword;  // "$Revision: 1.4 $"
-  void (*generate_scalers)(std::FILE* out);
+  void (*generate_scalers)(TextOut& out);
 };
 
 // Writes the banner and the program's file to stdout and returns the exit status.

@@ -1,22 +1,25 @@
 #include "scale_walk.h"
 
-// Every operation below is one of the model's: an exact sum or product (exact_arith.h), then
-// the roundings the model names. Bounds that keep the intermediates exact, for every even height
-// from 2 to 170: binary64 operands lie between 0 and 63, step is at least 63/169, integer
-// factors (length, clip rows) are at most 37, and |k| in ClipShift is at most 47. The products
-// then have at most 53 + 6 bits (step) or 64 + 6 bits (the clip-shift quotient), and the sums at
-// most 66 bits, all well inside the 128-bit intermediates.
-
-int label_nr = 0;
-
-int GetNextLabelNr() { return label_nr++; }
+// Every operation below is one of the model's: an exact sum or product (exact_arith.h), then the
+// rounding the model names at that point. Where the model rounds to the extended format but the
+// exact value always fits in it, the rounding is the identity; the walk checks that it is, so the
+// claim cannot silently stop holding. The figures in the comments were measured over every even
+// height from 2 to 170.
 
 namespace {
 
-// binary64(extended(63.0 / (height - 1))): the division rounds to the extended format, the
-// store into a double rounds again. height - 1 is between 1 and 169.
-Float StepOf(int height) {
+// 1. binary64(extended(63.0 / (height - 1))), height - 1 from 1 to 169. The extended rounding is
+//    kept for fidelity: rounding the quotient once, straight to binary64, gives the same step at
+//    every height. The binary64 rounding decides the output: a step kept in the extended format
+//    changes the runs at 92, 100 and 130.
+Binary64 StepOf(int height) {
   return RoundToBinary64(ExtendedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1)));
+}
+
+// The model's rounding to the extended format where the exact value always fits.
+Extended ExactlyExtended(ExactValue value, const char* what) {
+  RequireModelBound(FitsExtended(value), what);
+  return RoundToExtended(value);
 }
 
 }  // namespace
@@ -24,18 +27,19 @@ Float StepOf(int height) {
 ScaleWalk StartScaleWalk(int height) {
   ScaleWalk walk{};
   walk.height = height;
-  // 1. The step per output row.
   walk.step = StepOf(height);
   if (height <= VIEW_ROWS) {
     // 2. Unclipped: the walk starts at source position 0.
     walk.visible_rows = height;
-    walk.pos = FloatFromInt(0);
+    walk.pos = Binary64{false, 0, 0};
   } else {
-    // 3. Clipped: start clip_rows down the full height. The product (53 + 6 bits) is exact in
-    //    the extended format; it is stored to a double before floor, which is what makes the
-    //    start position 3 at height 106 and 9 at height 134.
-    int clip_rows = (height - VIEW_ROWS) / 2;
-    Float product = RoundToExtended(ExactProduct(walk.step, clip_rows));
+    // 3. Clipped: start clip_rows down the full height. The product (at most 58 bits) is exact
+    //    in the extended format; it is stored to a double before floor, and that rounding decides
+    //    the output: the exact products at 106 and 134 lie just below 3 and 9, their binary64
+    //    roundings are 3.0 and 9.0, so the walks start at source rows 3 and 9.
+    const int clip_rows = (height - VIEW_ROWS) / 2;
+    const Extended product =
+        ExactlyExtended(ExactProduct(walk.step, clip_rows), "start product not exact");
     walk.pos = FloorNonNegative(RoundToBinary64(product));
     walk.visible_rows = VIEW_ROWS;
   }
@@ -48,43 +52,50 @@ ScaleWalk StartScaleWalk(int height) {
 bool NextScaleRun(ScaleWalk& walk, ScaleRun& run) {
   // 1. The walk ends once the covered rows are used up.
   if (walk.next_row >= walk.pass_rows) return false;
-  // 2. One label number per run.
-  run.label = GetNextLabelNr();
-  // 3. Measure the run: probe further rows while they truncate to the same source row. The
-  //    test truncates the extended sum (step + probe, at most 59 bits, so exact); only the
-  //    probe position that is kept is rounded to binary64.
+  // 2. Measure the run: probe further rows while they truncate to the same source row. The test
+  //    truncates the exact sum step + probe (at most 60 bits, first at height 134), never its
+  //    binary64 rounding: at 78, 92, 100, 118 and 120 a rounded sum reaches the next whole number
+  //    where the exact one stays below it. The probe that is kept is rounded to binary64 for
+  //    fidelity only: kept exact, it gives the same runs at every height (at 100 it is the one
+  //    rounding that carries, 8 - 2^-52 up to 8.0).
   const int16_t source_row = TruncToInt16(walk.pos);
   int length = 1;
-  Float probe = walk.pos;
+  Binary64 probe = walk.pos;
   for (;;) {
-    Float sum = RoundToExtended(ExactSum(walk.step, probe));
+    const Extended sum =
+        ExactlyExtended(ExactSum(walk.step, probe), "probe sum not exact");
     if (TruncToInt16(sum) != source_row) break;
     probe = RoundToBinary64(sum);
     ++length;
   }
-  // 4. The run's source row and its bit in a column word whose bit 31 is source row 0.
+  // 3. The run's source row and its bit in a column word whose bit 31 is source row 0.
   run.source_row = source_row;
   run.bit = 31 - source_row;
-  // 5. Where the run stands and how much of it is written.
+  // 4. Where the run stands and how much of it is written.
   run.first_row = walk.next_row;
   run.length = length;
   run.continues = run.first_row + length < walk.pass_rows;
-  int rows_left = HALF_VIEW_ROWS - run.first_row;
+  const int rows_left = HALF_VIEW_ROWS - run.first_row;
   run.write_count = length < rows_left ? length : rows_left;
-  // 6. Advance: step * length and its sum with pos both stay in the extended format (exact
-  //    here), and only the stored position is rounded to binary64 -- the value a binary64
-  //    fused multiply-add would give.
+  // 5. Advance: step * length (at most 55 bits) and its sum with pos (at most 60 bits, first at
+  //    height 156) are exact in the extended format, and only the stored position is rounded to
+  //    binary64. That rounding decides the output: a position kept exact changes the runs at 18
+  //    heights from 28 to 148. So does its place: rounding step * length to binary64 first, as
+  //    plain double arithmetic would, changes the runs at 148.
   walk.next_row += length;
-  Float advance = RoundToExtended(ExactProduct(walk.step, length));
-  walk.pos = RoundToBinary64(RoundToExtended(ExactSum(advance, walk.pos)));
+  const Extended advance =
+      ExactlyExtended(ExactProduct(walk.step, length), "advance product not exact");
+  walk.pos = RoundToBinary64(ExactlyExtended(ExactSum(advance, walk.pos), "position sum not exact"));
   return true;
 }
 
 int16_t ClipShift(int height) {
   // 1. Rows lost at the top, in output rows; exact for even heights.
-  int k = (height - VIEW_ROWS) / 2;
-  // 2. The quotient stays in the extended format: this is not the walk's binary64 step.
-  Float q = ExtendedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1));
-  // 3. The product (64 + 6 bits) is rounded to the extended format before it is truncated.
+  const int k = (height - VIEW_ROWS) / 2;
+  // 2. The quotient stays in the extended format: this is not the walk's binary64 step, which
+  //    would give -566 at 6, -34 at 46, 2 at 106 and 8 at 134.
+  const Extended q = ExtendedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1));
+  // 3. The product (up to 70 bits) does not fit the extended format; its rounding decides the
+  //    output: truncated exactly it would give -167 at 16, -53 at 36, -34 at 46 and 8 at 134.
   return TruncToInt16(RoundToExtended(ExactProduct(q, k)));
 }

@@ -1,9 +1,11 @@
-// The scale walk: how one routine height's output rows fall into runs that sample the same
-// source row, the label counter every run draws from, and the clip shift of a height.
+// The scale walk: a routine height divided into runs of output rows that sample the same source
+// row, and the clip shift of a height. Both are pure functions of the height; the label numbers
+// of the runs belong to the text that is written from them (label_counter.h).
 #ifndef KORRIN_GENERATORS_CORE_SCALE_WALK_H
 #define KORRIN_GENERATORS_CORE_SCALE_WALK_H
 
 #include <cstdint>
+#include <vector>
 
 #include "exact_arith.h"
 
@@ -13,10 +15,10 @@ constexpr int SOURCE_SPAN = 63;     // source positions spread over a height (th
 
 struct ScaleWalk {
   int height;        // routine height: even, 2 to 170
-  Float step;        // binary64: source rows advanced per output row
+  Binary64 step;     // source rows advanced per output row
   int visible_rows;  // height, or VIEW_ROWS above it
   int pass_rows;     // visible_rows / 2: the output rows the routine covers
-  Float pos;         // binary64: source position of the next run's first row
+  Binary64 pos;      // source position of the next run's first row
   int next_row;      // first_row of the next run
 };
 
@@ -25,20 +27,24 @@ struct ScaleRun {
   int length;       // consecutive output rows sampling source_row
   int source_row;   // the sampled source row
   int bit;          // 31 - source_row: the bit of a source column word holding that row
-  int label;        // label number taken from the counter
   bool continues;   // another run follows in this walk
   int write_count;  // rows actually written: length, cut at HALF_VIEW_ROWS
 };
 
-// The next label number; it rises through the whole output of one program run.
-extern int label_nr;
-int GetNextLabelNr();
-
 ScaleWalk StartScaleWalk(int height);
 
 // Fills `run` with the next run and returns true, or returns false when the walk has ended.
-// Takes one label number per run returned.
 bool NextScaleRun(ScaleWalk& walk, ScaleRun& run);
+
+// Every run of one height's walk, in order. Inline, for the readers: the programs themselves
+// take the runs one by one and use the C library only (text_out.h).
+inline std::vector<ScaleRun> ScaleRunsOf(int height) {
+  std::vector<ScaleRun> runs;
+  ScaleWalk walk = StartScaleWalk(height);
+  ScaleRun run{};
+  while (NextScaleRun(walk, run)) runs.push_back(run);
+  return runs;
+}
 
 // How many source rows a height above VIEW_ROWS loses at the top; zero or negative below.
 int16_t ClipShift(int height);

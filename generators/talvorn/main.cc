@@ -3,6 +3,7 @@
 #include "transparent_scalers.h"
 
 int main() {
-  const GeneratorProgram talvorn{"Talvorn", "talvorn", "$Revision: 1.4 $", talvorn::GenerateScalers};
+  const GeneratorProgram talvorn{"Talvorn", "talvorn", "$Revision: 1.4 $",
+                                 talvorn::GenerateScalers};
   return RunGenerator(talvorn);
 }

@@ -5,27 +5,21 @@
 #ifndef KORRIN_GENERATORS_TALVORN_TRANSPARENT_SCALERS_H
 #define KORRIN_GENERATORS_TALVORN_TRANSPARENT_SCALERS_H
 
-#include <cstdio>
+#include "label_counter.h"
+#include "text_out.h"
 
 // The two programs use the same function names for their own texts.
 namespace talvorn {
 
-constexpr int kTransClipHeight = 118;  // TRANS_CLIP_HEIGHT, the largest routine height
-constexpr int kTransLastEntryHeight = 120;
-
-// Routine heights: every even height to 28, then every 4th from 30 to 118.
-int NextTransRoutineHeight(int height);
-// How many consecutive entry heights share the routine of this routine height.
-int TransEntriesOfRoutine(int height);
-
 // The whole file after the banner.
-void GenerateScalers(std::FILE* out);
-// The body of one routine, after its label line.
-void GenerateSingleScaler(std::FILE* out, int height);
+void GenerateScalers(TextOut& out);
+// The body of one routine, after its label line; its runs take their label numbers from
+// `labels`.
+void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height);
 // One jump-table entry for a routine height and its clip shift.
-void WriteEntry(std::FILE* out, int height, int clip_shift);
+void WriteEntry(TextOut& out, int height, int clip_shift);
 // The sprite_delta array.
-void WriteSpriteDelta(std::FILE* out);
+void WriteSpriteDelta(TextOut& out);
 
 }  // namespace talvorn
 

@@ -22,9 +22,9 @@ struct Scalers {
 Scalers& Loaded() {
   static Scalers scalers = [] {
     Scalers s;
-    s.opaque = LoadScalers(opaque_spec, KORRIN_OPAQUE_SCALERS_FILE, &s.error);
+    s.opaque = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FILE, &s.error);
     if (s.opaque != nullptr) {
-      s.transparent = LoadScalers(transparent_spec, KORRIN_TRANSPARENT_SCALERS_FILE, &s.error);
+      s.transparent = LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FILE, &s.error);
     }
     return s;
   }();

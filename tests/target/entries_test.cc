@@ -14,20 +14,20 @@ namespace {
 // entries, then one count of everything.
 constexpr int kShownEntries = 10;
 
-void CheckEveryEntry(const ScalerFile& file, Stub stub) {
-  const LoadedScalerFile& loaded = LoadScalerFile(file);
+void CheckEveryEntry(ScalerKind kind, Stub stub) {
+  const LoadedScalerFile& loaded = LoadTargetFile(kind);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   ScalerMachine scaler;
   std::string error;
-  ASSERT_TRUE(OpenScalerMachine(file, loaded, &scaler, &error)) << error;
+  ASSERT_TRUE(OpenScalerMachine(loaded, &scaler, &error)) << error;
   const std::vector<SourcePattern> patterns =
-      file.kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
+      kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
   std::mt19937 random(stub == Stub::kFirst ? 17 : 18);
 
   int calls = 0;
   int failed_calls = 0;
   int failed_entries = 0;
-  for (int entry = 2; entry <= file.last_entry_height; entry += 2) {
+  for (int entry = 2; entry <= loaded.file->last_entry_height; entry += 2) {
     bool entry_failed = false;
     for (const SourcePattern& pattern : patterns) {
       ++calls;
@@ -40,14 +40,14 @@ void CheckEveryEntry(const ScalerFile& file, Stub stub) {
     }
   }
   CloseScalerMachine(&scaler);
-  EXPECT_EQ(failed_calls, 0) << file.name << ", " << StubName(stub) << ": " << failed_calls
+  EXPECT_EQ(failed_calls, 0) << loaded.path << ", " << StubName(stub) << ": " << failed_calls
                              << " of " << calls << " calls failed, in " << failed_entries
                              << " entries";
 }
 
-TEST(OpaqueEntries, FirstStub) { CheckEveryEntry(opaque_file, Stub::kFirst); }
-TEST(OpaqueEntries, SecondStub) { CheckEveryEntry(opaque_file, Stub::kSecond); }
-TEST(TransparentEntries, FirstStub) { CheckEveryEntry(transparent_file, Stub::kFirst); }
-TEST(TransparentEntries, SecondStub) { CheckEveryEntry(transparent_file, Stub::kSecond); }
+TEST(OpaqueEntries, FirstStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kFirst); }
+TEST(OpaqueEntries, SecondStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kSecond); }
+TEST(TransparentEntries, FirstStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kFirst); }
+TEST(TransparentEntries, SecondStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kSecond); }
 
 }  // namespace

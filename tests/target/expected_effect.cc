@@ -4,7 +4,7 @@
 
 const char* StubName(Stub stub) { return stub == Stub::kFirst ? "first stub" : "second stub"; }
 
-int RoutineOfEntry(ScalerKind kind, int entry_height) {
+int RoutineServingEntry(ScalerKind kind, int entry_height) {
   const int e = entry_height;
   if (kind == ScalerKind::kOpaque) {
     // Every even height to 108 has its own routine; two heights share one up to 128, three
@@ -50,7 +50,7 @@ void ApplySecondStub(ScalerKind kind, int clip_shift, ScalerInput* bits) {
 
 ExpectedEffect ExpectEffect(ScalerKind kind, int entry_height, Stub stub, const ScalerInput& in) {
   ExpectedEffect effect{};
-  const int routine = RoutineOfEntry(kind, entry_height);
+  const int routine = RoutineServingEntry(kind, entry_height);
   effect.routine_height = routine;
   ScalerInput bits = in;
   int word = 0;

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "scaler_files.h"
+#include "scaler_tables.h"
 
 enum class Stub { kFirst, kSecond };
 
 const char* StubName(Stub stub);
 
-// The routine height that serves an entry height.
-int RoutineOfEntry(ScalerKind kind, int entry_height);
+// The routine height that serves an entry height, as the calling convention states it.
+int RoutineServingEntry(ScalerKind kind, int entry_height);
 
 struct ScalerInput {
   uint32_t d0;  // opaque: source bits; transparent: colour bits

@@ -3,12 +3,12 @@
 // height, and everything within reach of a 16-bit jump displacement.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
 #include "expected_effect.h"
-#include "scaler_files.h"
+#include "hex.h"
+#include "target_files.h"
 
 namespace {
 
@@ -18,50 +18,41 @@ uint16_t WordAt(const AssembledCode& code, uint32_t offset) {
   return static_cast<uint16_t>(code.data[offset] << 8 | code.data[offset + 1]);
 }
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%04x", value);
-  return text;
-}
-
 // A label at the offset if there is one, else the offset.
 std::string NameAt(const AssembledCode& code, uint32_t offset) {
   for (const auto& [name, value] : code.symbols) {
     if (value == offset) return name;
   }
-  return Hex(offset);
+  return Hex(offset, 4);
 }
 
 class GeneratedFile : public testing::TestWithParam<ScalerKind> {};
 
-const ScalerFile& FileOf(ScalerKind kind) {
-  return kind == ScalerKind::kOpaque ? opaque_file : transparent_file;
-}
-
 TEST_P(GeneratedFile, AssemblesForThe68000WithoutWarnings) {
-  const LoadedScalerFile& loaded = LoadScalerFile(FileOf(GetParam()));
+  const LoadedScalerFile& loaded = LoadTargetFile(GetParam());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   EXPECT_EQ(loaded.code.assembler_messages, "") << loaded.path;
 }
 
 TEST_P(GeneratedFile, JumpTableLayout) {
-  const ScalerFile& file = FileOf(GetParam());
-  const LoadedScalerFile& loaded = LoadScalerFile(file);
+  const TargetFile& target = TargetFileOf(GetParam());
+  const ScalerFileDescription& file = *target.file;
+  const LoadedScalerFile& loaded = LoadTargetFile(GetParam());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const AssembledCode& code = loaded.code;
-  auto table_symbol = code.symbols.find(file.table_label);
-  ASSERT_NE(table_symbol, code.symbols.end()) << loaded.path << ": no label " << file.table_label;
-  const uint32_t table = table_symbol->second;
+  const uint32_t table = loaded.table;
 
-  // The table closes the code, so the routines and the table end where the entries end.
-  const uint32_t end = table + 16 * EntryCount(file);
-  EXPECT_EQ(code.data.size(), end) << loaded.path << ": " << EntryCount(file)
+  // The table closes the code, so the routines and the table end where the entries end: one
+  // entry of 16 bytes for every even height from 2.
+  const uint32_t entries = static_cast<uint32_t>(file.last_entry_height / 2);
+  const uint32_t end = table + 16 * entries;
+  EXPECT_EQ(code.data.size(), end) << loaded.path << ": " << entries
                                    << " entries of 16 bytes after " << file.table_label;
-  EXPECT_LT(code.data.size(), file.size_limit) << loaded.path;
+  EXPECT_LT(code.data.size(), target.size_limit) << loaded.path;
   ASSERT_LE(end, code.data.size()) << loaded.path;
 
   for (int entry = 2; entry <= file.last_entry_height; entry += 2) {
-    const int routine = RoutineOfEntry(file.kind, entry);
+    const int routine = RoutineServingEntry(file.kind, entry);
     const std::string label = RoutineLabel(file, routine);
     auto routine_symbol = code.symbols.find(label);
     ASSERT_NE(routine_symbol, code.symbols.end()) << loaded.path << ": no label " << label;
@@ -73,8 +64,8 @@ TEST_P(GeneratedFile, JumpTableLayout) {
       const std::string where = loaded.path + ", entry height " + std::to_string(entry) + ", " +
                                 StubName(stub == 0 ? Stub::kFirst : Stub::kSecond);
       if (WordAt(code, jmp) != kJmpPcRelative) {
-        FAIL() << where << ": 4 bytes into the stub, at offset " << Hex(jmp)
-               << ", there is no jmp d16(%pc) but the word " << Hex(WordAt(code, jmp));
+        FAIL() << where << ": 4 bytes into the stub, at offset " << Hex(jmp, 4)
+               << ", there is no jmp d16(%pc) but the word " << Hex(WordAt(code, jmp), 4);
       }
       const uint32_t target = jmp + 2 + static_cast<int16_t>(WordAt(code, jmp + 2));
       EXPECT_EQ(target, routine_symbol->second)

@@ -1,8 +1,9 @@
 #include "scaler_calls.h"
 
-#include <cstdio>
 #include <sstream>
 #include <vector>
+
+#include "hex.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr int kEndWord = kBufferWords + kGuardWords;
 constexpr uint32_t kStackTop = 0x80000;
 // The longest routine runs a few hundred instructions.
 constexpr uint64_t kMaxInstructions = 20000;
-
-std::string Hex(uint32_t value, int digits = 8) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*x", digits, value);
-  return text;
-}
 
 std::string WordName(int word) {
   return "word " + std::string(word < 0 ? "" : "+") + std::to_string(word) + " from %a0";
@@ -40,16 +35,8 @@ uint16_t ApplyOp(uint16_t word, WordOp op, uint32_t d1, uint32_t d2) {
 
 }  // namespace
 
-bool OpenScalerMachine(const ScalerFile& file, const LoadedScalerFile& loaded,
-                       ScalerMachine* scaler, std::string* error) {
-  scaler->file = &file;
-  scaler->path = loaded.path;
-  auto table = loaded.code.symbols.find(file.table_label);
-  if (table == loaded.code.symbols.end()) {
-    *error = loaded.path + ": no label " + file.table_label;
-    return false;
-  }
-  scaler->table = kCodeAddress + table->second;
+bool OpenScalerMachine(const LoadedScalerFile& loaded, ScalerMachine* scaler, std::string* error) {
+  scaler->loaded = &loaded;
   return OpenMachine(&scaler->machine, error) &&
          LoadImage(&scaler->machine, kCodeAddress, loaded.code.data, error);
 }
@@ -58,12 +45,13 @@ void CloseScalerMachine(ScalerMachine* scaler) { CloseMachine(&scaler->machine);
 
 std::string CheckCall(ScalerMachine* scaler, int entry_height, Stub stub,
                       const SourcePattern& pattern, std::mt19937& random) {
-  const ScalerFile& file = *scaler->file;
-  const bool transparent = file.kind == ScalerKind::kTransparent;
+  const LoadedScalerFile& loaded = *scaler->loaded;
+  const ScalerKind kind = loaded.file->kind;
+  const bool transparent = kind == ScalerKind::kTransparent;
 
   // The state the stub is entered with.
   M68kCall call;
-  call.entry = scaler->table + 8 * (entry_height - 2) + (stub == Stub::kSecond ? 8 : 0);
+  call.entry = kCodeAddress + StubCodeOffset(loaded, entry_height, stub == Stub::kFirst ? 1 : 2);
   call.max_instructions = kMaxInstructions;
   for (uint32_t& d : call.registers.d) d = static_cast<uint32_t>(random());
   for (uint32_t& a : call.registers.a) a = static_cast<uint32_t>(random());
@@ -83,11 +71,11 @@ std::string CheckCall(ScalerMachine* scaler, int entry_height, Stub stub,
               static_cast<uint32_t>(bytes.size()));
 
   const ExpectedEffect effect =
-      ExpectEffect(file.kind, entry_height, stub, ScalerInput{pattern.colour, pattern.mask});
+      ExpectEffect(kind, entry_height, stub, ScalerInput{pattern.colour, pattern.mask});
   const M68kCallResult result = CallSubroutine(&scaler->machine, call);
 
   std::ostringstream message;
-  message << scaler->path << ", entry height " << entry_height << " (routine "
+  message << loaded.path << ", entry height " << entry_height << " (routine "
           << effect.routine_height << "), " << StubName(stub) << ", pattern \"" << pattern.name
           << "\" (%d0=" << Hex(pattern.colour);
   if (transparent) message << ", %d3=" << Hex(pattern.mask);

@@ -10,19 +10,16 @@
 
 #include "expected_effect.h"
 #include "m68k_machine.h"
-#include "scaler_files.h"
+#include "target_files.h"
 #include "source_patterns.h"
 
 struct ScalerMachine {
   M68kMachine machine;
-  const ScalerFile* file = nullptr;
-  std::string path;
-  uint32_t table = 0;  // the jump table's address in the model
+  const LoadedScalerFile* loaded = nullptr;
 };
 
 // Loads the file's code into a fresh model.
-bool OpenScalerMachine(const ScalerFile& file, const LoadedScalerFile& loaded,
-                       ScalerMachine* scaler, std::string* error);
+bool OpenScalerMachine(const LoadedScalerFile& loaded, ScalerMachine* scaler, std::string* error);
 void CloseScalerMachine(ScalerMachine* scaler);
 
 // Calls the entry of `entry_height` through `stub` with the pattern's bits, random OR and AND

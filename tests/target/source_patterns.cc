@@ -1,7 +1,8 @@
 #include "source_patterns.h"
 
-#include <cstdio>
 #include <random>
+
+#include "hex.h"
 
 namespace {
 
@@ -9,12 +10,6 @@ struct Word {
   std::string name;
   uint32_t value;
 };
-
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", value);
-  return text;
-}
 
 std::vector<Word> Words() {
   std::vector<Word> words = {{"all zeros", 0u}, {"all ones", ~0u}};

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "run_program.h"
-#include "scaler_files.h"
+#include "target_files.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int main(void) {
 )";
 
 TEST(SpriteDelta, CompilesWithTheHostCompilerAndHoldsTheSteps) {
-  const LoadedScalerFile& loaded = LoadScalerFile(transparent_file);
+  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kTransparent);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   std::string error;
   const std::string dir = MakeScratchDirectory(&error);

@@ -1,37 +1,22 @@
+// The banner: seven lines, the fourth naming the program and the revision read from its keyword.
 #include "banner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "bit_test.h"
 #include "test_support.h"
 
 namespace {
 
-std::string StampOf(const char* keyword) {
-  return CaptureOutput([&](std::FILE* out) {
-    RevisionStamp stamp = ReadRevisionStamp(keyword);
-    std::fprintf(out, "v%d.%02d", stamp.major, stamp.minor);
-  });
-}
-
-TEST(RevisionStamp, ReadsTheKeywordTheWayTheBannerPrintsIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"$Revision: 1.4 $", "v1.04"},       {"$Revision:", "v0.00"},
-      {"$Revision: ", "v0.00"},            {"$Revision: $", "v0.00"},
-      {"$Revision: 12 $", "v12.00"},       {"$Revision: 1.10 $", "v1.10"},
-      {"$Revision: 1.123 $", "v1.123"},    {"$Revision: 1.5.2.1 $", "v1.05"},
-      {"$Revision: 1. $", "v1.00"},        {"XXXXXXXXXXX7.3", "v7.03"},
-  };
-  for (const auto& [keyword, stamp] : cases) EXPECT_EQ(StampOf(keyword), stamp) << keyword;
+std::vector<std::string> BannerLines(const char* program, const char* keyword) {
+  return SplitLines(CaptureText([&](TextOut& out) { WriteBanner(out, program, keyword); }));
 }
 
 TEST(WriteBanner, SevenLinesNamingTheProgram) {
-  std::string text = CaptureOutput(
-      [](std::FILE* out) { WriteBanner(out, "Brenwick", "$Revision: 1.4 $"); });
+  const std::vector<std::string> lines = BannerLines("Brenwick", "$Revision: 1.4 $");
   const std::string rule = "//" + std::string(77, '=');
-  std::vector<std::string> lines = SplitLines(text);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], rule);
   EXPECT_EQ(lines[1], "// this file was automatically generated with:");
@@ -42,14 +27,23 @@ TEST(WriteBanner, SevenLinesNamingTheProgram) {
   EXPECT_EQ(lines[6], "");
 }
 
-TEST(ChooseBitTest, SignBitsGetTheShortTest) {
-  EXPECT_EQ(ChooseBitTest(-1), BitTest::kOutOfRange);
-  EXPECT_EQ(ChooseBitTest(32), BitTest::kOutOfRange);
-  EXPECT_EQ(ChooseBitTest(0), BitTest::kBtst);
-  EXPECT_EQ(ChooseBitTest(7), BitTest::kTstByte);
-  EXPECT_EQ(ChooseBitTest(15), BitTest::kTstWord);
-  EXPECT_EQ(ChooseBitTest(31), BitTest::kTstLong);
-  EXPECT_EQ(ChooseBitTest(30), BitTest::kBtst);
+// The revision keyword as the banner reads it: the first 11 characters skipped whatever they
+// are, then atoi of the rest and of what follows its first dot.
+TEST(WriteBanner, ReadsTheRevisionFromTheKeyword) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"$Revision: 1.4 $", "v1.04"},    {"$Revision:", "v0.00"},
+      {"$Revision: ", "v0.00"},         {"$Revision: $", "v0.00"},
+      {"$Revision: 12 $", "v12.00"},    {"$Revision: 1.10 $", "v1.10"},
+      {"$Revision: 1.123 $", "v1.123"}, {"$Revision: 1.5.2.1 $", "v1.05"},
+      {"$Revision: 1. $", "v1.00"},     {"XXXXXXXXXXX7.3", "v7.03"},
+      {"$Revision: -3.-4 $", "v-3.-4"},
+  };
+  for (const auto& [keyword, stamp] : cases) {
+    const std::vector<std::string> lines = BannerLines("Talvorn", keyword);
+    ASSERT_EQ(lines.size(), 7u) << keyword;
+    EXPECT_EQ(lines[3], std::string("// Talvorn ") + stamp + " - Part of Korrin-Engine")
+        << keyword;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "scaler_text.h"
+
+void WriteFileOpening(TextOut& out, const ScalerFileDescription& file) {
+  PutLiteral(out, "#define ");
+  PutText(out, file.height_macro);
+  PutChar(out, ' ');
+  PutDecimal(out, file.height_macro_value);
+  PutLiteral(out, " // max. height usable without crashing\n");
+  PutLiteral(out, "\nasm(\".data\n");
+}
+
+void WriteAsmClosing(TextOut& out) { PutLiteral(out, "\");\n"); }
+
+void WriteRoutineLabel(TextOut& out, const ScalerFileDescription& file, int routine_height) {
+  char label[32];
+  FormatRoutineLabel(label, sizeof label, file, routine_height);
+  PutText(out, label);
+  PutLiteral(out, ":\n");
+}
+
+void WriteTableLabel(TextOut& out, const ScalerFileDescription& file) {
+  PutText(out, file.table_label);
+  PutLiteral(out, ":\n");
+}
+
+void PutRunLabel(TextOut& out, const char* prefix, int label) {
+  PutText(out, prefix);
+  PutHex4(out, static_cast<unsigned>(label));
+}
+
+void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test) {
+  const char* branch = test.tst_branch;
+  // The range first, then the three sign bits. Out of range, the line names the bit, not the
+  // height, although it says "h=": that is the line the file defines, and the assembler rejects
+  // it, which is its purpose.
+  if (run.bit < 0 || run.bit > 31) {
+    PutLiteral(out, "\n!!! error h= ");
+    PutDecimal(out, run.bit);
+    PutLiteral(out, " !!!\n");
+    return;
+  }
+  if (run.bit == 7 || run.bit == 15 || run.bit == 31) {
+    PutLiteral(out, run.bit == 7 ? "tst.b " : run.bit == 15 ? "tst.w " : "tst.l ");
+  } else {
+    PutLiteral(out, "btst #");
+    PutDecimal(out, run.bit);
+    PutChar(out, ',');
+    branch = test.btst_branch;
+  }
+  PutText(out, test.reg);
+  PutChar(out, '\n');
+  PutText(out, branch);
+  PutChar(out, ' ');
+  PutRunLabel(out, test.label_prefix, label);
+  PutChar(out, '\n');
+}
+
+void WriteStubJump(TextOut& out, const ScalerFileDescription& file, int routine_height) {
+  char label[32];
+  FormatRoutineLabel(label, sizeof label, file, routine_height);
+  PutLiteral(out, "jmp ");
+  PutText(out, label);
+  PutLiteral(out, "(%pc)\n");
+}
+
+void WriteFirstStub(TextOut& out, const ScalerFileDescription& file, int routine_height,
+                    FirstStub stub) {
+  if (stub.advances) {
+    PutLiteral(out, "adda.w #");
+    PutDecimal(out, stub.advance_bytes);
+    PutLiteral(out, ",%a0\n");
+  } else {
+    PutLiteral(out, "nop;nop\n");
+  }
+  WriteStubJump(out, file, routine_height);
+}

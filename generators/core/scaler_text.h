@@ -1,0 +1,43 @@
+// The text both generators write alike: the frame of the file (height macro, the asm statement
+// around the code, the labels), the test of a run's bit, and the first stub of an entry. Each
+// program writes the rest of its text itself.
+#ifndef KORRIN_GENERATORS_CORE_SCALER_TEXT_H
+#define KORRIN_GENERATORS_CORE_SCALER_TEXT_H
+
+#include "scale_walk.h"
+#include "scaler_tables.h"
+#include "text_out.h"
+
+// "#define CLIP_HEIGHT 168 // ..." and the opening of the asm statement, whose string starts
+// with the directive .data and holds every line up to the closing line.
+void WriteFileOpening(TextOut& out, const ScalerFileDescription& file);
+void WriteAsmClosing(TextOut& out);
+
+// "__scale046:" and "ScalerJumpTable:".
+void WriteRoutineLabel(TextOut& out, const ScalerFileDescription& file, int routine_height);
+void WriteTableLabel(TextOut& out, const ScalerFileDescription& file);
+
+// A run's local label: the prefix and the run's label number in four hexadecimal digits.
+void PutRunLabel(TextOut& out, const char* prefix, int label);
+
+// How one test of a run's bit is written: the register that holds the bits, the branch after a
+// tst (which sets N from the bit) and after a btst (which sets Z to the bit's inverse), and the
+// label it branches to, which is this prefix and the run's label number.
+struct RunTest {
+  const char* reg;
+  const char* tst_branch;
+  const char* btst_branch;
+  const char* label_prefix;
+};
+
+// The test of the run's bit and its branch: tst.b, tst.w or tst.l for bits 7, 15 and 31, the
+// two-word btst for any other bit.
+void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test);
+
+// Both stubs end in "jmp __scale046(%pc)".
+void WriteStubJump(TextOut& out, const ScalerFileDescription& file, int routine_height);
+// The first stub, set-up and jump.
+void WriteFirstStub(TextOut& out, const ScalerFileDescription& file, int routine_height,
+                    FirstStub stub);
+
+#endif  // KORRIN_GENERATORS_CORE_SCALER_TEXT_H

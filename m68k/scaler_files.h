@@ -1,0 +1,33 @@
+// A generated scaler file made ready to run on the 68000: read, cut at its asm statement,
+// assembled for the plain 68000, with its jump table and routines found by their labels. The
+// one loader of the target checks, the cost report and the machine checks; what the files are
+// called and how their tables are laid out comes from the generators' own description of them
+// (scaler_tables.h).
+#ifndef KORRIN_M68K_SCALER_FILES_H
+#define KORRIN_M68K_SCALER_FILES_H
+
+#include <cstdint>
+#include <string>
+
+#include "m68k_assembler.h"
+#include "scaler_tables.h"
+
+struct LoadedScalerFile {
+  bool ok = false;
+  std::string error;  // why not, with the path
+  const ScalerFileDescription* file = nullptr;
+  std::string path;
+  GeneratedFileParts parts;
+  AssembledCode code;
+  uint32_t table = 0;  // offset of the jump table's label in the code
+};
+
+LoadedScalerFile LoadScalerFile(const ScalerFileDescription& file, const std::string& path);
+
+// Offset in the code of a stub (1 or 2) of the entry of an entry height.
+uint32_t StubCodeOffset(const LoadedScalerFile& loaded, int entry_height, int stub);
+
+// Offset in the code of a routine's label; false when the file has no such label.
+bool RoutineCodeOffset(const LoadedScalerFile& loaded, int routine_height, uint32_t* offset);
+
+#endif  // KORRIN_M68K_SCALER_FILES_H
