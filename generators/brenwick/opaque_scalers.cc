@@ -49,10 +49,6 @@ void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
   PutLiteral(out, " */\n");
 }
 
-void PutBlock(TextOut& out, const char* line, std::size_t length, int count) {
-  for (int i = 0; i < count; ++i) PutText(out, line, length);
-}
-
 }  // namespace
 
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
@@ -63,7 +59,7 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
   while (NextScaleRun(walk, run)) {
     const int label = GetNextLabelNr(labels);
     WriteRunTest(out, run, label, kSourceTest);
-    PutBlock(out, kOr, sizeof kOr - 1, run.write_count);
+    PutRepeated(out, kOr, run.write_count);
     if (run.continues) {
       PutLiteral(out, "bra.s ");
       PutRunLabel(out, "___c", label);
@@ -73,7 +69,7 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
     }
     PutRunLabel(out, "___a", label);
     PutLiteral(out, ":\n");
-    PutBlock(out, kAnd, sizeof kAnd - 1, run.write_count);
+    PutRepeated(out, kAnd, run.write_count);
     if (run.continues) {
       PutRunLabel(out, "___c", label);
       PutLiteral(out, ":\n");
@@ -89,19 +85,7 @@ void WriteEntry(TextOut& out, int height, int lsr) {
 }
 
 void GenerateScalers(TextOut& out) {
-  const ScalerTable table = BuildScalerTable(ScalerKind::kOpaque);
-  WriteFileOpening(out, kOpaqueFile);
-  LabelCounter labels;
-  for (int i = 0; i < table.routine_count; ++i) {
-    const int height = table.routine_heights[i];
-    WriteRoutineLabel(out, kOpaqueFile, height);
-    GenerateSingleScaler(out, labels, height);
-  }
-  WriteTableLabel(out, kOpaqueFile);
-  for (int i = 0; i < table.entry_count; ++i) {
-    WriteEntry(out, table.entries[i].routine_height, table.entries[i].clip_shift);
-  }
-  WriteAsmClosing(out);
+  WriteScalerFileBody(out, kOpaqueFile, ScalerWriters{GenerateSingleScaler, WriteEntry});
 }
 
 }  // namespace brenwick
