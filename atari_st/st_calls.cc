@@ -1,0 +1,383 @@
+#include "st_calls.h"
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "hatari_run.h"
+#include "run_program.h"
+#include "st_program.h"
+
+namespace {
+
+// Exit statuses of the debugger scripts' own endings, apart from the driver's 0.
+constexpr int kExitLeftCode = 86;    // the pc left the driver and the code under test
+constexpr int kExitOutOfTime = 87;   // the calls took longer than their emulated-time allowance
+
+// The emulated-time allowance of a run: an ST frame is about 133,000 cycles (the machine
+// starts at 60 Hz without a TOS), the longest scaler call with the driver's work around it
+// below 5,000; a tenth of a frame per call, on top of a start, leaves a wide margin and still
+// ends an endless loop within a second or two.
+constexpr int kCallsPerFrame = 10;
+constexpr int kStartFrames = 20;
+
+uint32_t AlignUp(uint32_t value) { return (value + 3u) & ~3u; }
+
+std::string Hex(uint32_t value, int digits = 8) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*x", digits, value);
+  return text;
+}
+
+// Addresses for the debugger: hexadecimal with its "$" prefix.
+std::string DebuggerHex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "$%x", value);
+  return text;
+}
+
+struct Driver {
+  bool ok = false;
+  std::string error;
+  AssembledCode code;
+};
+
+const Driver& AssembledDriver() {
+  static const Driver driver = [] {
+    Driver assembled;
+    assembled.ok = AssembleText(ConfiguredToolPaths(), DriverSource(), &assembled.code,
+                                &assembled.error, "st_driver");
+    return assembled;
+  }();
+  return driver;
+}
+
+uint32_t Label(const Driver& driver, const char* name) { return driver.code.symbols.at(name); }
+
+struct Layout {
+  uint32_t code_offset;
+  uint32_t records_offset;
+  uint32_t count;
+};
+
+Layout LayOut(const Driver& driver, uint32_t code_bytes, uint32_t count) {
+  Layout layout;
+  layout.code_offset = AlignUp(static_cast<uint32_t>(driver.code.data.size()));
+  layout.records_offset = AlignUp(layout.code_offset + code_bytes);
+  layout.count = count;
+  return layout;
+}
+
+std::vector<uint8_t> BuildImage(const Driver& driver, const AssembledCode& code,
+                                const Layout& layout, const StCall* calls) {
+  std::vector<uint8_t> image = driver.code.data;
+  image.resize(layout.records_offset + layout.count * record::kSize, 0);
+  std::copy(code.data.begin(), code.data.end(), image.begin() + layout.code_offset);
+  const uint32_t state = Label(driver, "state");
+  PutLong(&image, state + state_block::kCodeOffset, layout.code_offset);
+  PutLong(&image, state + state_block::kRecordsOffset, layout.records_offset);
+  PutLong(&image, state + state_block::kRecordCount, layout.count);
+  for (uint32_t i = 0; i < layout.count; ++i) {
+    const StCall& call = calls[i];
+    const uint32_t at = layout.records_offset + i * record::kSize;
+    PutLong(&image, at + record::kEntry, call.entry);
+    PutWord(&image, at + record::kCcr, call.ccr & 0x1f);
+    for (int r = 0; r < 8; ++r) PutLong(&image, at + record::kRegistersIn + 4 * r, call.d[r]);
+    for (int r = 1; r < 7; ++r) {
+      PutLong(&image, at + record::kRegistersIn + 32 + 4 * r, call.a[r]);
+    }
+    for (std::size_t w = 0; w < call.area.size() && w < kStAreaWords; ++w) {
+      PutWord(&image, at + record::kArea + 2 * static_cast<uint32_t>(w), call.area[w]);
+    }
+  }
+  return image;
+}
+
+// The debugger scripts. The start script arms the rest once the program's first instruction
+// runs (before that the pc is in the emulator's start-up code): a pc outside the driver and the
+// code ends the run (an exception's handler lies outside, as does a wild jump), so does the
+// end of the time allowance, and the driver's end saves the records. A measured run also
+// stores the cycle counter into the current record at the dispatch and at the return.
+bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& layout,
+                  bool measure_cycles, int max_frames, std::string* error) {
+  const uint32_t base = kStLoadAddress;
+  const uint32_t state = base + Label(driver, "state");
+  const std::string save_state =
+      "savebin state.bin " + DebuggerHex(state) + " " + DebuggerHex(state_block::kSize) + "\n";
+  const std::string current = "(" + DebuggerHex(state + state_block::kCurrent) + ")";
+  std::string arm =
+      "b pc < " + DebuggerHex(base) + " :trace :quiet :file left.ini\n" +
+      "b pc > " + DebuggerHex(base + layout.records_offset - 2) +
+      " :trace :quiet :file left.ini\n" +
+      "b VBL > " + std::to_string(max_frames) + " :trace :quiet :once :file out_of_time.ini\n" +
+      "b pc = " + DebuggerHex(base + Label(driver, "all_done")) +
+      " :trace :quiet :once :file done.ini\n";
+  if (measure_cycles) {
+    arm += "b pc = " + DebuggerHex(base + Label(driver, "dispatch")) +
+           " :trace :quiet :file at_dispatch.ini\n";
+    arm += "b pc = " + DebuggerHex(base + Label(driver, "returned")) +
+           " :trace :quiet :file at_return.ini\n";
+  }
+  const std::vector<std::pair<std::string, std::string>> scripts = {
+      {"start.ini", "b pc = " + DebuggerHex(base) + " :trace :quiet :once :file arm.ini\n"},
+      {"arm.ini", arm},
+      {"left.ini", "w l " + DebuggerHex(state + state_block::kLostPc) + " \"pc\"\n" +
+                       save_state + "q " + std::to_string(kExitLeftCode) + "\n"},
+      {"out_of_time.ini", save_state + "q " + std::to_string(kExitOutOfTime) + "\n"},
+      {"done.ini", save_state + "savebin records.bin " +
+                       DebuggerHex(base + layout.records_offset) + " " +
+                       DebuggerHex(layout.count * record::kSize) + "\n"},
+      {"at_dispatch.ini", "w l \"" + current + "+" + std::to_string(record::kCyclesAtDispatch) +
+                              "\" \"CycleCounter\"\n"},
+      {"at_return.ini", "w l \"" + current + "+" + std::to_string(record::kCyclesAtReturn) +
+                            "\" \"CycleCounter\"\n"}};
+  for (const auto& [name, text] : scripts) {
+    if (!WriteWholeFile(dir + "/" + name, text, error)) return false;
+  }
+  return true;
+}
+
+bool ReadBinary(const std::string& path, uint32_t size, std::vector<uint8_t>* bytes) {
+  std::string text;
+  std::string ignored;
+  if (!ReadWholeFile(path, &text, &ignored) || text.size() != size) return false;
+  bytes->assign(text.begin(), text.end());
+  return true;
+}
+
+// Where an address lies, for messages: a label of the driver or of the code, and the offset.
+std::string DescribeAddress(uint32_t address, const Driver& driver, const AssembledCode& code,
+                            const Layout& layout) {
+  const uint32_t base = kStLoadAddress;
+  const AssembledCode* within = nullptr;
+  uint32_t offset = 0;
+  std::string where;
+  if (address >= base + layout.code_offset && address < base + layout.records_offset) {
+    within = &code;
+    offset = address - base - layout.code_offset;
+    where = "the code under test";
+  } else if (address >= base && address < base + layout.code_offset) {
+    within = &driver.code;
+    offset = address - base;
+    where = "the driver";
+  }
+  std::string text = Hex(address);
+  if (within == nullptr) return text;
+  std::string label;
+  uint32_t label_offset = 0;
+  for (const auto& [name, value] : within->symbols) {
+    if (value <= offset && (label.empty() || value > label_offset)) {
+      label = name;
+      label_offset = value;
+    }
+  }
+  text += " (";
+  if (!label.empty()) {
+    text += label;
+    if (offset != label_offset) text += "+" + Hex(offset - label_offset, 1);
+    text += " in ";
+  }
+  return text + where + ")";
+}
+
+std::string ExceptionName(int vector) {
+  static const std::map<int, std::string> names = {
+      {2, "bus error"}, {3, "address error"}, {4, "illegal instruction"},
+      {5, "division by zero"}, {6, "CHK"}, {7, "TRAPV"}, {8, "privilege violation"},
+      {9, "trace"}, {10, "line-A instruction"}, {11, "line-F instruction"}};
+  auto name = names.find(vector);
+  if (name != names.end()) return name->second;
+  if (vector >= 32 && vector < 48) return "TRAP #" + std::to_string(vector - 32);
+  return "exception";
+}
+
+// The first exception the emulator traced: "cpu exception <vector> currpc <hex> ... fault_e3
+// <hex> ...", currpc being the pc it was raised at (for a bus or address error, like the pc the
+// 68000 stacks, a word or two into the instruction), fault_e3 the address that such an error
+// accessed.
+bool FirstException(const std::string& output, int* vector, uint32_t* pc, uint32_t* fault) {
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 14, "cpu exception ") != 0) continue;
+    std::istringstream fields(line.substr(14));
+    std::string name;
+    fields >> *vector;
+    *pc = 0;
+    *fault = 0;
+    while (fields >> name) {
+      std::string value;
+      if (!(fields >> value)) break;
+      if (name == "currpc") *pc = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+      if (name == "fault_e3") *fault = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+    }
+    return true;
+  }
+  return false;
+}
+
+// The emulator's warnings and errors, which say more than its exit status.
+std::string EmulatorComplaints(const std::string& output) {
+  std::istringstream in(output);
+  std::string line;
+  std::string text;
+  int shown = 0;
+  while (std::getline(in, line) && shown < 8) {
+    if (line.compare(0, 4, "WARN") == 0 || line.compare(0, 5, "ERROR") == 0 ||
+        line.compare(0, 5, "FATAL") == 0) {
+      text += "\n  " + line;
+      ++shown;
+    }
+  }
+  return text;
+}
+
+struct Batch {
+  const AssembledCode* code;
+  const StCall* calls;
+  int first;  // index of calls[0] in the whole list
+  Layout layout;
+};
+
+bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& options,
+              std::vector<StCallResult>* results, StFailure* failure) {
+  std::string error;
+  const std::string dir = MakeScratchDirectory(&error);
+  if (dir.empty()) {
+    failure->message = error;
+    return false;
+  }
+  const int max_frames = kStartFrames + static_cast<int>(batch.layout.count) / kCallsPerFrame;
+  HatariSession session;
+  session.directory = dir;
+  session.program = "CALLS.PRG";
+  session.start_script = "start.ini";
+  // The emulator's own limit comes after the script's, so that the script's (which says which
+  // call was running) is the one that ends a run that takes too long.
+  session.max_frames = max_frames + 10;
+  session.timeout_seconds = options.timeout_seconds;
+
+  const std::vector<uint8_t> program =
+      GemdosProgram(BuildImage(driver, *batch.code, batch.layout, batch.calls));
+  bool ok = WriteWholeFile(dir + "/" + session.program,
+                           std::string(program.begin(), program.end()), &error) &&
+            WriteScripts(dir, driver, batch.layout, options.measure_cycles, max_frames, &error);
+  if (!ok) {
+    failure->message = error;
+    RemoveScratchDirectory(dir);
+    return false;
+  }
+
+  const HatariOutcome outcome = RunHatari(session);
+  std::vector<uint8_t> state;
+  const bool have_state = ReadBinary(dir + "/state.bin", state_block::kSize, &state);
+  const int done = have_state ? static_cast<int>(GetLong(state, state_block::kDone)) : -1;
+  const std::string how = DescribeOutcome(session, outcome);
+  std::ostringstream message;
+  if (done >= 0 && done < static_cast<int>(batch.layout.count)) {
+    failure->call = batch.first + done;
+    message << "call " << failure->call << ": ";
+  }
+
+  ok = false;
+  if (!outcome.started || !outcome.failure.empty() || outcome.timed_out ||
+      outcome.signal != 0) {
+    message << "the emulator did not finish: " << how;
+  } else if (outcome.exit_status == kExitLeftCode && have_state) {
+    const uint32_t pc = GetLong(state, state_block::kLostPc);
+    int vector = 0;
+    uint32_t at = 0;
+    uint32_t fault = 0;
+    if (FirstException(outcome.output, &vector, &at, &fault)) {
+      message << ExceptionName(vector) << " (vector " << vector << "), pc "
+              << DescribeAddress(at, driver, *batch.code, batch.layout);
+      if (vector == 2 || vector == 3) message << ", accessing " << Hex(fault);
+    } else {
+      message << "the pc reached " << DescribeAddress(pc, driver, *batch.code, batch.layout)
+              << ", outside the driver and the code under test";
+    }
+  } else if (outcome.exit_status == kExitOutOfTime) {
+    message << "not back after " << max_frames
+            << " frames of emulated time (an endless loop?)";
+  } else if (outcome.exit_status != 0) {
+    message << "the emulator failed: " << how;
+  } else if (!have_state) {
+    message << "the program did not reach its end (was it loaded at "
+            << Hex(kStLoadAddress) << "?): " << how;
+  } else if (GetLong(state, state_block::kBase) != kStLoadAddress) {
+    message << "the program ran at " << Hex(GetLong(state, state_block::kBase))
+            << ", not at " << Hex(kStLoadAddress) << " where the scripts expect it";
+  } else if (done != static_cast<int>(batch.layout.count)) {
+    message << "the driver ended after " << done << " of " << batch.layout.count << " calls";
+  } else {
+    std::vector<uint8_t> records;
+    if (!ReadBinary(dir + "/records.bin", batch.layout.count * record::kSize, &records)) {
+      message << "no records were saved: " << how;
+    } else {
+      ok = true;
+      for (uint32_t i = 0; i < batch.layout.count; ++i) {
+        const uint32_t r = i * record::kSize;
+        StCallResult result;
+        for (int k = 0; k < 8; ++k) {
+          result.d[k] = GetLong(records, r + record::kRegistersOut + 4 * k);
+          result.a[k] = GetLong(records, r + record::kRegistersOut + 32 + 4 * k);
+        }
+        result.a0_on_entry = GetLong(records, r + record::kRegistersIn + 32);
+        result.a7_on_entry = GetLong(records, r + record::kA7In);
+        result.sr_on_entry = GetWord(records, r + record::kSrIn);
+        result.sr = GetWord(records, r + record::kSrOut);
+        result.area.resize(kStAreaWords);
+        for (uint32_t w = 0; w < kStAreaWords; ++w) {
+          result.area[w] = GetWord(records, r + record::kArea + 2 * w);
+        }
+        if (options.measure_cycles) {
+          result.cycles = static_cast<int>(GetLong(records, r + record::kCyclesAtReturn) -
+                                           GetLong(records, r + record::kCyclesAtDispatch)) -
+                          kDispatchCycles;
+        }
+        results->push_back(std::move(result));
+      }
+    }
+  }
+  if (!ok) failure->message = message.str() + EmulatorComplaints(outcome.output);
+  RemoveScratchDirectory(dir);
+  return ok;
+}
+
+}  // namespace
+
+int CallsPerRun(uint32_t code_bytes) {
+  const Driver& driver = AssembledDriver();
+  if (!driver.ok) return 0;
+  const Layout layout = LayOut(driver, code_bytes, 0);
+  const uint32_t room = kStImageLimit - kStLoadAddress;
+  return layout.records_offset >= room
+             ? 0
+             : static_cast<int>((room - layout.records_offset) / record::kSize);
+}
+
+bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,
+                  const StRunOptions& options, std::vector<StCallResult>* results,
+                  StFailure* failure) {
+  *failure = StFailure{};
+  results->clear();
+  const Driver& driver = AssembledDriver();
+  if (!driver.ok) {
+    failure->message = "the driver does not assemble: " + driver.error;
+    return false;
+  }
+  const int per_run = CallsPerRun(static_cast<uint32_t>(code.data.size()));
+  if (per_run <= 0) {
+    failure->message = "the code (" + std::to_string(code.data.size()) +
+                       " bytes) leaves no room for calls in the machine's memory";
+    return false;
+  }
+  for (std::size_t first = 0; first < calls.size(); first += per_run) {
+    const uint32_t count =
+        static_cast<uint32_t>(std::min<std::size_t>(per_run, calls.size() - first));
+    Batch batch{&code, calls.data() + first, static_cast<int>(first),
+                LayOut(driver, static_cast<uint32_t>(code.data.size()), count)};
+    if (!RunBatch(driver, batch, options, results, failure)) return false;
+  }
+  return true;
+}
