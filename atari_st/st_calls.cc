@@ -56,14 +56,21 @@ uint32_t Label(const Driver& driver, const char* name) { return driver.code.symb
 
 struct Layout {
   uint32_t code_offset;
+  uint32_t code_end;
   uint32_t records_offset;
   uint32_t count;
 };
 
+// The driver, the code, and the records from the end of the start-up's stack on (the code
+// ends far below it), so that no record's bytes lie where the start-up's stack changes them.
 Layout LayOut(const Driver& driver, uint32_t code_bytes, uint32_t count) {
   Layout layout;
   layout.code_offset = AlignUp(static_cast<uint32_t>(driver.code.data.size()));
-  layout.records_offset = AlignUp(layout.code_offset + code_bytes);
+  layout.code_end = layout.code_offset + code_bytes;
+  layout.records_offset = AlignUp(layout.code_end);
+  if (kStLoadAddress + layout.records_offset < kStStartupStackTop) {
+    layout.records_offset = kStStartupStackTop - kStLoadAddress;
+  }
   layout.count = count;
   return layout;
 }
@@ -107,7 +114,7 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
   const std::string current = "(" + DebuggerHex(state + state_block::kCurrent) + ")";
   std::string arm =
       "b pc < " + DebuggerHex(base) + " :trace :quiet :file left.ini\n" +
-      "b pc > " + DebuggerHex(base + layout.records_offset - 2) +
+      "b pc > " + DebuggerHex(base + layout.code_end - 2) +
       " :trace :quiet :file left.ini\n" +
       "b VBL > " + std::to_string(max_frames) + " :trace :quiet :once :file out_of_time.ini\n" +
       "b pc = " + DebuggerHex(base + Label(driver, "all_done")) +
@@ -152,7 +159,7 @@ std::string DescribeAddress(uint32_t address, const Driver& driver, const Assemb
   const AssembledCode* within = nullptr;
   uint32_t offset = 0;
   std::string where;
-  if (address >= base + layout.code_offset && address < base + layout.records_offset) {
+  if (address >= base + layout.code_offset && address < base + layout.code_end) {
     within = &code;
     offset = address - base - layout.code_offset;
     where = "the code under test";
@@ -351,9 +358,8 @@ int CallsPerRun(uint32_t code_bytes) {
   if (!driver.ok) return 0;
   const Layout layout = LayOut(driver, code_bytes, 0);
   const uint32_t room = kStImageLimit - kStLoadAddress;
-  return layout.records_offset >= room
-             ? 0
-             : static_cast<int>((room - layout.records_offset) / record::kSize);
+  if (kStLoadAddress + layout.code_end > kStStartupStackTop - kStStartupStackBytes) return 0;
+  return static_cast<int>((room - layout.records_offset) / record::kSize);
 }
 
 bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,

@@ -9,6 +9,11 @@
 #include <vector>
 
 constexpr uint32_t kStLoadAddress = 0x1100;
+// The start-up leaves its user stack's top in memory after loading the program: the 8 bytes
+// below this address (a return address into the emulator's start-up code and the basepage's
+// address) change under the image, so the image keeps nothing it relies on there.
+constexpr uint32_t kStStartupStackTop = 0x18000;
+constexpr uint32_t kStStartupStackBytes = 8;
 // The image ends below this address: the machine has 4 MB, of which the top 64 KB stay free.
 constexpr uint32_t kStImageLimit = 0x3f0000;
 

@@ -90,22 +90,32 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
   }
 }
 
-TEST(StCalls, ALongListIsSpreadOverSeveralRuns) {
+TEST(StCalls, ALongListIsSpreadOverSeveralRunsAndNoAreaChangesButByItsCall) {
+  // Filling the machine's memory with calls also shows that nothing else (the emulator's
+  // start-up, the driver, another call) changes a word of any call's area.
   const AssembledCode code = Assemble("move.l %d0,(%a0)\naddq.l #1,%d0\nrts\n");
   const int count = CallsPerRun(static_cast<uint32_t>(code.data.size())) + 3;
   ASSERT_GT(count, 1000);
+  auto initial = [](int call, int word) { return static_cast<uint16_t>(call * 193 + word); };
   std::vector<StCall> calls(count);
-  for (int i = 0; i < count; ++i) calls[i].d[0] = 0xc0000000u + i;
+  for (int i = 0; i < count; ++i) {
+    calls[i].d[0] = 0xc0000000u + i;
+    for (int w = 0; w < kStAreaWords; ++w) calls[i].area.push_back(initial(i, w));
+  }
   std::vector<StCallResult> results;
   StFailure failure;
   ASSERT_TRUE(RunCallsOnSt(code, calls, StRunOptions{}, &results, &failure)) << failure.message;
   ASSERT_EQ(results.size(), calls.size());
   for (int i = 0; i < count; ++i) {
     const StCallResult& result = results[i];
-    const uint32_t stored = static_cast<uint32_t>(result.area[kStWordsBeforeA0]) << 16 |
-                            result.area[kStWordsBeforeA0 + 1];
-    ASSERT_EQ(stored, 0xc0000000u + i) << "call " << i;
     ASSERT_EQ(result.d[0], 0xc0000001u + i) << "call " << i;
+    for (int w = 0; w < kStAreaWords; ++w) {
+      const int from_a0 = w - kStWordsBeforeA0;
+      const uint16_t want = from_a0 == 0   ? 0xc000
+                            : from_a0 == 1 ? static_cast<uint16_t>(i)
+                                           : initial(i, w);
+      ASSERT_EQ(result.area[w], want) << "call " << i << ", word " << from_a0 << " from %a0";
+    }
   }
 }
 
