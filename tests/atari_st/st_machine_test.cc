@@ -133,6 +133,8 @@ TEST(StCalls, AFailingCallIsNamedWithWhatWentWrong) {
         "accessing 0x"}},
       {"an illegal instruction", "illegal\n",
        {"call 2: illegal instruction (vector 4), pc 0x", "(fails in the code under test)"}},
+      {"an instruction of the 68020 (extb.l %d0)", ".word 0x49c0\n",
+       {"call 2: illegal instruction (vector 4), pc 0x"}},
       {"a privileged instruction", "move.w #0x2700,%sr\n",
        {"call 2: privilege violation (vector 8)"}},
       {"a write to the system's memory", "move.w %d1,0x400\n", {"call 2: bus error (vector 2)"}},
@@ -193,17 +195,30 @@ TEST(StCalls, CyclesAreTheStsBusTimes) {
       {"btst #3,%d0\nbeq.s 1f\nnop\n1: rts\n", 8, 40,
        "btst's 2 idle and the untaken beq's 4 make 6: waits 2 (38 at zero wait)"},
   };
-  std::vector<StCallResult> results;
-  StFailure failure;
+  // All in one code, each piece at its own label, each called twice, in one run.
+  std::string body;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    body += "piece" + std::to_string(i) + ":\n" + cases[i].body;
+  }
+  const AssembledCode code = Assemble(body);
+  std::vector<StCall> calls;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      StCall call;
+      call.entry = code.symbols.at("piece" + std::to_string(i));
+      call.d[0] = cases[i].d0;
+      calls.push_back(call);
+    }
+  }
   StRunOptions options;
   options.measure_cycles = true;
-  for (const TimedCode& timed : cases) {
-    SCOPED_TRACE(timed.body);
-    std::vector<StCall> calls(2);
-    for (StCall& call : calls) call.d[0] = timed.d0;
-    ASSERT_TRUE(RunCallsOnSt(Assemble(timed.body), calls, options, &results, &failure))
-        << failure.message;
-    for (const StCallResult& result : results) EXPECT_EQ(result.cycles, timed.cycles) << timed.why;
+  std::vector<StCallResult> results;
+  StFailure failure;
+  ASSERT_TRUE(RunCallsOnSt(code, calls, options, &results, &failure)) << failure.message;
+  ASSERT_EQ(results.size(), calls.size());
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const TimedCode& timed = cases[i % cases.size()];
+    EXPECT_EQ(results[i].cycles, timed.cycles) << timed.body << timed.why;
   }
 }
 
