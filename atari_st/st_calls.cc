@@ -1,11 +1,12 @@
 #include "st_calls.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <sstream>
 
 #include "hatari_run.h"
 #include "run_program.h"
+#include "st_failures.h"
 #include "st_program.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string Hex(uint32_t value, int digits = 8) {
   return text;
 }
 
-// Addresses for the debugger: hexadecimal with its "$" prefix.
+// Numbers for the debugger: hexadecimal with its "$" prefix, whatever its number base.
 std::string DebuggerHex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "$%x", value);
@@ -116,7 +117,7 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
       "b pc < " + DebuggerHex(base) + " :trace :quiet :file left.ini\n" +
       "b pc > " + DebuggerHex(base + layout.code_end - 2) +
       " :trace :quiet :file left.ini\n" +
-      "b VBL > " + std::to_string(max_frames) + " :trace :quiet :once :file out_of_time.ini\n" +
+      "b VBL > " + DebuggerHex(max_frames) + " :trace :quiet :once :file out_of_time.ini\n" +
       "b pc = " + DebuggerHex(base + Label(driver, "all_done")) +
       " :trace :quiet :once :file done.ini\n";
   if (measure_cycles) {
@@ -134,9 +135,9 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
       {"done.ini", save_state + "savebin records.bin " +
                        DebuggerHex(base + layout.records_offset) + " " +
                        DebuggerHex(layout.count * record::kSize) + "\n"},
-      {"at_dispatch.ini", "w l \"" + current + "+" + std::to_string(record::kCyclesAtDispatch) +
+      {"at_dispatch.ini", "w l \"" + current + "+" + DebuggerHex(record::kCyclesAtDispatch) +
                               "\" \"CycleCounter\"\n"},
-      {"at_return.ini", "w l \"" + current + "+" + std::to_string(record::kCyclesAtReturn) +
+      {"at_return.ini", "w l \"" + current + "+" + DebuggerHex(record::kCyclesAtReturn) +
                             "\" \"CycleCounter\"\n"}};
   for (const auto& [name, text] : scripts) {
     if (!WriteWholeFile(dir + "/" + name, text, error)) return false;
@@ -152,91 +153,47 @@ bool ReadBinary(const std::string& path, uint32_t size, std::vector<uint8_t>* by
   return true;
 }
 
-// Where an address lies, for messages: a label of the driver or of the code, and the offset.
+void ReadRecords(const std::vector<uint8_t>& records, uint32_t count, bool measured,
+                 std::vector<StCallResult>* results) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = i * record::kSize;
+    StCallResult result;
+    for (int r = 0; r < 8; ++r) {
+      result.d[r] = GetLong(records, at + record::kRegistersOut + 4 * r);
+      result.a[r] = GetLong(records, at + record::kRegistersOut + 32 + 4 * r);
+    }
+    result.a0_on_entry = GetLong(records, at + record::kRegistersIn + 32);
+    result.a7_on_entry = GetLong(records, at + record::kA7In);
+    result.sr_on_entry = GetWord(records, at + record::kSrIn);
+    result.sr = GetWord(records, at + record::kSrOut);
+    result.area.resize(kStAreaWords);
+    for (uint32_t w = 0; w < kStAreaWords; ++w) {
+      result.area[w] = GetWord(records, at + record::kArea + 2 * w);
+    }
+    if (measured) {
+      result.cycles = static_cast<int>(GetLong(records, at + record::kCyclesAtReturn) -
+                                       GetLong(records, at + record::kCyclesAtDispatch)) -
+                      kDispatchCycles;
+    }
+    results->push_back(std::move(result));
+  }
+}
+
+// An address for messages, with the nearest label of the driver or the code when it is in one.
 std::string DescribeAddress(uint32_t address, const Driver& driver, const AssembledCode& code,
                             const Layout& layout) {
   const uint32_t base = kStLoadAddress;
-  const AssembledCode* within = nullptr;
-  uint32_t offset = 0;
+  std::string label;
   std::string where;
   if (address >= base + layout.code_offset && address < base + layout.code_end) {
-    within = &code;
-    offset = address - base - layout.code_offset;
+    label = NearestLabel(code.symbols, address - base - layout.code_offset);
     where = "the code under test";
   } else if (address >= base && address < base + layout.code_offset) {
-    within = &driver.code;
-    offset = address - base;
+    label = NearestLabel(driver.code.symbols, address - base);
     where = "the driver";
   }
-  std::string text = Hex(address);
-  if (within == nullptr) return text;
-  std::string label;
-  uint32_t label_offset = 0;
-  for (const auto& [name, value] : within->symbols) {
-    if (value <= offset && (label.empty() || value > label_offset)) {
-      label = name;
-      label_offset = value;
-    }
-  }
-  text += " (";
-  if (!label.empty()) {
-    text += label;
-    if (offset != label_offset) text += "+" + Hex(offset - label_offset, 1);
-    text += " in ";
-  }
-  return text + where + ")";
-}
-
-std::string ExceptionName(int vector) {
-  static const std::map<int, std::string> names = {
-      {2, "bus error"}, {3, "address error"}, {4, "illegal instruction"},
-      {5, "division by zero"}, {6, "CHK"}, {7, "TRAPV"}, {8, "privilege violation"},
-      {9, "trace"}, {10, "line-A instruction"}, {11, "line-F instruction"}};
-  auto name = names.find(vector);
-  if (name != names.end()) return name->second;
-  if (vector >= 32 && vector < 48) return "TRAP #" + std::to_string(vector - 32);
-  return "exception";
-}
-
-// The first exception the emulator traced: "cpu exception <vector> currpc <hex> ... fault_e3
-// <hex> ...", currpc being the pc it was raised at (for a bus or address error, like the pc the
-// 68000 stacks, a word or two into the instruction), fault_e3 the address that such an error
-// accessed.
-bool FirstException(const std::string& output, int* vector, uint32_t* pc, uint32_t* fault) {
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, 14, "cpu exception ") != 0) continue;
-    std::istringstream fields(line.substr(14));
-    std::string name;
-    fields >> *vector;
-    *pc = 0;
-    *fault = 0;
-    while (fields >> name) {
-      std::string value;
-      if (!(fields >> value)) break;
-      if (name == "currpc") *pc = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
-      if (name == "fault_e3") *fault = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
-    }
-    return true;
-  }
-  return false;
-}
-
-// The emulator's warnings and errors, which say more than its exit status.
-std::string EmulatorComplaints(const std::string& output) {
-  std::istringstream in(output);
-  std::string line;
-  std::string text;
-  int shown = 0;
-  while (std::getline(in, line) && shown < 8) {
-    if (line.compare(0, 4, "WARN") == 0 || line.compare(0, 5, "ERROR") == 0 ||
-        line.compare(0, 5, "FATAL") == 0) {
-      text += "\n  " + line;
-      ++shown;
-    }
-  }
-  return text;
+  if (where.empty()) return Hex(address);
+  return Hex(address) + " (" + (label.empty() ? "" : label + " in ") + where + ")";
 }
 
 struct Batch {
@@ -244,7 +201,50 @@ struct Batch {
   const StCall* calls;
   int first;  // index of calls[0] in the whole list
   Layout layout;
+  int max_frames;
 };
+
+// Why a run gave no records, from how the emulator ended and the state the scripts saved.
+std::string ExplainFailedRun(const Driver& driver, const Batch& batch,
+                             const HatariSession& session, const HatariOutcome& outcome,
+                             const std::vector<uint8_t>* state) {
+  std::ostringstream text;
+  if (!outcome.started || !outcome.failure.empty() || outcome.timed_out ||
+      outcome.signal != 0) {
+    text << "the emulator did not finish: " << DescribeOutcome(session, outcome);
+  } else if (outcome.exit_status == kExitLeftCode && state != nullptr) {
+    TracedException exception;
+    if (FirstTracedException(outcome.output, &exception)) {
+      text << DescribeException(exception.vector) << ", pc "
+           << DescribeAddress(exception.pc, driver, *batch.code, batch.layout);
+      if (exception.vector == 2 || exception.vector == 3) {
+        text << ", accessing " << Hex(exception.fault);
+      }
+    } else {
+      text << "the pc reached "
+           << DescribeAddress(GetLong(*state, state_block::kLostPc), driver, *batch.code,
+                              batch.layout)
+           << ", outside the driver and the code under test";
+    }
+  } else if (outcome.exit_status == kExitOutOfTime) {
+    text << "not back after " << batch.max_frames
+         << " frames of emulated time (an endless loop?)";
+  } else if (outcome.exit_status != 0) {
+    text << "the emulator failed: " << DescribeOutcome(session, outcome);
+  } else if (state == nullptr) {
+    text << "the program did not reach its end (was it loaded at " << Hex(kStLoadAddress)
+         << "?): " << DescribeOutcome(session, outcome);
+  } else if (GetLong(*state, state_block::kBase) != kStLoadAddress) {
+    text << "the program ran at " << Hex(GetLong(*state, state_block::kBase)) << ", not at "
+         << Hex(kStLoadAddress) << " where the scripts expect it";
+  } else if (GetLong(*state, state_block::kDone) != batch.layout.count) {
+    text << "the driver ended after " << GetLong(*state, state_block::kDone) << " of "
+         << batch.layout.count << " calls";
+  } else {
+    text << "the records were not saved: " << DescribeOutcome(session, outcome);
+  }
+  return text.str() + EmulatorComplaints(outcome.output);
+}
 
 bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& options,
               std::vector<StCallResult>* results, StFailure* failure) {
@@ -254,22 +254,20 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
     failure->message = error;
     return false;
   }
-  const int max_frames = kStartFrames + static_cast<int>(batch.layout.count) / kCallsPerFrame;
   HatariSession session;
   session.directory = dir;
   session.program = "CALLS.PRG";
   session.start_script = "start.ini";
   // The emulator's own limit comes after the script's, so that the script's (which says which
   // call was running) is the one that ends a run that takes too long.
-  session.max_frames = max_frames + 10;
+  session.max_frames = batch.max_frames + 10;
   session.timeout_seconds = options.timeout_seconds;
-
   const std::vector<uint8_t> program =
       GemdosProgram(BuildImage(driver, *batch.code, batch.layout, batch.calls));
-  bool ok = WriteWholeFile(dir + "/" + session.program,
-                           std::string(program.begin(), program.end()), &error) &&
-            WriteScripts(dir, driver, batch.layout, options.measure_cycles, max_frames, &error);
-  if (!ok) {
+  if (!WriteWholeFile(dir + "/" + session.program, std::string(program.begin(), program.end()),
+                      &error) ||
+      !WriteScripts(dir, driver, batch.layout, options.measure_cycles, batch.max_frames,
+                    &error)) {
     failure->message = error;
     RemoveScratchDirectory(dir);
     return false;
@@ -277,76 +275,24 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
 
   const HatariOutcome outcome = RunHatari(session);
   std::vector<uint8_t> state;
+  std::vector<uint8_t> records;
   const bool have_state = ReadBinary(dir + "/state.bin", state_block::kSize, &state);
-  const int done = have_state ? static_cast<int>(GetLong(state, state_block::kDone)) : -1;
-  const std::string how = DescribeOutcome(session, outcome);
-  std::ostringstream message;
-  if (done >= 0 && done < static_cast<int>(batch.layout.count)) {
-    failure->call = batch.first + done;
-    message << "call " << failure->call << ": ";
-  }
-
-  ok = false;
-  if (!outcome.started || !outcome.failure.empty() || outcome.timed_out ||
-      outcome.signal != 0) {
-    message << "the emulator did not finish: " << how;
-  } else if (outcome.exit_status == kExitLeftCode && have_state) {
-    const uint32_t pc = GetLong(state, state_block::kLostPc);
-    int vector = 0;
-    uint32_t at = 0;
-    uint32_t fault = 0;
-    if (FirstException(outcome.output, &vector, &at, &fault)) {
-      message << ExceptionName(vector) << " (vector " << vector << "), pc "
-              << DescribeAddress(at, driver, *batch.code, batch.layout);
-      if (vector == 2 || vector == 3) message << ", accessing " << Hex(fault);
-    } else {
-      message << "the pc reached " << DescribeAddress(pc, driver, *batch.code, batch.layout)
-              << ", outside the driver and the code under test";
-    }
-  } else if (outcome.exit_status == kExitOutOfTime) {
-    message << "not back after " << max_frames
-            << " frames of emulated time (an endless loop?)";
-  } else if (outcome.exit_status != 0) {
-    message << "the emulator failed: " << how;
-  } else if (!have_state) {
-    message << "the program did not reach its end (was it loaded at "
-            << Hex(kStLoadAddress) << "?): " << how;
-  } else if (GetLong(state, state_block::kBase) != kStLoadAddress) {
-    message << "the program ran at " << Hex(GetLong(state, state_block::kBase))
-            << ", not at " << Hex(kStLoadAddress) << " where the scripts expect it";
-  } else if (done != static_cast<int>(batch.layout.count)) {
-    message << "the driver ended after " << done << " of " << batch.layout.count << " calls";
+  const bool ok = have_state && outcome.exit_status == 0 && !outcome.timed_out &&
+                  GetLong(state, state_block::kBase) == kStLoadAddress &&
+                  GetLong(state, state_block::kDone) == batch.layout.count &&
+                  ReadBinary(dir + "/records.bin", batch.layout.count * record::kSize, &records);
+  if (ok) {
+    ReadRecords(records, batch.layout.count, options.measure_cycles, results);
   } else {
-    std::vector<uint8_t> records;
-    if (!ReadBinary(dir + "/records.bin", batch.layout.count * record::kSize, &records)) {
-      message << "no records were saved: " << how;
-    } else {
-      ok = true;
-      for (uint32_t i = 0; i < batch.layout.count; ++i) {
-        const uint32_t r = i * record::kSize;
-        StCallResult result;
-        for (int k = 0; k < 8; ++k) {
-          result.d[k] = GetLong(records, r + record::kRegistersOut + 4 * k);
-          result.a[k] = GetLong(records, r + record::kRegistersOut + 32 + 4 * k);
-        }
-        result.a0_on_entry = GetLong(records, r + record::kRegistersIn + 32);
-        result.a7_on_entry = GetLong(records, r + record::kA7In);
-        result.sr_on_entry = GetWord(records, r + record::kSrIn);
-        result.sr = GetWord(records, r + record::kSrOut);
-        result.area.resize(kStAreaWords);
-        for (uint32_t w = 0; w < kStAreaWords; ++w) {
-          result.area[w] = GetWord(records, r + record::kArea + 2 * w);
-        }
-        if (options.measure_cycles) {
-          result.cycles = static_cast<int>(GetLong(records, r + record::kCyclesAtReturn) -
-                                           GetLong(records, r + record::kCyclesAtDispatch)) -
-                          kDispatchCycles;
-        }
-        results->push_back(std::move(result));
-      }
+    const uint32_t done = have_state ? GetLong(state, state_block::kDone) : batch.layout.count;
+    std::string prefix;
+    if (done < batch.layout.count) {
+      failure->call = batch.first + static_cast<int>(done);
+      prefix = "call " + std::to_string(failure->call) + ": ";
     }
+    failure->message = prefix + ExplainFailedRun(driver, batch, session, outcome,
+                                                 have_state ? &state : nullptr);
   }
-  if (!ok) failure->message = message.str() + EmulatorComplaints(outcome.output);
   RemoveScratchDirectory(dir);
   return ok;
 }
@@ -382,7 +328,8 @@ bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,
     const uint32_t count =
         static_cast<uint32_t>(std::min<std::size_t>(per_run, calls.size() - first));
     Batch batch{&code, calls.data() + first, static_cast<int>(first),
-                LayOut(driver, static_cast<uint32_t>(code.data.size()), count)};
+                LayOut(driver, static_cast<uint32_t>(code.data.size()), count),
+                kStartFrames + static_cast<int>(count) / kCallsPerFrame};
     if (!RunBatch(driver, batch, options, results, failure)) return false;
   }
   return true;
