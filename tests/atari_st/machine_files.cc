@@ -11,30 +11,42 @@ const MachineFile transparent_machine_file = {ScalerKind::kTransparent,
                                               KORRIN_TRANSPARENT_SCALERS_FILE,
                                               "TransScalerJumpTable", 120};
 
-namespace {
-
-LoadedMachineFile Load(const MachineFile& file) {
+LoadedMachineFile AssembleMachineFile(const MachineFile& file, const std::string& path,
+                                      const std::string& source) {
   LoadedMachineFile loaded;
-  const char* path = std::getenv(file.path_variable);
-  loaded.path = path != nullptr && *path != '\0' ? path : file.default_path;
-  std::string source;
+  loaded.path = path;
   GeneratedFileParts parts;
   std::string error;
-  if (!ReadWholeFile(loaded.path, &source, &error) ||
-      !SplitGeneratedFile(source, &parts, &error) ||
-      !AssembleText(ConfiguredToolPaths(), parts.asm_text, &loaded.code, &error, loaded.path,
+  if (!SplitGeneratedFile(source, &parts, &error) ||
+      !AssembleText(ConfiguredToolPaths(), parts.asm_text, &loaded.code, &error, path,
                     parts.asm_first_line)) {
-    loaded.error = loaded.path + ": " + error;
+    loaded.error = path + ": " + error;
     return loaded;
   }
   auto table = loaded.code.symbols.find(file.table_label);
   if (table == loaded.code.symbols.end()) {
-    loaded.error = loaded.path + ": no label " + file.table_label;
+    loaded.error = path + ": no label " + file.table_label;
     return loaded;
   }
   loaded.table = table->second;
   loaded.ok = true;
   return loaded;
+}
+
+namespace {
+
+LoadedMachineFile Load(const MachineFile& file) {
+  const char* variable = std::getenv(file.path_variable);
+  const std::string path = variable != nullptr && *variable != '\0' ? variable : file.default_path;
+  std::string source;
+  std::string error;
+  if (!ReadWholeFile(path, &source, &error)) {
+    LoadedMachineFile loaded;
+    loaded.path = path;
+    loaded.error = path + ": " + error;
+    return loaded;
+  }
+  return AssembleMachineFile(file, path, source);
 }
 
 }  // namespace

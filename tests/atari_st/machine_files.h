@@ -29,6 +29,12 @@ struct LoadedMachineFile {
   uint32_t table = 0;  // the jump table's offset in the code
 };
 
+// The file at its path (the variable's value when set, else the generated file), read and
+// assembled on first use; later calls return the same result.
 const LoadedMachineFile& LoadMachineFile(const MachineFile& file);
+
+// A file's text, assembled as if read from `path`.
+LoadedMachineFile AssembleMachineFile(const MachineFile& file, const std::string& path,
+                                      const std::string& source);
 
 #endif  // KORRIN_TESTS_ATARI_ST_MACHINE_FILES_H
