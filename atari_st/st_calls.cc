@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "hatari_run.h"
+#include "hex.h"
 #include "run_program.h"
 #include "st_failures.h"
 #include "st_program.h"
@@ -23,12 +24,6 @@ constexpr int kCallsPerFrame = 10;
 constexpr int kStartFrames = 20;
 
 uint32_t AlignUp(uint32_t value) { return (value + 3u) & ~3u; }
-
-std::string Hex(uint32_t value, int digits = 8) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*x", digits, value);
-  return text;
-}
 
 // Numbers for the debugger: hexadecimal with its "$" prefix, whatever its number base.
 std::string DebuggerHex(uint32_t value) {

@@ -9,25 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "m68k_assembler.h"
+#include "scaler_files.h"
 
 struct StEntryCall {
   int entry_height = 2;
-  int stub = 0;  // 0: the first stub, at the entry; 1: the second, at the entry + 8
+  int stub = 1;  // 1: the first stub, at the entry; 2: the second, at the entry + 8
   uint32_t d0 = 0;
   uint32_t d1 = 0;
   uint32_t d2 = 0;
   uint32_t d3 = 0;
 };
 
-// Where a stub starts: the table has a 16-byte entry for every even height from 2, and each
-// entry two stubs of 8 bytes.
-uint32_t StubOffset(uint32_t table, int entry_height, int stub);
-
-// `code` is the file's assembled text, `table_label` its jump table. On success `cycles` has
-// one count per call, in order; on failure `error` names the call.
-bool MeasureEntryCycles(const AssembledCode& code, const std::string& table_label,
-                        const std::vector<StEntryCall>& calls, std::vector<int>* cycles,
-                        std::string* error);
+// On success `cycles` has one count per call, in order; on failure `error` names the call.
+bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntryCall>& calls,
+                        std::vector<int>* cycles, std::string* error);
 
 #endif  // KORRIN_ATARI_ST_ST_ENTRY_CYCLES_H

@@ -1,18 +1,11 @@
 #include "machine_calls.h"
 
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
-#include "st_entry_cycles.h"
+#include "hex.h"
 
 namespace {
-
-std::string Hex(uint32_t value, int digits = 8) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*x", digits, value);
-  return text;
-}
 
 std::string WordName(int word) {
   return "word " + std::string(word < 0 ? "" : "+") + std::to_string(word) + " from %a0";
@@ -24,10 +17,10 @@ std::string RegisterName(int index) {
 
 }  // namespace
 
-StCall MakeStCall(const LoadedMachineFile& loaded, const MachineCall& call,
+StCall MakeStCall(const LoadedScalerFile& loaded, const MachineCall& call,
                   std::mt19937& random) {
   StCall st_call;
-  st_call.entry = StubOffset(loaded.table, call.entry_height, call.stub == Stub::kSecond);
+  st_call.entry = StubCodeOffset(loaded, call.entry_height, call.stub == Stub::kFirst ? 1 : 2);
   for (uint32_t& d : st_call.d) d = static_cast<uint32_t>(random());
   for (uint32_t& a : st_call.a) a = static_cast<uint32_t>(random());
   st_call.d[0] = call.pattern->colour;
@@ -38,26 +31,25 @@ StCall MakeStCall(const LoadedMachineFile& loaded, const MachineCall& call,
   return st_call;
 }
 
-std::string DescribeMachineCall(const MachineFile& file, const LoadedMachineFile& loaded,
-                                const MachineCall& call) {
+std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCall& call) {
+  const ScalerKind kind = loaded.file->kind;
   std::ostringstream text;
   text << loaded.path << ", entry height " << call.entry_height << " (routine "
-       << RoutineOfEntry(file.kind, call.entry_height) << "), " << StubName(call.stub)
+       << RoutineServingEntry(kind, call.entry_height) << "), " << StubName(call.stub)
        << ", pattern \"" << call.pattern->name << "\" (%d0=" << Hex(call.pattern->colour);
-  if (file.kind == ScalerKind::kTransparent) text << ", %d3=" << Hex(call.pattern->mask);
+  if (kind == ScalerKind::kTransparent) text << ", %d3=" << Hex(call.pattern->mask);
   text << "): ";
   return text.str();
 }
 
-std::string CompareMachineCall(const MachineFile& file, const LoadedMachineFile& loaded,
-                               const MachineCall& call, const StCall& given,
+std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call, const StCall& given,
                                const StCallResult& result) {
   const ExpectedEffect effect =
-      ExpectEffect(file.kind, call.entry_height, call.stub,
+      ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
                    ScalerInput{call.pattern->colour, call.pattern->mask});
   // The description is written only for a call that fails: most calls pass.
   std::ostringstream message;
-  auto failed = [&] { return DescribeMachineCall(file, loaded, call) + message.str(); };
+  auto failed = [&] { return DescribeMachineCall(loaded, call) + message.str(); };
 
   // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
   uint32_t expected[16];

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "expected_effect.h"
-#include "machine_files.h"
+#include "scaler_files.h"
 #include "source_patterns.h"
 #include "st_calls.h"
 
@@ -21,15 +21,13 @@ struct MachineCall {
 
 // The call's state on entry: the pattern's bits in %d0 and %d3, random OR and AND words (upper
 // halves included), random other registers, condition codes and area.
-StCall MakeStCall(const LoadedMachineFile& loaded, const MachineCall& call, std::mt19937& random);
+StCall MakeStCall(const LoadedScalerFile& loaded, const MachineCall& call, std::mt19937& random);
 
 // "<path>, entry height 46 (routine 46), first stub, pattern "bit 3 set" (%d0=0x00000008): "
-std::string DescribeMachineCall(const MachineFile& file, const LoadedMachineFile& loaded,
-                                const MachineCall& call);
+std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCall& call);
 
 // "" when the call did what it should, else the description and the first difference.
-std::string CompareMachineCall(const MachineFile& file, const LoadedMachineFile& loaded,
-                               const MachineCall& call, const StCall& given,
-                               const StCallResult& result);
+std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call,
+                               const StCall& given, const StCallResult& result);
 
 #endif  // KORRIN_TESTS_ATARI_ST_MACHINE_CALLS_H

@@ -10,6 +10,7 @@
 
 #include "machine_calls.h"
 #include "run_program.h"
+#include "target_files.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ struct EntriesRun {
   std::vector<std::string> shown;  // the first difference of each of the first failing entries
 };
 
-EntriesRun RunEntries(const MachineFile& file, const LoadedMachineFile& loaded, Stub stub,
-                      int first_entry, int last_entry) {
+EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry,
+                      int last_entry) {
   const std::vector<SourcePattern> patterns =
-      file.kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
+      loaded.file->kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
   std::mt19937 random(stub == Stub::kFirst ? 27 : 28);
   std::vector<MachineCall> calls;
   std::vector<StCall> st_calls;
@@ -44,14 +45,14 @@ EntriesRun RunEntries(const MachineFile& file, const LoadedMachineFile& loaded, 
   StFailure failure;
   if (!RunCallsOnSt(loaded.code, st_calls, StRunOptions{}, &results, &failure)) {
     run.run_failure =
-        (failure.call >= 0 ? DescribeMachineCall(file, loaded, calls[failure.call]) : "") +
+        (failure.call >= 0 ? DescribeMachineCall(loaded, calls[failure.call]) : "") +
         failure.message;
     return run;
   }
   int last_failed_entry = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const std::string difference =
-        CompareMachineCall(file, loaded, calls[i], st_calls[i], results[i]);
+        CompareMachineCall(loaded, calls[i], st_calls[i], results[i]);
     if (difference.empty()) continue;
     ++run.failed_calls;
     if (calls[i].entry_height == last_failed_entry) continue;
@@ -61,10 +62,10 @@ EntriesRun RunEntries(const MachineFile& file, const LoadedMachineFile& loaded, 
   return run;
 }
 
-void CheckEveryEntry(const MachineFile& file, Stub stub) {
-  const LoadedMachineFile& loaded = LoadMachineFile(file);
+void CheckEveryEntry(ScalerKind kind, Stub stub) {
+  const LoadedScalerFile& loaded = LoadTargetFile(kind);
   ASSERT_TRUE(loaded.ok) << loaded.error;
-  const EntriesRun run = RunEntries(file, loaded, stub, 2, file.last_entry_height);
+  const EntriesRun run = RunEntries(loaded, stub, 2, loaded.file->last_entry_height);
   ASSERT_EQ(run.run_failure, "");
   for (const std::string& difference : run.shown) ADD_FAILURE() << difference;
   EXPECT_EQ(run.failed_calls, 0) << loaded.path << ", " << StubName(stub) << ": "
@@ -72,17 +73,17 @@ void CheckEveryEntry(const MachineFile& file, Stub stub) {
                                  << " calls failed, in " << run.failed_entries << " entries";
 }
 
-TEST(StOpaqueEntries, FirstStub) { CheckEveryEntry(opaque_machine_file, Stub::kFirst); }
-TEST(StOpaqueEntries, SecondStub) { CheckEveryEntry(opaque_machine_file, Stub::kSecond); }
-TEST(StTransparentEntries, FirstStub) { CheckEveryEntry(transparent_machine_file, Stub::kFirst); }
+TEST(StOpaqueEntries, FirstStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kFirst); }
+TEST(StOpaqueEntries, SecondStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kSecond); }
+TEST(StTransparentEntries, FirstStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kFirst); }
 TEST(StTransparentEntries, SecondStub) {
-  CheckEveryEntry(transparent_machine_file, Stub::kSecond);
+  CheckEveryEntry(ScalerKind::kTransparent, Stub::kSecond);
 }
 
 // A one-line change of the generated file: the first `from` after the line `anchor` becomes
 // `to`. The entry whose call runs the changed line must fail.
 struct Fault {
-  const MachineFile* file;
+  ScalerKind kind;
   const char* what;
   const char* anchor;
   const char* from;
@@ -93,31 +94,32 @@ struct Fault {
 
 TEST(StEntriesWithAFault, FailTheEntryThatRunsIt) {
   const std::vector<Fault> faults = {
-      {&opaque_machine_file, "a wrong bit number in one run of routine 46", "__scale046:",
+      {ScalerKind::kOpaque, "a wrong bit number in one run of routine 46", "__scale046:",
        "btst #20,%d0", "btst #21,%d0", 46, Stub::kFirst},
-      {&opaque_machine_file, "a wrong offset in the first stub of entry 30", "ScalerJumpTable:",
+      {ScalerKind::kOpaque, "a wrong offset in the first stub of entry 30", "ScalerJumpTable:",
        "adda.w #66,%a0", "adda.w #68,%a0", 30, Stub::kFirst},
-      {&transparent_machine_file, "a wrong clip shift in the second stub of entry 106",
+      {ScalerKind::kTransparent, "a wrong clip shift in the second stub of entry 106",
        "TransScalerJumpTable:", "lsr.l #3,%d0;lsr.l #3,%d3", "lsr.l #4,%d0;lsr.l #3,%d3", 106,
        Stub::kSecond},
-      {&transparent_machine_file, "a wrong mask bit in one run of routine 12", "__tr_scale012:",
+      {ScalerKind::kTransparent, "a wrong mask bit in one run of routine 12", "__tr_scale012:",
        "btst #26,%d3", "btst #25,%d3", 12, Stub::kFirst},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
     std::string source;
     std::string error;
-    ASSERT_TRUE(ReadWholeFile(fault.file->default_path, &source, &error)) << error;
+    ASSERT_TRUE(ReadWholeFile(TargetFileOf(fault.kind).default_path, &source, &error)) << error;
     const std::size_t anchor = source.find(std::string("\n") + fault.anchor + "\n");
     ASSERT_NE(anchor, std::string::npos);
     const std::size_t at = source.find(std::string("\n") + fault.from + "\n", anchor);
     ASSERT_NE(at, std::string::npos);
     source.replace(at + 1, std::string(fault.from).size(), fault.to);
 
-    const LoadedMachineFile loaded = AssembleMachineFile(*fault.file, "faulty copy", source);
+    const LoadedScalerFile loaded =
+        LoadScalerText(DescriptionOf(fault.kind), "faulty copy", source);
     ASSERT_TRUE(loaded.ok) << loaded.error;
     const EntriesRun run =
-        RunEntries(*fault.file, loaded, fault.stub, fault.entry_height, fault.entry_height);
+        RunEntries(loaded, fault.stub, fault.entry_height, fault.entry_height);
     ASSERT_EQ(run.run_failure, "");
     EXPECT_GT(run.failed_calls, 0);
     ASSERT_EQ(run.shown.size(), 1u);
