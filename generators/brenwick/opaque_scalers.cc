@@ -52,14 +52,12 @@ void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
 }  // namespace
 
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
-  static const char kOr[] = "or.w %d1,(%a0)+\n";
-  static const char kAnd[] = "and.w %d2,(%a0)+\n";
   ScaleWalk walk = StartScaleWalk(height);
   ScaleRun run{};
   while (NextScaleRun(walk, run)) {
     const int label = GetNextLabelNr(labels);
     WriteRunTest(out, run, label, kSourceTest);
-    PutRepeated(out, kOr, run.write_count);
+    WriteOrBlock(out, run.write_count);
     if (run.continues) {
       PutLiteral(out, "bra.s ");
       PutRunLabel(out, "___c", label);
@@ -69,7 +67,7 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
     }
     PutRunLabel(out, "___a", label);
     PutLiteral(out, ":\n");
-    PutRepeated(out, kAnd, run.write_count);
+    WriteAndBlock(out, run.write_count);
     if (run.continues) {
       PutRunLabel(out, "___c", label);
       PutLiteral(out, ":\n");

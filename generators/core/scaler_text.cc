@@ -59,6 +59,10 @@ void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& t
   PutChar(out, '\n');
 }
 
+void WriteOrBlock(TextOut& out, int rows) { PutRepeated(out, "or.w %d1,(%a0)+\n", rows); }
+
+void WriteAndBlock(TextOut& out, int rows) { PutRepeated(out, "and.w %d2,(%a0)+\n", rows); }
+
 void WriteStubJump(TextOut& out, const ScalerFileDescription& file, int routine_height) {
   char label[32];
   FormatRoutineLabel(label, sizeof label, file, routine_height);

@@ -38,6 +38,11 @@ struct RunTest {
 // two-word btst for any other bit.
 void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test);
 
+// A run's OR block (or.w %d1,(%a0)+) or AND block (and.w %d2,(%a0)+): one line per row it
+// writes.
+void WriteOrBlock(TextOut& out, int rows);
+void WriteAndBlock(TextOut& out, int rows);
+
 // Both stubs end in "jmp __scale046(%pc)".
 void WriteStubJump(TextOut& out, const ScalerFileDescription& file, int routine_height);
 // The first stub, set-up and jump.

@@ -27,8 +27,6 @@ void PutRunEnd(TextOut& out, const ScaleRun& run, const char* branch, int label)
 }  // namespace
 
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
-  static const char kOr[] = "or.w %d1,(%a0)+\n";
-  static const char kAnd[] = "and.w %d2,(%a0)+\n";
   ScaleWalk walk = StartScaleWalk(height);
   ScaleRun run{};
   while (NextScaleRun(walk, run)) {
@@ -46,11 +44,11 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
     PutRunLabel(out, "___drtr", label);
     PutLiteral(out, ":\n");
     WriteRunTest(out, run, label, kColourTest);
-    PutRepeated(out, kOr, run.write_count);
+    WriteOrBlock(out, run.write_count);
     PutRunEnd(out, run, "bra.s ", label);
     PutRunLabel(out, "___atr", label);
     PutLiteral(out, ":\n");
-    PutRepeated(out, kAnd, run.write_count);
+    WriteAndBlock(out, run.write_count);
     if (run.continues) {
       PutRunLabel(out, "___ctr", label);
       PutLiteral(out, ":\n");
