@@ -1,6 +1,7 @@
 // korrin/scalers.h compiled for the 68000 (tests/examples/header_calls.c, with and without
 // NDEBUG) and its calls run in the model: what they draw against the geometry tables, the
-// values the compiler had to keep across them, and the heights they refuse.
+// values the compiler had to keep across them, the heights they refuse, and the two stubs of a
+// clipped entry drawing alike.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -175,6 +176,37 @@ TEST(ScalersHeader, CallsDrawWhatTheGeometryTablesSay) {
           const std::vector<uint16_t> area = RandomArea(random);
           ExpectCallOf(calls, in, in.height, stub, area, RunCall(calls, in, area, random));
         }
+      }
+    }
+  }
+}
+
+// Above 96 no routine reads the rows the second stub shifts out, so the first stub with the full
+// column draws what the second draws with the column moved up by the clip shift: the same words
+// and the same %a0, for the cheaper call.
+TEST(ScalersHeader, FirstStubWithTheFullColumnDrawsWhatTheSecondDrawsShifted) {
+  CallsImage& calls = Loaded(false);
+  ASSERT_TRUE(calls.ok) << calls.error;
+  std::mt19937 random(96);
+  for (const ScalerFileDescription* file : {&kOpaqueFile, &kTransparentFile}) {
+    for (int height = 98; height <= file->last_entry_height; height += 2) {
+      const int shift = GeometryOfEntry(file->kind, height).stubs[1].column_shift;
+      for (int pattern = 0; pattern < 2; ++pattern) {
+        const uint16_t or_word = static_cast<uint16_t>(random());
+        const CallInput full{file->kind, height, 1, static_cast<uint32_t>(random()),
+                             static_cast<uint32_t>(random()), or_word,
+                             static_cast<uint16_t>(~or_word), Kept::kColumn};
+        CallInput shifted = full;
+        shifted.stub = 2;
+        shifted.column = full.column << shift;
+        shifted.mask = full.mask << shift;
+        SCOPED_TRACE(Describe(full));
+        const std::vector<uint16_t> area = RandomArea(random);
+        const CallOutput first = RunCall(calls, full, area, random);
+        const CallOutput second = RunCall(calls, shifted, area, random);
+        ASSERT_TRUE(first.fault.empty() && second.fault.empty()) << first.fault << second.fault;
+        EXPECT_EQ(first.area, second.area);
+        EXPECT_EQ(first.end_word, second.end_word);
       }
     }
   }
