@@ -5,10 +5,11 @@
  * Heights. Each table has an entry for every even height from KORRIN_FIRST_HEIGHT to
  * KORRIN_OPAQUE_LAST_HEIGHT or KORRIN_TRANSPARENT_LAST_HEIGHT. Every function below that takes
  * a height refuses any other: it fails KORRIN_ASSERT, and when that returns (or assertions are
- * off) it goes on with the nearest entry below, clamped into the table: an odd height takes
- * the entry of the even height below it, a height below the first the first entry, one above
- * the last the last. So a wrong height never leaves the table; it draws a column of a nearby
- * height.
+ * off) it goes on with the height clamped into the table: an odd height takes the entry of the
+ * even height below it, a height below the first the first entry, one above the last the last.
+ * So a wrong height never leaves the table; it draws a column of a nearby height. (Unchecked,
+ * an odd height would land on the second stub of the height below, and one past the table on
+ * whatever follows it.)
  *
  * KORRIN_ASSERT(condition) defaults to a trap (GCC's __builtin_trap, trap #7 on the 68000) when
  * the condition is false, and to nothing under NDEBUG; it needs no C library. Define it before
