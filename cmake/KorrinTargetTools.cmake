@@ -4,7 +4,9 @@
 #                              (it has the plain 68000 CPU model): the target checks (ctest label
 #                              "target") and the cost report;
 #   KORRIN_M68K_LINK_FOUND     the m68k cross compiler with as and nm: the package checks' m68k
-#                              link of the derived sources (label "package");
+#                              link of the derived sources (label "package") and, with the
+#                              above, the C interface and the reference engine built for the
+#                              68000 and run in the model (label "examples");
 #   KORRIN_ST_MACHINE_FOUND    Hatari (the Atari ST emulator) besides the target tools: the
 #                              machine checks on a cycle-exact ST (label "machine").
 # Without them everything else is built. KORRIN_REQUIRE_TARGET_CHECKS (set by the test and report
@@ -71,7 +73,7 @@ if(KORRIN_TARGET_TOOLS_FOUND)
   message(STATUS "68000 target checks: ${KORRIN_M68K_AS}, Unicorn ${UNICORN_VERSION}")
 endif()
 if(BUILD_TESTING)
-  korrin_report_checks(KORRIN_M68K_LINK_FOUND "The package checks' m68k link"
+  korrin_report_checks(KORRIN_M68K_LINK_FOUND "The package checks' m68k link and the examples"
                        "${korrin_link_missing}")
 
   set(korrin_machine_missing ${korrin_target_missing})
