@@ -2,8 +2,8 @@
 # Builds the consumer project of tests/package/consumer the way an engine takes the generators in and
 # checks what it gets: both generated files byte for byte as the programs write them, derived
 # sources that are the split of those files, and an m68k link of engine.c with the derived
-# sources in which every routine and table symbol resolves. A build without changes does
-# nothing, and a changed generator regenerates its own file only.
+# sources in which every routine and table symbol resolves. A build without changes rewrites
+# nothing; one after a file was edited by hand restores it.
 #   package_test.sh installed|subdirectory <work folder>
 # installed: cmake --install of KORRIN_BUILD_DIR into a prefix, then find_package;
 # subdirectory: add_subdirectory of KORRIN_SOURCE_DIR.
@@ -15,6 +15,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
+. "$(dirname "$0")/package_checks.sh"
 
 case $mode in
   installed)
@@ -86,14 +87,17 @@ done
 undefined=$("$M68K_NM" -u engine.elf)
 [ -z "$undefined" ] || fail "the link left undefined symbols: $undefined"
 
-# Regeneration follows the generators and nothing else.
-"$CMAKE" --build "$build" >rebuild.log 2>&1 || fail "a build without changes failed: $(cat rebuild.log)"
-grep -q 'no work to do' rebuild.log || fail "a build without changes did work: $(cat rebuild.log)"
-talvorn_binary=$(sed -n 2p "$build/generators.txt")
-touch "$talvorn_binary"
-"$CMAKE" --build "$build" >touched.log 2>&1 || fail "the build after touching talvorn failed: $(cat touched.log)"
-grep -q 'Generating transparent_scalers.c' touched.log || fail "touching $talvorn_binary did not regenerate transparent_scalers.c"
-grep -q 'Generating opaque_scalers.c' touched.log && fail "touching talvorn regenerated opaque_scalers.c"
-cmp -s "$work/talvorn.out" "$scalers/transparent_scalers.c" || fail "the regenerated transparent_scalers.c differs"
+# A build without changes runs the checks and rewrites nothing: the six files and what is built
+# from them keep their time stamps.
+cd "$build"
+before=$(time_stamps "${scaler_files[@]/#/scalers/}" downstream.stamp)
+step "$CMAKE" --build "$build"
+after=$(time_stamps "${scaler_files[@]/#/scalers/}" downstream.stamp)
+[ "$after" = "$before" ] || fail "a build without changes touched files: $(diff <(echo "$before") <(echo "$after"))"
+# Every build compares: a file edited by hand is restored by the next.
+echo "/* edited */" >>scalers/transparent_scalers_data.c
+step "$CMAKE" --build "$build"
+sed '/^asm("/,/^");$/d' scalers/transparent_scalers.c | cmp -s - scalers/transparent_scalers_data.c ||
+  fail "transparent_scalers_data.c edited by hand was not restored"
 
 finish "$mode package"
