@@ -1,7 +1,8 @@
 # The build step of korrin_generate_scalers for one program: makes OUTPUT (the program's output)
 # and the sources derived from it hold exactly what the program writes now.
 #   cmake -DGENERATOR=<program> -DSTAMP=<file> -DOUTPUT=<file> [-DASM_OUTPUT=<file.s>]
-#         [-DC_OUTPUT=<file>] -P RunGenerator.cmake
+#         [-DC_OUTPUT=<file>] [-DSECTION=.text|.data] -P RunGenerator.cmake
+# SECTION is the section of the assembly source, by default the one the program's output names.
 # The step runs in every build. It works the contents out in memory, compares them with the
 # files and rewrites only those that differ, so that a build where nothing changed touches
 # nothing, and a program installed with an older time stamp, or a file edited by hand, is still
@@ -92,7 +93,7 @@ if(NOT EXISTS "${STAMP}")
   endif()
 endif()
 
-korrin_scaler_contents("${GENERATOR}" ${derive} content)
+korrin_scaler_contents("${GENERATOR}" ${derive} "${SECTION}" content)
 if(NOT "${content_ERROR}" STREQUAL "")
   korrin_fail("${content_ERROR}")
 endif()
@@ -160,7 +161,7 @@ function(korrin_remove_temporaries)
 endfunction()
 
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" "-DGENERATOR=${GENERATOR}" ${write_arguments}
+  COMMAND "${CMAKE_COMMAND}" "-DGENERATOR=${GENERATOR}" "-DSECTION=${SECTION}" ${write_arguments}
           -P "${CMAKE_CURRENT_LIST_DIR}/WriteTemporaryFiles.cmake"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE printed

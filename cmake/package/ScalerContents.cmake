@@ -51,15 +51,20 @@ function(korrin_run_scaler_generator program text_variable error_variable)
   set(${error_variable} "${error}" PARENT_SCOPE)
 endfunction()
 
-# korrin_derive_scaler_sources(<text> <name> <assembly variable> <C variable> <error variable>)
+# korrin_derive_scaler_sources(<text> <name> <section> <assembly variable> <C variable>
+#                              <error variable>)
 # Splits a generator's output into sources that current toolchains accept. The output keeps its
 # whole assembly in one string literal with real line breaks, asm(".data ... "); which today's C
-# compilers reject. The assembly source is the string's text, starting with its `.data` line,
-# with a .globl line for each symbol the engine calls: the jump tables and the routine labels,
-# which were visible to the engine's C code only while the asm statement stood in the same
-# translation unit. The C part is every line outside the asm statement: the banner, the height
-# macro and, from talvorn, sprite_delta. <name> names the output in messages.
-function(korrin_derive_scaler_sources text name assembly_variable c_variable error_variable)
+# compilers reject. The assembly source is the string's text with a .globl line for each symbol
+# the engine calls after its first line: the jump tables and the routine labels, which were
+# visible to the engine's C code only while the asm statement stood in the same translation
+# unit. Its first line, the `.data` of the output, becomes <section> when that is not empty. It
+# ends with a .note.GNU-stack section, which tells the linker that the code needs no executable
+# stack. The C part is every line outside the asm statement: the banner, the height macro and,
+# from talvorn, sprite_delta, whose declaration starts with INTERNAL_REFERENCED, a macro the
+# engine defines; a check before that line stops the compile with a clear message when it has
+# not. <name> names the output in messages.
+function(korrin_derive_scaler_sources text name section assembly_variable c_variable error_variable)
   set(${error_variable} "" PARENT_SCOPE)
   # The whole text is handled as one string, never as a CMake list: its lines hold semicolons.
   set(opening "\nasm(\"")
@@ -106,20 +111,32 @@ function(korrin_derive_scaler_sources text name assembly_variable c_variable err
   math(EXPR rest_at "${first_line_end} + 1")
   string(SUBSTRING "${assembly}" 0 ${rest_at} first_line)
   string(SUBSTRING "${assembly}" ${rest_at} -1 rest)
+  if(NOT "${section}" STREQUAL "")
+    set(first_line "${section}\n")
+  endif()
+  set(${assembly_variable} "${first_line}${globals}${rest}.section .note.GNU-stack,\"\",@progbits\n"
+      PARENT_SCOPE)
 
-  set(${assembly_variable} "${first_line}${globals}${rest}" PARENT_SCOPE)
-  set(${c_variable} "${before}${after}" PARENT_SCOPE)
+  set(c_part "${before}${after}")
+  string(FIND "${c_part}" "\nINTERNAL_REFERENCED" use_at)
+  if(NOT use_at EQUAL -1)
+    math(EXPR use_at "${use_at} + 1")
+    string(SUBSTRING "${c_part}" 0 ${use_at} head)
+    string(SUBSTRING "${c_part}" ${use_at} -1 tail)
+    set(c_part "${head}#ifndef INTERNAL_REFERENCED\n#error \"define INTERNAL_REFERENCED (empty for an array with external linkage, or static) before this file\"\n#endif\n${tail}")
+  endif()
+  set(${c_variable} "${c_part}" PARENT_SCOPE)
 endfunction()
 
-# korrin_scaler_contents(<program> <derive> <prefix>)
+# korrin_scaler_contents(<program> <derive> <section> <prefix>)
 # Sets <prefix>_FRAGMENT to what the program writes and, when <derive> is true, <prefix>_ASM and
-# <prefix>_C to the sources derived from it. <prefix>_ERROR is empty on success and says what went
-# wrong otherwise.
-function(korrin_scaler_contents program derive prefix)
+# <prefix>_C to the sources derived from it, the assembly in <section> (empty: the output's own).
+# <prefix>_ERROR is empty on success and says what went wrong otherwise.
+function(korrin_scaler_contents program derive section prefix)
   korrin_run_scaler_generator("${program}" text error)
   if("${error}" STREQUAL "" AND derive)
     cmake_path(GET program FILENAME name)
-    korrin_derive_scaler_sources("${text}" "the output of ${name}" assembly c_part error)
+    korrin_derive_scaler_sources("${text}" "the output of ${name}" "${section}" assembly c_part error)
     set(${prefix}_ASM "${assembly}" PARENT_SCOPE)
     set(${prefix}_C "${c_part}" PARENT_SCOPE)
   endif()

@@ -1,7 +1,7 @@
 # The writing half of the build step (RunGenerator.cmake): writes what the files should hold into
 # the temporary files it is given, each a fresh name beside its file, and nothing else.
-#   cmake -DGENERATOR=<program> [-DFRAGMENT_TEMPORARY=<file>] [-DASM_TEMPORARY=<file>]
-#         [-DC_TEMPORARY=<file>] -P WriteTemporaryFiles.cmake
+#   cmake -DGENERATOR=<program> [-DSECTION=<section>] [-DFRAGMENT_TEMPORARY=<file>]
+#         [-DASM_TEMPORARY=<file>] [-DC_TEMPORARY=<file>] -P WriteTemporaryFiles.cmake
 # A failure ends this process with CMake's reason; the calling step removes what was left and
 # reads back everything that was written.
 cmake_minimum_required(VERSION 3.25)
@@ -21,7 +21,7 @@ foreach(role FRAGMENT ASM C)
   endif()
 endforeach()
 
-korrin_scaler_contents("${GENERATOR}" ${derive} content)
+korrin_scaler_contents("${GENERATOR}" ${derive} "${SECTION}" content)
 if(NOT "${content_ERROR}" STREQUAL "")
   message(FATAL_ERROR "${content_ERROR}")
 endif()

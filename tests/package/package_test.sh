@@ -46,18 +46,22 @@ cmp -s "$work/brenwick.out" "$scalers/opaque_scalers.c" || fail "opaque_scalers.
 cmp -s "$work/talvorn.out" "$scalers/transparent_scalers.c" || fail "transparent_scalers.c is not talvorn's output"
 
 # The split, done here with sed: the asm statement's lines without asm(" and "); for the .s
-# (whose .globl lines are checked by the link below), every other line for the C part.
+# (whose .globl lines are checked by the link below) and its closing .note.GNU-stack section,
+# every other line for the C part, with the check of INTERNAL_REFERENCED before its first use.
 for kind in opaque transparent; do
   fragment=$scalers/${kind}_scalers.c
   [ "$(head -n 1 "$scalers/${kind}_scalers.s")" = ".data" ] || fail "${kind}_scalers.s does not start with .data"
-  sed -n '/^asm("/,/^");$/p' "$fragment" | sed '1s/^asm("//;$d' >"$work/$kind.expected.s"
+  { sed -n '/^asm("/,/^");$/p' "$fragment" | sed '1s/^asm("//;$d'; echo '.section .note.GNU-stack,"",@progbits'; } \
+    >"$work/$kind.expected.s"
   grep -v '^\.globl ' "$scalers/${kind}_scalers.s" | cmp -s - "$work/$kind.expected.s" ||
     fail "${kind}_scalers.s is not the asm string of ${kind}_scalers.c"
 done
 sed '/^asm("/,/^");$/d' "$scalers/opaque_scalers.c" | cmp -s - "$scalers/opaque_scalers.h" ||
   fail "opaque_scalers.h is not opaque_scalers.c without its asm statement"
-sed '/^asm("/,/^");$/d' "$scalers/transparent_scalers.c" | cmp -s - "$scalers/transparent_scalers_data.c" ||
-  fail "transparent_scalers_data.c is not transparent_scalers.c without its asm statement"
+sed '/^asm("/,/^");$/d' "$scalers/transparent_scalers.c" |
+  sed '/^INTERNAL_REFERENCED /i #ifndef INTERNAL_REFERENCED\n#error "define INTERNAL_REFERENCED (empty for an array with external linkage, or static) before this file"\n#endif' |
+  cmp -s - "$scalers/transparent_scalers_data.c" ||
+  fail "transparent_scalers_data.c is not transparent_scalers.c without its asm statement, with the check of INTERNAL_REFERENCED"
 
 # Every routine and table label of the generated files, referenced from C and linked for the
 # 68000 without a C library: the link fails on any symbol the derived sources do not export.
@@ -95,9 +99,10 @@ step "$CMAKE" --build "$build"
 after=$(time_stamps "${scaler_files[@]/#/scalers/}" downstream.stamp)
 [ "$after" = "$before" ] || fail "a build without changes touched files: $(diff <(echo "$before") <(echo "$after"))"
 # Every build compares: a file edited by hand is restored by the next.
+cp scalers/transparent_scalers_data.c "$work/"
 echo "/* edited */" >>scalers/transparent_scalers_data.c
 step "$CMAKE" --build "$build"
-sed '/^asm("/,/^");$/d' scalers/transparent_scalers.c | cmp -s - scalers/transparent_scalers_data.c ||
+cmp -s "$work/transparent_scalers_data.c" scalers/transparent_scalers_data.c ||
   fail "transparent_scalers_data.c edited by hand was not restored"
 
 finish "$mode package"
