@@ -8,7 +8,9 @@
 #     [OPAQUE_C <file>]         from OPAQUE: the lines outside its asm statement (CLIP_HEIGHT)
 #     [TRANSPARENT_ASM <file>]  from TRANSPARENT: its assembly as a GNU assembler source
 #     [TRANSPARENT_C <file>]    from TRANSPARENT: TRANS_CLIP_HEIGHT and sprite_delta
-#     [TARGET <name>])          a target, part of the default build, that makes all the files
+#     [TARGET <name>]           a target, part of the default build, that makes all the files
+#     [SECTION .text|.data]     the section of the assembler sources (default: the output's, .data)
+#     [LIBRARY <name>])         a static library of the derived sources for the engine to link
 #
 # The programs are the targets Korrin::brenwick and Korrin::talvorn: imported executables from
 # find_package(KorrinScalers), or aliases of the programs' own targets when the generators'
@@ -20,9 +22,15 @@
 # it that is read back before it is renamed over the file. A file whose content did not change
 # keeps its time stamp, so Makefiles and Ninja rebuild nothing that depends on it.
 #
+# LIBRARY needs the languages C and ASM and, for each program the call runs, both derived
+# sources; the library assembles the assembler sources, compiles the transparent C part with
+# INTERNAL_REFERENCED defined empty (sprite_delta with external linkage), and gives whatever
+# links it the folders of the C parts and the package's C interface (korrin/scalers.h).
+#
 # The rules belong to the directory that calls the function: use the files in targets of that
-# directory, or make other targets depend on TARGET. Misuse (a file named twice, here or in
-# another call; a keyword given twice; a path the build tool cannot take) stops the configure.
+# directory, or make other targets depend on TARGET or link LIBRARY. Misuse (a file named twice,
+# here or in another call; a keyword given twice; a path the build tool cannot take) stops the
+# configure.
 
 # korrin_scalers_check_path(<keyword> <path>): refuses characters that a build tool or CMake
 # itself would read as something else than a part of the file name.
@@ -50,7 +58,7 @@ endfunction()
 
 function(korrin_generate_scalers)
   set(file_keywords OPAQUE TRANSPARENT OPAQUE_ASM OPAQUE_C TRANSPARENT_ASM TRANSPARENT_C)
-  set(keywords ${file_keywords} TARGET)
+  set(keywords ${file_keywords} TARGET SECTION LIBRARY)
   # A function sees its caller's variables: none of theirs may pass for an argument given here.
   foreach(keyword IN LISTS keywords)
     unset(arg_${keyword})
@@ -117,6 +125,32 @@ function(korrin_generate_scalers)
       message(FATAL_ERROR "korrin_generate_scalers: ${kind}_ASM and ${kind}_C derive from ${kind} <file>")
     endif()
   endforeach()
+  if(DEFINED arg_SECTION)
+    if(NOT "${arg_SECTION}" STREQUAL ".text" AND NOT "${arg_SECTION}" STREQUAL ".data")
+      message(FATAL_ERROR "korrin_generate_scalers: SECTION is .text or .data, not '${arg_SECTION}'")
+    endif()
+    if(NOT DEFINED arg_OPAQUE_ASM AND NOT DEFINED arg_TRANSPARENT_ASM)
+      message(FATAL_ERROR "korrin_generate_scalers: SECTION is the section of OPAQUE_ASM and "
+                          "TRANSPARENT_ASM; give one of them")
+    endif()
+  endif()
+  if(DEFINED arg_LIBRARY)
+    foreach(kind OPAQUE TRANSPARENT)
+      if(DEFINED arg_${kind} AND (NOT DEFINED arg_${kind}_ASM OR NOT DEFINED arg_${kind}_C))
+        message(FATAL_ERROR "korrin_generate_scalers: LIBRARY is made of the derived sources; "
+                            "with ${kind}, give ${kind}_ASM and ${kind}_C too")
+      endif()
+    endforeach()
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    foreach(language C ASM)
+      list(FIND languages ${language} enabled)
+      if(enabled EQUAL -1)
+        message(FATAL_ERROR "korrin_generate_scalers: LIBRARY needs the languages C and ASM, and "
+                            "${language} is not enabled; name both in project(... LANGUAGES C ASM) "
+                            "or call enable_language(C ASM) first")
+      endif()
+    endforeach()
+  endif()
   foreach(keyword IN LISTS call_keywords)
     set_property(GLOBAL PROPERTY "korrin_scalers_output ${path_${keyword}}"
                  "${keyword} of the call in ${CMAKE_CURRENT_LIST_FILE}")
@@ -143,6 +177,9 @@ function(korrin_generate_scalers)
 
     set(files "${path_${kind}}")
     set(step_arguments "-DOUTPUT=${path_${kind}}")
+    if(DEFINED arg_SECTION)
+      list(APPEND step_arguments "-DSECTION=${arg_SECTION}")
+    endif()
     foreach(part ASM C)
       if(DEFINED path_${kind}_${part})
         list(APPEND files "${path_${kind}_${part}}")
@@ -197,5 +234,38 @@ function(korrin_generate_scalers)
 
   if(DEFINED arg_TARGET)
     add_custom_target(${arg_TARGET} ALL DEPENDS ${outputs})
+  endif()
+
+  if(DEFINED arg_LIBRARY)
+    if(NOT TARGET Korrin::c_interface)
+      message(FATAL_ERROR "korrin_generate_scalers: no target Korrin::c_interface; this "
+                          "KorrinScalers package is incomplete")
+    endif()
+    # The outputs' rules belong to this directory, and so does the library: building it makes
+    # them. The file names need not end in .s and .c, so the languages are given.
+    add_library(${arg_LIBRARY} STATIC)
+    set(include_folders "")
+    foreach(kind OPAQUE TRANSPARENT)
+      if(NOT DEFINED arg_${kind})
+        continue()
+      endif()
+      set_source_files_properties("${path_${kind}_ASM}" PROPERTIES LANGUAGE ASM)
+      target_sources(${arg_LIBRARY} PRIVATE "${path_${kind}_ASM}")
+      cmake_path(GET path_${kind}_C PARENT_PATH folder)
+      list(APPEND include_folders "${folder}")
+    endforeach()
+    # The opaque C part is a header; the transparent one defines sprite_delta.
+    if(DEFINED arg_OPAQUE)
+      set_source_files_properties("${path_OPAQUE_C}" PROPERTIES HEADER_FILE_ONLY TRUE)
+      target_sources(${arg_LIBRARY} PRIVATE "${path_OPAQUE_C}")
+    endif()
+    if(DEFINED arg_TRANSPARENT)
+      set_source_files_properties("${path_TRANSPARENT_C}" PROPERTIES LANGUAGE C)
+      target_sources(${arg_LIBRARY} PRIVATE "${path_TRANSPARENT_C}")
+    endif()
+    list(REMOVE_DUPLICATES include_folders)
+    target_include_directories(${arg_LIBRARY} PUBLIC ${include_folders})
+    target_compile_definitions(${arg_LIBRARY} PRIVATE INTERNAL_REFERENCED=)
+    target_link_libraries(${arg_LIBRARY} PUBLIC Korrin::c_interface)
   endif()
 endfunction()

@@ -2,7 +2,8 @@
 # korrin_generate_scalers refuses misuse at configure time, with a message that says what is
 # wrong and a call stack that names the call: a file named twice (in one call, by two calls of one
 # directory, by calls of two directories), a keyword given twice or without a value, a path that
-# a build tool would read as something else, a derived file without the file it comes from. And
+# a build tool would read as something else, a derived file without the file it comes from, a
+# SECTION that is none or has no assembler source, a LIBRARY without its sources or languages. And
 # it takes what only looks odd: names that if() reads as false, quotes, spaces, non-ASCII.
 #   misuse_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR.
@@ -57,6 +58,14 @@ add_case derived_alone Ninja 'OPAQUE_ASM and OPAQUE_C derive from OPAQUE <file>'
   'korrin_generate_scalers(TRANSPARENT t.c OPAQUE_ASM o.s)'
 add_case unknown_keyword Ninja "unknown argument 'OUTPUT'" \
   'korrin_generate_scalers(OPAQUE o.c OUTPUT o.s)'
+add_case other_section Ninja "SECTION is .text or .data, not '.bss'" \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s SECTION .bss)'
+add_case section_without_assembly Ninja 'SECTION is the section of OPAQUE_ASM and TRANSPARENT_ASM; give one of them' \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_C o.h SECTION .text)'
+add_case library_without_derived Ninja 'LIBRARY is made of the derived sources; with TRANSPARENT, give TRANSPARENT_ASM and TRANSPARENT_C too' \
+  'korrin_generate_scalers(TRANSPARENT t.c TRANSPARENT_ASM t.s LIBRARY scalers)'
+add_case library_without_languages Ninja 'LIBRARY needs the languages C and ASM, and C is not enabled' \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s OPAQUE_C o.h LIBRARY scalers)'
 
 # All configures at once: each is a project of its own.
 for name in "${cases[@]}"; do
