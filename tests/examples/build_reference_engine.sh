@@ -14,8 +14,7 @@ mkdir -p "$work"
 engine=$KORRIN_SOURCE_DIR/examples/reference-engine
 step "$CMAKE" --install "$KORRIN_BUILD_DIR" --prefix "$work/prefix"
 step "$CMAKE" -S "$engine" -B "$work/build" -G Ninja --toolchain "$engine/toolchain-m68000.cmake" \
-  -DCMAKE_PREFIX_PATH="$work/prefix" -DKORRIN_SCALERS_INCLUDE_DIR="$KORRIN_SOURCE_DIR/include" \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+  -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 step "$CMAKE" --build "$work/build" --verbose
 grep -i 'warning' "$work/step.log" && fail "the engine's build printed warnings"
 for file in reference_engine.elf reference_engine.bin; do
