@@ -53,16 +53,28 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs one build step with its output in a log; a failed step ends the configuration, with the
-# end of its log.
+# Runs one build step with its output in a log and says how long it took; a failed step ends
+# the configuration, with the end of its log.
 step() {
-  local what=$1 log=$logs/$2
+  local what=$1 log=$logs/$2 started
+  started=$(now)
   shift 2
   if ! "$@" >"$log" 2>&1; then
     echo "FAIL [$name]: $what failed; the end of $log:"
     tail -n 40 "$log"
     exit 1
   fi
+  echo "[$name] $what: $(seconds_since "$started") s"
+}
+
+# The time in seconds, with a decimal point whatever the locale.
+now() {
+  local time=$EPOCHREALTIME
+  echo "${time/[^0-9]/.}"
+}
+
+seconds_since() {
+  awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - from }'
 }
 
 # The routines (their heights are what to look at), jump tables or other sections of the
