@@ -2,9 +2,9 @@
 # test: the core and both programs' writers, libraries of their own that get the configuration's
 # flags as they are. The test program's own sources (the tests, and GoogleTest where the build
 # compiles it) get the same flags, so the same target, ABI and sanitizers, with only the
-# optimisation turned off after them: they decide nothing about the output, the x87 cross-check's
-# reference values included (long double arithmetic and a volatile double store round the same
-# at every level), and optimising them was most of a configuration's compile time.
+# optimisation turned off after them: they decide nothing about the output, and optimising them
+# was most of a configuration's compile time. The x87 cross-check's reference values are the
+# hardware's own long double arithmetic, which rounds the same at every optimisation level.
 #
 # Every one of those sources includes gtest.h, whose parse is most of what is left: it is parsed
 # once, into a precompiled header.
