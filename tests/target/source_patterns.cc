@@ -56,5 +56,14 @@ std::vector<SourcePattern> TransparentPatterns() {
                         other.value});
     patterns.push_back({"colour " + words[i].name + ", full mask", words[i].value, ~0u});
   }
+  // A mask of one bit skips every run before it, so the flags the caller left reach that run's
+  // tests; two patterns per bit draw it, for the pairs of condition codes (incoming_flags.h).
+  // The count so far is even, so each two stand at 2m and 2m + 1.
+  for (int bit = 31; bit >= 0; --bit) {
+    const uint32_t only = 1u << bit;
+    const std::string mask = "mask bit " + std::to_string(bit) + " only, colour ";
+    patterns.push_back({mask + "all ones", ~0u, only});
+    patterns.push_back({mask + "bit " + std::to_string(bit) + " only", only, only});
+  }
   return patterns;
 }
