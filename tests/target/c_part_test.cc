@@ -14,8 +14,25 @@
 
 namespace {
 
+// A #line directive, so that the compiler's messages name the file and its own line numbers.
+std::string LineMarker(int line, const std::string& path) {
+  std::string quoted;
+  for (char c : path) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return "#line " + std::to_string(line) + " \"" + quoted + "\"\n";
+}
+
+// Every line of the file outside the asm statement, and then the engine's code that uses it.
 std::string CPartOf(const LoadedScalerFile& loaded) {
-  return loaded.parts.before_asm + loaded.parts.after_asm;
+  int asm_lines = 0;
+  for (char c : loaded.parts.asm_text) asm_lines += c == '\n';
+  // The string's lines start on the opening line; the closing line follows them.
+  const int after_closing = loaded.parts.asm_first_line + asm_lines + 1;
+  return LineMarker(1, loaded.path) + loaded.parts.before_asm +
+         LineMarker(after_closing, loaded.path) + loaded.parts.after_asm +
+         LineMarker(1, "engine code");
 }
 
 struct Compiled {
@@ -93,7 +110,7 @@ TEST(CPart, HeightMacroIsUsableFromCWithItsValue) {
 }
 
 // sprite_delta as an engine declares it where it uses it.
-const char kEngineDeclaration[] = "extern unsigned short sprite_delta[60];\n";
+const std::string kEngineDeclaration = "extern unsigned short sprite_delta[60];";
 const char kEngineUse[] =
     "\nunsigned short KorrinDelta(int height) { return sprite_delta[height / 2 - 1]; }\n";
 
@@ -107,15 +124,16 @@ TEST(CPart, SpriteDeltaMatchesTheEnginesDeclarationWithEitherLinkage) {
     const char* symbol_type;
     const char* linkage;
   } cases[] = {
-      {"", kEngineDeclaration + c_part + kEngineUse, "D", "external linkage"},
-      {"static", c_part + kEngineDeclaration + kEngineUse, "d", "a local symbol"},
+      {"", LineMarker(1, "engine code") + kEngineDeclaration + "\n" + c_part + kEngineUse, "D",
+       "external linkage"},
+      {"static", c_part + kEngineDeclaration + "\n" + kEngineUse, "d", "a local symbol"},
   };
   for (const auto& c : cases) {
     const Compiled compiled = CompileForThe68000(c.source, c.internal_referenced);
     const std::string where = loaded.path + ", with INTERNAL_REFERENCED \"" +
                               c.internal_referenced + "\"";
-    ASSERT_TRUE(compiled.ok) << where << " against \"" << kEngineDeclaration
-                             << "\": " << compiled.failure;
+    ASSERT_TRUE(compiled.ok) << where << ", against the engine's " << kEngineDeclaration << ": "
+                             << compiled.failure;
     EXPECT_EQ(SymbolType(compiled.symbols, "sprite_delta"), c.symbol_type)
         << where << ": sprite_delta should be " << c.linkage
         << "; does its declaration open with INTERNAL_REFERENCED? nm lists:\n"
