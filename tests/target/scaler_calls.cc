@@ -205,14 +205,18 @@ std::string CheckCall(ScalerMachine* scaler, int entry_height, Stub stub, uint32
   const CallOutcome outcome = RunPreparedCall(scaler, prepared);
   const M68kCallResult& result = outcome.result;
 
-  std::ostringstream message;
-  message << scaler->name << ", entry height " << entry_height << " (routine "
-          << effect.routine_height << "), " << StubName(stub) << ", pattern \"" << pattern.name
-          << "\" (%d0=" << Hex(pattern.colour);
-  if (transparent) message << ", %d3=" << Hex(pattern.mask);
-  message << "), from " << DescribeCcr(ccr) << ": ";
+  // The message's head, made only for a call that fails.
+  const auto failed = [&](const std::string& difference) {
+    std::ostringstream message;
+    message << scaler->name << ", entry height " << entry_height << " (routine "
+            << effect.routine_height << "), " << StubName(stub) << ", pattern \"" << pattern.name
+            << "\" (%d0=" << Hex(pattern.colour);
+    if (transparent) message << ", %d3=" << Hex(pattern.mask);
+    message << "), from " << DescribeCcr(ccr) << ": " << difference;
+    return message.str();
+  };
 
-  if (!result.returned) return message.str() + result.fault;
+  if (!result.returned) return failed(result.fault);
 
   // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
   M68kRegisters expected = call.registers;
@@ -223,37 +227,39 @@ std::string CheckCall(ScalerMachine* scaler, int entry_height, Stub stub, uint32
     const uint32_t got = RegisterOf(result.registers, i);
     const uint32_t want = RegisterOf(expected, i);
     if (got == want) continue;
-    message << RegisterName(i) << " is " << Hex(got) << ", expected " << Hex(want);
+    std::string difference = RegisterName(i) + " is " + Hex(got) + ", expected " + Hex(want);
     if (i == 8) {
-      message << " (" << WordName(effect.end_word) << ", after " << effect.writes.size()
-              << " words written)";
+      difference += " (" + WordName(effect.end_word) + ", after " +
+                    std::to_string(effect.writes.size()) + " words written)";
     }
-    return message.str();
+    return failed(difference);
   }
   if ((result.registers.sr & 0xff00) != (call.registers.sr & 0xff00)) {
-    return message.str() + "the system byte of %sr changed to " + Hex(result.registers.sr, 4);
+    return failed("the system byte of %sr changed to " + Hex(result.registers.sr, 4));
   }
 
   // Memory: each expected word changed by its OR or AND, every other word as it was.
   std::vector<uint16_t> want_words = prepared.buffer;
   std::vector<int> want_writes(want_words.size(), 0);
-  std::vector<std::string> how(want_words.size(), "untouched");
   const uint32_t d1 = call.registers.d[1];
   const uint32_t d2 = call.registers.d[2];
   for (const WordWrite& write : effect.writes) {
     const int index = write.word - kFirstWord;
-    how[index] = Hex(want_words[index], 4) +
-                 (write.op == WordOp::kOr ? " ORed with " + Hex(d1 & 0xffff, 4)
-                                          : " ANDed with " + Hex(d2 & 0xffff, 4));
     want_words[index] = ApplyOp(want_words[index], write.op, d1, d2);
     ++want_writes[index];
   }
   for (int word = kFirstWord; word < kEndWord; ++word) {
     const int index = word - kFirstWord;
     if (outcome.buffer[index] == want_words[index]) continue;
-    message << WordName(word) << " is " << Hex(outcome.buffer[index], 4) << ", expected "
-            << Hex(want_words[index], 4) << " (" << how[index] << ")";
-    return message.str();
+    std::string how = "untouched";
+    for (const WordWrite& write : effect.writes) {
+      if (write.word != word) continue;
+      how = Hex(prepared.buffer[index], 4) +
+            (write.op == WordOp::kOr ? " ORed with " + Hex(d1 & 0xffff, 4)
+                                     : " ANDed with " + Hex(d2 & 0xffff, 4));
+    }
+    return failed(WordName(word) + " is " + Hex(outcome.buffer[index], 4) + ", expected " +
+                  Hex(want_words[index], 4) + " (" + how + ")");
   }
 
   // Writes: one word-sized write to each expected word and none anywhere else, including
@@ -264,22 +270,22 @@ std::string CheckCall(ScalerMachine* scaler, int entry_height, Stub stub, uint32
     const bool in_buffer = write.size == 2 && offset % 2 == 0 && offset >= 2 * kFirstWord &&
                            offset < 2 * kEndWord;
     if (!in_buffer) {
-      return message.str() + "a " + std::to_string(write.size) + "-byte write at " +
-             PlaceOf(write.address) + " (" + Hex(write.value) + "), outside the buffer's words";
+      return failed("a " + std::to_string(write.size) + "-byte write at " +
+                    PlaceOf(write.address) + " (" + Hex(write.value) +
+                    "), outside the buffer's words");
     }
     ++got_writes[offset / 2 - kFirstWord];
   }
   for (int word = kFirstWord; word < kEndWord; ++word) {
     const int index = word - kFirstWord;
     if (got_writes[index] == want_writes[index]) continue;
-    message << WordName(word) << " was written " << got_writes[index] << " times, expected "
-            << want_writes[index];
-    return message.str();
+    return failed(WordName(word) + " was written " + std::to_string(got_writes[index]) +
+                  " times, expected " + std::to_string(want_writes[index]));
   }
 
   // Reads: only the words written, each as part of its own write, and the return address.
   const std::string reads = CheckReads(result.accesses);
-  if (!reads.empty()) return message.str() + reads;
+  if (!reads.empty()) return failed(reads);
   return "";
 }
 
