@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
-#include <set>
-#include <sstream>
 
 #include "entry_layout.h"
 #include "expected_effect.h"
@@ -113,12 +110,18 @@ BlockText BuildBlock(const AsmListing& listing, const Mutant& mutant, int id) {
     block.second_stub = last_entry > first_entry || to > 2;
   }
   // Copies of every routine the block uses but does not hold.
-  std::set<std::string> defined;
+  std::vector<std::string> defined;
+  const auto is_defined = [&defined](const std::string& label) {
+    for (const std::string& name : defined) {
+      if (name == label) return true;
+    }
+    return false;
+  };
   for (bool added = true; added;) {
     added = false;
     for (const std::string& line : code) {
       const std::string label = LabelDefinedBy(line);
-      if (!label.empty()) defined.insert(label);
+      if (!label.empty() && !is_defined(label)) defined.push_back(label);
     }
     std::vector<std::string> used;
     for (const std::vector<std::string>* lines : {&code, &table}) {
@@ -128,9 +131,9 @@ BlockText BuildBlock(const AsmListing& listing, const Mutant& mutant, int id) {
     }
     for (const std::string& label : used) {
       const RoutineText* routine = RoutineLabelled(listing, label);
-      if (routine == nullptr || defined.count(label) != 0) continue;
+      if (routine == nullptr || is_defined(label)) continue;
       AppendLines(listing, routine->first, routine->end, &code);
-      defined.insert(label);
+      defined.push_back(label);
       added = true;
     }
   }
@@ -155,14 +158,18 @@ bool HasShortBranchToNextInstruction(const std::vector<std::string>& lines) {
   return false;
 }
 
-// The mutants whose blocks hold the lines the assembler names in its messages.
-std::map<int, std::string> RejectedBlocks(const std::string& messages,
-                                          const std::vector<int>& block_of_line) {
-  std::map<int, std::string> rejected;
-  std::istringstream in(messages);
-  std::string line;
+// The mutants whose blocks hold the lines the assembler names in its messages, each with the
+// messages about it.
+std::vector<RejectedMutant> RejectedBlocks(const std::string& messages,
+                                           const std::vector<int>& block_of_line) {
+  std::vector<RejectedMutant> rejected;
   const std::string marker = std::string(kSourceName) + ":";
-  while (std::getline(in, line)) {
+  std::size_t start = 0;
+  while (start < messages.size()) {
+    std::size_t end = messages.find('\n', start);
+    if (end == std::string::npos) end = messages.size();
+    const std::string line = messages.substr(start, end - start);
+    start = end + 1;
     const std::size_t at = line.find(marker);
     if (at == std::string::npos) continue;
     const std::size_t number = at + marker.size();
@@ -170,9 +177,17 @@ std::map<int, std::string> RejectedBlocks(const std::string& messages,
       continue;
     }
     const std::size_t index = std::stoul(line.substr(number)) - 1;
-    if (index < block_of_line.size() && block_of_line[index] >= 0) {
-      rejected[block_of_line[index]] += line + "\n";
+    if (index >= block_of_line.size() || block_of_line[index] < 0) continue;
+    const int mutant = block_of_line[index];
+    RejectedMutant* entry = nullptr;
+    for (RejectedMutant& known : rejected) {
+      if (known.mutant == mutant) entry = &known;
     }
+    if (entry == nullptr) {
+      rejected.push_back(RejectedMutant{mutant, ""});
+      entry = &rejected.back();
+    }
+    entry->messages += line + "\n";
   }
   return rejected;
 }
@@ -259,7 +274,7 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
       }
       std::string messages;
       if (AssembleText(ConfiguredToolPaths(), text, &code, &messages, kSourceName)) break;
-      const std::map<int, std::string> bad = RejectedBlocks(messages, block_of_line);
+      const std::vector<RejectedMutant> bad = RejectedBlocks(messages, block_of_line);
       if (bad.empty() || round + 1 == kAssemblyRounds) {
         *error = loaded.path + ": a batch of mutants does not assemble: " + messages;
         ok = false;
@@ -267,10 +282,11 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
       }
       std::vector<int> kept;
       for (int m : members) {
-        const auto found = bad.find(m);
-        if (found == bad.end()) kept.push_back(m);
-        else rejected->push_back(RejectedMutant{m, found->second});
+        bool is_bad = false;
+        for (const RejectedMutant& b : bad) is_bad = is_bad || b.mutant == m;
+        if (!is_bad) kept.push_back(m);
       }
+      for (const RejectedMutant& b : bad) rejected->push_back(b);
       members = kept;
     }
     if (!ok) break;

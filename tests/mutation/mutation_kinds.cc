@@ -29,9 +29,12 @@ int NumberAt(const std::string& line, std::size_t hash, std::size_t* end) {
   return negative ? -value : value;
 }
 
+// How one line reads with the fault, or false where the kind has no site on it.
+using LineChange = bool (*)(const std::string& line, std::vector<std::string>* out);
+
 // A routine's lines after its label, one edit per line that `change` rewrites.
-template <typename Change>
-std::vector<Edit> EachRoutineLine(const AsmListing& listing, int first, int end, Change change) {
+std::vector<Edit> EachRoutineLine(const AsmListing& listing, int first, int end,
+                                  LineChange change) {
   std::vector<Edit> edits;
   for (int i = first + 1; i < end; ++i) {
     std::vector<std::string> lines;
@@ -82,7 +85,7 @@ std::vector<Edit> AfterBtst(const AsmListing& listing, int first, int end, const
 }
 
 std::vector<Edit> BranchSense(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     return SwapMnemonic(line,
                         {{"beq.s", "bne.s"}, {"bne.s", "beq.s"}, {"bpl.s", "bmi.s"},
                          {"bmi.s", "bpl.s"}},
@@ -91,13 +94,13 @@ std::vector<Edit> BranchSense(const AsmListing& listing, int first, int end) {
 }
 
 std::vector<Edit> TestSize(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     return SwapMnemonic(line, {{"tst.l", "tst.w"}, {"tst.w", "tst.l"}, {"tst.b", "tst.w"}}, out);
   });
 }
 
 std::vector<Edit> BitNumber(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     if (!StartsWith(line, "btst #")) return false;
     std::size_t number_end = 0;
     const int bit = NumberAt(line, 5, &number_end);
@@ -107,7 +110,7 @@ std::vector<Edit> BitNumber(const AsmListing& listing, int first, int end) {
 }
 
 std::vector<Edit> OrAndSwapped(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     if (StartsWith(line, "or.w %d1,")) *out = {"and.w %d2," + line.substr(9)};
     else if (StartsWith(line, "and.w %d2,")) *out = {"or.w %d1," + line.substr(10)};
     else return false;
@@ -116,7 +119,7 @@ std::vector<Edit> OrAndSwapped(const AsmListing& listing, int first, int end) {
 }
 
 std::vector<Edit> WrittenRegister(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     if (StartsWith(line, "or.w %d1,")) *out = {"or.w %d2," + line.substr(9)};
     else if (StartsWith(line, "and.w %d2,")) *out = {"and.w %d1," + line.substr(10)};
     else return false;
@@ -125,7 +128,7 @@ std::vector<Edit> WrittenRegister(const AsmListing& listing, int first, int end)
 }
 
 std::vector<Edit> TestedRegister(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     if (!StartsWith(line, "tst.") && !StartsWith(line, "btst ")) return false;
     const std::size_t at = line.rfind("%d");
     if (at == std::string::npos || at + 2 >= line.size()) return false;
@@ -137,21 +140,21 @@ std::vector<Edit> TestedRegister(const AsmListing& listing, int first, int end) 
 }
 
 std::vector<Edit> WriteDropped(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     out->clear();
     return IsWrite(line);
   });
 }
 
 std::vector<Edit> WriteDoubled(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     *out = {line, line};
     return IsWrite(line);
   });
 }
 
 std::vector<Edit> AddressingMode(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     const std::size_t at = line.find(",(%a0)+");
     if (!IsWrite(line) || at == std::string::npos) return false;
     *out = {line.substr(0, at) + ",(%a0)" + line.substr(at + 7)};
@@ -160,7 +163,7 @@ std::vector<Edit> AddressingMode(const AsmListing& listing, int first, int end) 
 }
 
 std::vector<Edit> OperandSize(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     if (StartsWith(line, "or.w ")) *out = {"or.b " + line.substr(5)};
     else if (StartsWith(line, "and.w ")) *out = {"and.l " + line.substr(6)};
     else return false;
@@ -169,7 +172,7 @@ std::vector<Edit> OperandSize(const AsmListing& listing, int first, int end) {
 }
 
 std::vector<Edit> SkipAdvance(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     if (!StartsWith(line, "adda.w #")) return false;
     std::size_t number_end = 0;
     const int bytes = NumberAt(line, 7, &number_end);
@@ -205,14 +208,14 @@ std::vector<Edit> BranchTarget(const AsmListing& listing, int first, int end) {
 }
 
 std::vector<Edit> BraDropped(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     out->clear();
     return Mnemonic(line) == "bra.s";
   });
 }
 
 std::vector<Edit> RtsDropped(const AsmListing& listing, int first, int end) {
-  return EachRoutineLine(listing, first, end, [](const std::string& line, auto* out) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     out->clear();
     return line == "rts";
   });
