@@ -1,6 +1,7 @@
 #include "scaler_calls.h"
 
 #include <sstream>
+#include <utility>
 
 #include "hex.h"
 #include "incoming_flags.h"
@@ -313,6 +314,13 @@ StubVerdict CheckStub(ScalerMachine* scaler, int entry_height, Stub stub, uint32
 
 const std::vector<SourcePattern>& PatternsOf(ScalerKind kind) {
   static const std::vector<SourcePattern> opaque = OpaquePatterns();
-  static const std::vector<SourcePattern> transparent = TransparentPatterns();
+  static const std::vector<SourcePattern> transparent = [] {
+    // The single-bit masks come in pairs at 2m and 2m + 1, for the pairs of condition codes:
+    // the patterns before them are an even count.
+    std::vector<SourcePattern> patterns = TransparentPatterns();
+    if (patterns.size() % 2 != 0) patterns.push_back(patterns.back());
+    for (SourcePattern& pattern : SingleBitMaskPatterns()) patterns.push_back(std::move(pattern));
+    return patterns;
+  }();
   return kind == ScalerKind::kOpaque ? opaque : transparent;
 }

@@ -74,7 +74,8 @@ StubVerdict CheckStub(ScalerMachine* scaler, int entry_height, Stub stub, uint32
 // The seed of one stub's inputs.
 uint32_t StubSeed(ScalerKind kind, int entry_height, Stub stub);
 
-// The patterns of a kind, made once.
+// The patterns every entry of a kind is called with, made once: the opaque patterns, or the
+// transparent ones followed by the single-bit masks.
 const std::vector<SourcePattern>& PatternsOf(ScalerKind kind);
 
 #endif  // KORRIN_TESTS_TARGET_SCALER_CALLS_H

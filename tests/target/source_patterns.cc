@@ -56,9 +56,11 @@ std::vector<SourcePattern> TransparentPatterns() {
                         other.value});
     patterns.push_back({"colour " + words[i].name + ", full mask", words[i].value, ~0u});
   }
-  // A mask of one bit skips every run before it, so the flags the caller left reach that run's
-  // tests; two patterns per bit draw it, for the pairs of condition codes (incoming_flags.h).
-  // The count so far is even, so each two stand at 2m and 2m + 1.
+  return patterns;
+}
+
+std::vector<SourcePattern> SingleBitMaskPatterns() {
+  std::vector<SourcePattern> patterns;
   for (int bit = 31; bit >= 0; --bit) {
     const uint32_t only = 1u << bit;
     const std::string mask = "mask bit " + std::to_string(bit) + " only, colour ";

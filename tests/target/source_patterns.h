@@ -19,8 +19,13 @@ struct SourcePattern {
 std::vector<SourcePattern> OpaquePatterns();
 
 // Transparent: every word once as the mask with an unrelated colour word, once as the colour
-// under an unrelated mask, and once as the colour under a full mask; then for every bit a mask
-// of that bit alone, under the colour all ones and under the colour of that bit alone.
+// under an unrelated mask, and once as the colour under a full mask.
 std::vector<SourcePattern> TransparentPatterns();
+
+// Transparent, for every bit from 31 down: a mask of that bit alone, under the colour all ones
+// and under the colour of that bit alone. A mask of one bit skips every run before it, so the
+// condition codes the caller left reach that run's tests; the two draw it from two of them
+// (incoming_flags.h).
+std::vector<SourcePattern> SingleBitMaskPatterns();
 
 #endif  // KORRIN_TESTS_TARGET_SOURCE_PATTERNS_H
