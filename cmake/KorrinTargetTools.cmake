@@ -5,13 +5,18 @@
 #                              "target") and the cost report; with the tests also the m68k cross
 #                              compiler, with which the target checks compile the files' C part;
 #   KORRIN_M68K_LINK_FOUND     the m68k cross compiler with as and nm: the package checks' m68k
-#                              link of the derived sources (label "package").
+#                              link of the derived sources (label "package") and, with the
+#                              above, the C interface and the reference engine built for the
+#                              68000 and run in the model (label "examples");
+#   KORRIN_ST_MACHINE_FOUND    Hatari (the Atari ST emulator) besides the target tools: the
+#                              machine checks on a cycle-exact ST (label "machine").
 # Without them everything else is built. KORRIN_REQUIRE_TARGET_CHECKS (set by the test and report
 # presets) makes anything missing a configure error instead, so CI never skips a check.
 find_program(KORRIN_M68K_AS m68k-linux-gnu-as)
 find_program(KORRIN_M68K_NM m68k-linux-gnu-nm)
 find_program(KORRIN_M68K_OBJCOPY m68k-linux-gnu-objcopy)
 find_program(KORRIN_M68K_GCC m68k-linux-gnu-gcc)
+find_program(KORRIN_HATARI hatari)
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(UNICORN QUIET IMPORTED_TARGET unicorn>=2.0)
@@ -73,6 +78,16 @@ if(KORRIN_TARGET_TOOLS_FOUND)
   message(STATUS "68000 target checks: ${KORRIN_M68K_AS}, Unicorn ${UNICORN_VERSION}")
 endif()
 if(BUILD_TESTING)
-  korrin_report_checks(KORRIN_M68K_LINK_FOUND "The package checks' m68k link"
+  korrin_report_checks(KORRIN_M68K_LINK_FOUND "The package checks' m68k link and the examples"
                        "${korrin_link_missing}")
+
+  set(korrin_machine_missing ${korrin_target_missing})
+  if(NOT KORRIN_HATARI)
+    korrin_missing(korrin_machine_missing "hatari" hatari)
+  endif()
+  korrin_report_checks(KORRIN_ST_MACHINE_FOUND "The Atari ST machine checks"
+                       "${korrin_machine_missing}")
+  if(KORRIN_ST_MACHINE_FOUND)
+    message(STATUS "Atari ST machine checks: ${KORRIN_HATARI}")
+  endif()
 endif()

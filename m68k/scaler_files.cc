@@ -3,13 +3,25 @@
 #include "run_program.h"
 
 LoadedScalerFile LoadScalerFile(const ScalerFileDescription& file, const std::string& path) {
+  std::string source;
+  std::string error;
+  if (!ReadWholeFile(path, &source, &error)) {
+    LoadedScalerFile loaded;
+    loaded.file = &file;
+    loaded.path = path;
+    loaded.error = path + ": " + error;
+    return loaded;
+  }
+  return LoadScalerText(file, path, source);
+}
+
+LoadedScalerFile LoadScalerText(const ScalerFileDescription& file, const std::string& path,
+                                const std::string& source) {
   LoadedScalerFile loaded;
   loaded.file = &file;
   loaded.path = path;
-  std::string source;
   std::string error;
-  if (!ReadWholeFile(path, &source, &error) ||
-      !SplitGeneratedFile(source, &loaded.parts, &error) ||
+  if (!SplitGeneratedFile(source, &loaded.parts, &error) ||
       !AssembleText(ConfiguredToolPaths(), loaded.parts.asm_text, &loaded.code, &error, path,
                     loaded.parts.asm_first_line)) {
     loaded.error = path + ": " + error;

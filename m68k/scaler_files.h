@@ -24,6 +24,10 @@ struct LoadedScalerFile {
 
 LoadedScalerFile LoadScalerFile(const ScalerFileDescription& file, const std::string& path);
 
+// The same for a file's text in memory (a changed copy, say), named `path` in messages.
+LoadedScalerFile LoadScalerText(const ScalerFileDescription& file, const std::string& path,
+                                const std::string& source);
+
 // Offset in the code of a stub (1 or 2) of the entry of an entry height.
 uint32_t StubCodeOffset(const LoadedScalerFile& loaded, int entry_height, int stub);
 

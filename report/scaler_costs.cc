@@ -29,18 +29,22 @@ struct CycleCounter {
   uint32_t previous_address = 0;
   uint16_t previous_opcode = 0;
   int cycles = 0;
+  BusAccesses bus;
   std::string unknown;  // the first instruction the timing table does not know
 };
 
 void CountPrevious(CycleCounter* counter, uint32_t next_address) {
   if (!counter->have_previous) return;
   bool taken = next_address != counter->previous_address + 2;
-  int cycles = InstructionCycles(counter->previous_opcode, taken);
+  const InstructionTiming timing = TimingOf(counter->previous_opcode, taken);
+  const int cycles = timing.cycles;
   if (cycles < 0 && counter->unknown.empty()) {
     counter->unknown =
         "opcode " + Hex(counter->previous_opcode, 4) + " at " + Hex(counter->previous_address, 6);
   }
   counter->cycles += cycles < 0 ? 0 : cycles;
+  counter->bus.reads += timing.reads;
+  counter->bus.writes += timing.writes;
 }
 
 // Bytes from a routine's label to the next routine's label or the table.
@@ -66,7 +70,7 @@ std::vector<SourceBits> ChoicesOfOneBit(bool masked, uint32_t bit) {
 // path depends on that bit alone and a call's cost is a sum over runs: from a base pattern, the
 // change that each choice of one bit makes, on its own, adds up. The extremes take every bit's
 // cheapest or dearest choice; calling them confirms that the changes did add up.
-bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, int* fewest, int* most,
+bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCost* cost,
                     std::string* error) {
   const SourceBits base{0, 0};
   CallCost base_cost = MeasureCall(scalers, entry_height, stub, base);
@@ -110,8 +114,11 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, int* few
              ": the runs' costs do not add up, so the extremes are not known";
     return false;
   }
-  *fewest = fewest_cost.cycles;
-  *most = most_cost.cycles;
+  cost->cycles_best = fewest_cost.cycles;
+  cost->cycles_worst = most_cost.cycles;
+  cost->best_bits = cheapest;
+  cost->worst_bits = dearest;
+  cost->bus_worst = most_cost.bus;
   return true;
 }
 
@@ -174,6 +181,7 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
     }
   }
   cost.cycles = counter.cycles;
+  cost.bus = counter.bus;
   cost.ok = true;
   return cost;
 }
@@ -214,7 +222,10 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
       cost.cycles_all_or = all_or.cycles;
       cost.cycles_all_and = all_and.cycles;
       cost.cycles_all_skipped = file.masked ? skipped.cycles : -1;
-      if (!SearchExtremes(scalers, height, stub, &cost.cycles_best, &cost.cycles_worst, error)) {
+      cost.bus_all_or = all_or.bus;
+      cost.bus_all_and = all_and.bus;
+      if (file.masked) cost.bus_all_skipped = skipped.bus;
+      if (!SearchExtremes(scalers, height, stub, &cost, error)) {
         return false;
       }
       costs->push_back(cost);

@@ -10,6 +10,19 @@
 
 #include "scaler_tables.h"
 
+// The source bits a call is made with: colour (or source) bits in %d0, mask bits in %d3.
+struct SourceBits {
+  uint32_t colour;
+  uint32_t mask;
+};
+
+// Bus cycles of a call: word reads (instruction fetches included) and word writes. Each takes 4
+// clocks on the bus; a wait state or a DMA slot lengthens every one of them.
+struct BusAccesses {
+  int reads = 0;
+  int writes = 0;
+};
+
 struct EntryCost {
   std::string file;     // "opaque" or "transparent"
   int entry_height;
@@ -24,6 +37,12 @@ struct EntryCost {
   int cycles_all_skipped;
   int cycles_best;   // over every source pattern
   int cycles_worst;  // over every source pattern
+  SourceBits best_bits;   // a pattern that costs cycles_best
+  SourceBits worst_bits;  // a pattern that costs cycles_worst
+  BusAccesses bus_all_or;
+  BusAccesses bus_all_and;
+  BusAccesses bus_all_skipped;  // zero in the opaque file
+  BusAccesses bus_worst;
 };
 
 struct FileSize {
@@ -32,17 +51,12 @@ struct FileSize {
   int table_bytes;
 };
 
-// The source bits a call is made with: colour (or source) bits in %d0, mask bits in %d3.
-struct SourceBits {
-  uint32_t colour;
-  uint32_t mask;
-};
-
 // What one call cost.
 struct CallCost {
   bool ok = false;
   std::string error;  // why not
   int cycles = 0;     // stub and routine, the caller's jsr not included
+  BusAccesses bus;
   int words_written = 0;
 };
 
@@ -63,6 +77,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
 
 void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                          const std::vector<FileSize>& sizes);
+void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs);
 void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs);
 
 #endif  // KORRIN_REPORT_SCALER_COSTS_H

@@ -1,6 +1,8 @@
-// scaler_report: what every scaler costs on the 68000, as a Markdown table and an SVG chart.
-//   scaler_report <opaque_scalers.c> <transparent_scalers.c> <report.md> <chart.svg>
+// scaler_report: what every scaler costs on the 68000, written into a docs folder as
+// scaler-costs.md (for reading), scaler-costs.csv (for tools) and scaler-costs.svg (a chart).
+//   scaler_report <opaque_scalers.c> <transparent_scalers.c> <docs folder>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,18 +10,14 @@
 
 namespace {
 
-bool WriteReportFile(const std::string& path, bool markdown, const std::vector<EntryCost>& costs,
-                     const std::vector<FileSize>& sizes) {
+// Writes one file through `write`; a failed open or write is reported and fails the run.
+bool WriteReportFile(const std::string& path, const std::function<void(std::FILE*)>& write) {
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (out == nullptr) {
     std::perror(path.c_str());
     return false;
   }
-  if (markdown) {
-    WriteMarkdownReport(out, costs, sizes);
-  } else {
-    WriteSvgChart(out, costs);
-  }
+  write(out);
   bool failed = std::ferror(out) != 0;
   if (std::fclose(out) != 0) failed = true;
   if (failed) std::fprintf(stderr, "scaler_report: write error on %s\n", path.c_str());
@@ -29,10 +27,9 @@ bool WriteReportFile(const std::string& path, bool markdown, const std::vector<E
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
+  if (argc != 4) {
     std::fprintf(stderr,
-                 "usage: scaler_report <opaque_scalers.c> <transparent_scalers.c> <report.md> "
-                 "<chart.svg>\n");
+                 "usage: scaler_report <opaque_scalers.c> <transparent_scalers.c> <docs folder>\n");
     return 2;
   }
   std::vector<EntryCost> costs;
@@ -42,7 +39,7 @@ int main(int argc, char** argv) {
     std::string error;
     LoadedScalers* scalers = LoadScalers(*files[i], argv[1 + i], &error);
     FileSize size;
-    bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error);
+    const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error);
     FreeScalers(scalers);
     if (!ok) {
       std::fprintf(stderr, "scaler_report: %s\n", error.c_str());
@@ -50,8 +47,12 @@ int main(int argc, char** argv) {
     }
     sizes.push_back(size);
   }
-  if (!WriteReportFile(argv[3], true, costs, sizes) || !WriteReportFile(argv[4], false, costs, sizes)) {
-    return 1;
-  }
-  return 0;
+  const std::string docs = argv[3];
+  const bool ok =
+      WriteReportFile(docs + "/scaler-costs.md",
+                      [&](std::FILE* out) { WriteMarkdownReport(out, costs, sizes); }) &&
+      WriteReportFile(docs + "/scaler-costs.csv",
+                      [&](std::FILE* out) { WriteCsvReport(out, costs); }) &&
+      WriteReportFile(docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); });
+  return ok ? 0 : 1;
 }

@@ -49,21 +49,15 @@ void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
   PutLiteral(out, " */\n");
 }
 
-void PutBlock(TextOut& out, const char* line, std::size_t length, int count) {
-  for (int i = 0; i < count; ++i) PutText(out, line, length);
-}
-
 }  // namespace
 
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
-  static const char kOr[] = "or.w %d1,(%a0)+\n";
-  static const char kAnd[] = "and.w %d2,(%a0)+\n";
   ScaleWalk walk = StartScaleWalk(height);
   ScaleRun run{};
   while (NextScaleRun(walk, run)) {
     const int label = GetNextLabelNr(labels);
     WriteRunTest(out, run, label, kSourceTest);
-    PutBlock(out, kOr, sizeof kOr - 1, run.write_count);
+    WriteOrBlock(out, run.write_count);
     if (run.continues) {
       PutLiteral(out, "bra.s ");
       PutRunLabel(out, "___c", label);
@@ -73,7 +67,7 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
     }
     PutRunLabel(out, "___a", label);
     PutLiteral(out, ":\n");
-    PutBlock(out, kAnd, sizeof kAnd - 1, run.write_count);
+    WriteAndBlock(out, run.write_count);
     if (run.continues) {
       PutRunLabel(out, "___c", label);
       PutLiteral(out, ":\n");
@@ -89,19 +83,7 @@ void WriteEntry(TextOut& out, int height, int lsr) {
 }
 
 void GenerateScalers(TextOut& out) {
-  const ScalerTable table = BuildScalerTable(ScalerKind::kOpaque);
-  WriteFileOpening(out, kOpaqueFile);
-  LabelCounter labels;
-  for (int i = 0; i < table.routine_count; ++i) {
-    const int height = table.routine_heights[i];
-    WriteRoutineLabel(out, kOpaqueFile, height);
-    GenerateSingleScaler(out, labels, height);
-  }
-  WriteTableLabel(out, kOpaqueFile);
-  for (int i = 0; i < table.entry_count; ++i) {
-    WriteEntry(out, table.entries[i].routine_height, table.entries[i].clip_shift);
-  }
-  WriteAsmClosing(out);
+  WriteScalerFileBody(out, kOpaqueFile, ScalerWriters{GenerateSingleScaler, WriteEntry});
 }
 
 }  // namespace brenwick

@@ -1,26 +1,30 @@
 #include "scaler_text.h"
 
-void WriteFileOpening(TextOut& out, const ScalerFileDescription& file) {
+void WriteScalerFileBody(TextOut& out, const ScalerFileDescription& file,
+                         const ScalerWriters& writers) {
+  const ScalerTable table = BuildScalerTable(file.kind);
   PutLiteral(out, "#define ");
   PutText(out, file.height_macro);
   PutChar(out, ' ');
   PutDecimal(out, file.height_macro_value);
   PutLiteral(out, " // max. height usable without crashing\n");
   PutLiteral(out, "\nasm(\".data\n");
-}
-
-void WriteAsmClosing(TextOut& out) { PutLiteral(out, "\");\n"); }
-
-void WriteRoutineLabel(TextOut& out, const ScalerFileDescription& file, int routine_height) {
-  char label[32];
-  FormatRoutineLabel(label, sizeof label, file, routine_height);
-  PutText(out, label);
-  PutLiteral(out, ":\n");
-}
-
-void WriteTableLabel(TextOut& out, const ScalerFileDescription& file) {
+  // The routines in ascending height; their runs number their labels through the whole file.
+  LabelCounter labels;
+  for (int i = 0; i < table.routine_count; ++i) {
+    char label[32];
+    FormatRoutineLabel(label, sizeof label, file, table.routine_heights[i]);
+    PutText(out, label);
+    PutLiteral(out, ":\n");
+    writers.generate_single_scaler(out, labels, table.routine_heights[i]);
+  }
+  // One entry per even height, each written from the routine that serves it.
   PutText(out, file.table_label);
   PutLiteral(out, ":\n");
+  for (int i = 0; i < table.entry_count; ++i) {
+    writers.write_entry(out, table.entries[i].routine_height, table.entries[i].clip_shift);
+  }
+  PutLiteral(out, "\");\n");
 }
 
 void PutRunLabel(TextOut& out, const char* prefix, int label) {
@@ -54,6 +58,10 @@ void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& t
   PutRunLabel(out, test.label_prefix, label);
   PutChar(out, '\n');
 }
+
+void WriteOrBlock(TextOut& out, int rows) { PutRepeated(out, "or.w %d1,(%a0)+\n", rows); }
+
+void WriteAndBlock(TextOut& out, int rows) { PutRepeated(out, "and.w %d2,(%a0)+\n", rows); }
 
 void WriteStubJump(TextOut& out, const ScalerFileDescription& file, int routine_height) {
   char label[32];

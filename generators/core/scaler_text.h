@@ -4,18 +4,22 @@
 #ifndef KORRIN_GENERATORS_CORE_SCALER_TEXT_H
 #define KORRIN_GENERATORS_CORE_SCALER_TEXT_H
 
+#include "label_counter.h"
 #include "scale_walk.h"
 #include "scaler_tables.h"
 #include "text_out.h"
 
-// "#define CLIP_HEIGHT 168 // ..." and the opening of the asm statement, whose string starts
-// with the directive .data and holds every line up to the closing line.
-void WriteFileOpening(TextOut& out, const ScalerFileDescription& file);
-void WriteAsmClosing(TextOut& out);
+// What both files are made of after the banner: the height macro line ("#define CLIP_HEIGHT
+// 168 // ..."), the asm statement, whose string starts with the directive .data, holding every
+// routine under its label and the jump table, and the statement's closing line. The program's
+// own writers give the routines' bodies and the entries.
+struct ScalerWriters {
+  void (*generate_single_scaler)(TextOut& out, LabelCounter& labels, int height);
+  void (*write_entry)(TextOut& out, int height, int clip_shift);
+};
 
-// "__scale046:" and "ScalerJumpTable:".
-void WriteRoutineLabel(TextOut& out, const ScalerFileDescription& file, int routine_height);
-void WriteTableLabel(TextOut& out, const ScalerFileDescription& file);
+void WriteScalerFileBody(TextOut& out, const ScalerFileDescription& file,
+                         const ScalerWriters& writers);
 
 // A run's local label: the prefix and the run's label number in four hexadecimal digits.
 void PutRunLabel(TextOut& out, const char* prefix, int label);
@@ -33,6 +37,11 @@ struct RunTest {
 // The test of the run's bit and its branch: tst.b, tst.w or tst.l for bits 7, 15 and 31, the
 // two-word btst for any other bit.
 void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test);
+
+// A run's OR block (or.w %d1,(%a0)+) or AND block (and.w %d2,(%a0)+): one line per row it
+// writes.
+void WriteOrBlock(TextOut& out, int rows);
+void WriteAndBlock(TextOut& out, int rows);
 
 // Both stubs end in "jmp __scale046(%pc)".
 void WriteStubJump(TextOut& out, const ScalerFileDescription& file, int routine_height);

@@ -48,6 +48,12 @@ inline void PutLiteral(TextOut& out, const char (&text)[N]) {
 
 inline void PutChar(TextOut& out, char c) { PutText(out, &c, 1); }
 
+// The same line `count` times: a run's OR or AND block.
+template <std::size_t N>
+inline void PutRepeated(TextOut& out, const char (&line)[N], int count) {
+  for (int i = 0; i < count; ++i) PutText(out, line, N - 1);
+}
+
 // printf's %d.
 void PutDecimal(TextOut& out, int value);
 // printf's %0<width>d, as the banner (width 2) and the routine labels (width 3) print.

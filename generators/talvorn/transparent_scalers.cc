@@ -13,10 +13,6 @@ constexpr RunTest kMaskTest{"%d3", "bmi.s", "bne.s", "___drtr"};
 // The colour test goes to the AND label when the colour bit in %d0 is 0.
 constexpr RunTest kColourTest{"%d0", "bpl.s", "beq.s", "___atr"};
 
-void PutBlock(TextOut& out, const char* line, std::size_t length, int count) {
-  for (int i = 0; i < count; ++i) PutText(out, line, length);
-}
-
 // Where a run goes on: to its continue label, or back to the caller after the last run.
 void PutRunEnd(TextOut& out, const ScaleRun& run, const char* branch, int label) {
   if (run.continues) {
@@ -31,8 +27,6 @@ void PutRunEnd(TextOut& out, const ScaleRun& run, const char* branch, int label)
 }  // namespace
 
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
-  static const char kOr[] = "or.w %d1,(%a0)+\n";
-  static const char kAnd[] = "and.w %d2,(%a0)+\n";
   ScaleWalk walk = StartScaleWalk(height);
   ScaleRun run{};
   while (NextScaleRun(walk, run)) {
@@ -50,11 +44,11 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
     PutRunLabel(out, "___drtr", label);
     PutLiteral(out, ":\n");
     WriteRunTest(out, run, label, kColourTest);
-    PutBlock(out, kOr, sizeof kOr - 1, run.write_count);
+    WriteOrBlock(out, run.write_count);
     PutRunEnd(out, run, "bra.s ", label);
     PutRunLabel(out, "___atr", label);
     PutLiteral(out, ":\n");
-    PutBlock(out, kAnd, sizeof kAnd - 1, run.write_count);
+    WriteAndBlock(out, run.write_count);
     if (run.continues) {
       PutRunLabel(out, "___ctr", label);
       PutLiteral(out, ":\n");
@@ -104,19 +98,7 @@ void WriteSpriteDelta(TextOut& out) {
 }
 
 void GenerateScalers(TextOut& out) {
-  const ScalerTable table = BuildScalerTable(ScalerKind::kTransparent);
-  WriteFileOpening(out, kTransparentFile);
-  LabelCounter labels;
-  for (int i = 0; i < table.routine_count; ++i) {
-    const int height = table.routine_heights[i];
-    WriteRoutineLabel(out, kTransparentFile, height);
-    GenerateSingleScaler(out, labels, height);
-  }
-  WriteTableLabel(out, kTransparentFile);
-  for (int i = 0; i < table.entry_count; ++i) {
-    WriteEntry(out, table.entries[i].routine_height, table.entries[i].clip_shift);
-  }
-  WriteAsmClosing(out);
+  WriteScalerFileBody(out, kTransparentFile, ScalerWriters{GenerateSingleScaler, WriteEntry});
   WriteSpriteDelta(out);
 }
 

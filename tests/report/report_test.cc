@@ -2,6 +2,7 @@
 // the 68000 timing table, instruction by instruction, and not from the counting code.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,12 @@ struct CallCase {
   SourceBits bits;  // colour, mask
   int cycles;
   int words;
+  int reads = -1;  // bus reads and writes where counted by hand; -1 where not
+  int writes = -1;
 };
 
+// Bus reads and writes by the manual's n(r/w): adda.w 2/0, jmp 2/0, tst 1/0, btst 2/0, a branch
+// 2/0 taken and 1/0 not, bra.s 2/0, or.w and and.w 2/1, rts 4/0.
 // Stub 1 of height 2: adda.w 12 + jmp 10. Opaque: tst.l 4, bpl 8 (not taken) or 10, or/and 12,
 // rts 16. Transparent: tst.l %d3 4, bmi 8/10; skipped: rts 16; drawn: tst.l %d0 4, bpl 8/10,
 // or/and 12, rts 16.
@@ -53,15 +58,17 @@ TEST(MeasureCall, MatchesCountsWorkedOutByHand) {
   Scalers& scalers = Loaded();
   ASSERT_TRUE(scalers.transparent != nullptr) << scalers.error;
   const CallCase cases[] = {
-      {false, 2, 1, {~0u, 0}, 22 + 4 + 8 + 12 + 16, 1},
-      {false, 2, 1, {0, 0}, 22 + 4 + 10 + 12 + 16, 1},
-      {false, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 12 + 16), 2},
-      {false, 4, 1, {0, 0}, 22 + (4 + 10 + 12) + (10 + 10 + 12 + 16), 2},
+      {false, 2, 1, {~0u, 0}, 22 + 4 + 8 + 12 + 16, 1, 2 + 2 + 1 + 1 + 2 + 4, 1},
+      {false, 2, 1, {0, 0}, 22 + 4 + 10 + 12 + 16, 1, 2 + 2 + 1 + 2 + 2 + 4, 1},
+      {false, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 12 + 16), 2,
+       4 + (1 + 1 + 2 + 2) + (2 + 1 + 2 + 4), 2},
+      {false, 4, 1, {0, 0}, 22 + (4 + 10 + 12) + (10 + 10 + 12 + 16), 2,
+       4 + (1 + 2 + 2) + (2 + 2 + 2 + 4), 2},
       {false, 100, 2, {~0u, 0}, 24 + 288 + 30 * 8 + 48 * 12 + 29 * 10 + 16, 48},
       {false, 100, 2, {0, 0}, 24 + 288 + 30 * 10 + 48 * 12 + 16, 48},
-      {true, 2, 1, {~0u, 0}, 22 + 4 + 8 + 16, 0},
-      {true, 2, 1, {~0u, ~0u}, 22 + 4 + 10 + 4 + 8 + 12 + 16, 1},
-      {true, 2, 1, {0, ~0u}, 22 + 4 + 10 + 4 + 10 + 12 + 16, 1},
+      {true, 2, 1, {~0u, 0}, 22 + 4 + 8 + 16, 0, 4 + 1 + 1 + 4, 0},
+      {true, 2, 1, {~0u, ~0u}, 22 + 4 + 10 + 4 + 8 + 12 + 16, 1, 4 + 1 + 2 + 1 + 1 + 2 + 4, 1},
+      {true, 2, 1, {0, ~0u}, 22 + 4 + 10 + 4 + 10 + 12 + 16, 1, 4 + 1 + 2 + 1 + 2 + 2 + 4, 1},
       {true, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 16), 0},
       {true, 4, 1, {~0u, ~0u}, 22 + (4 + 10 + 4 + 8 + 12 + 10) + (10 + 10 + 10 + 8 + 12 + 16), 2},
       {true, 4, 1, {0, ~0u}, 22 + (4 + 10 + 4 + 10 + 12) + (10 + 10 + 10 + 10 + 12 + 16), 2},
@@ -73,6 +80,10 @@ TEST(MeasureCall, MatchesCountsWorkedOutByHand) {
     EXPECT_EQ(cost.cycles, c.cycles) << (c.transparent ? "transparent" : "opaque") << " entry "
                                      << c.entry_height << " stub " << c.stub;
     EXPECT_EQ(cost.words_written, c.words) << c.entry_height;
+    if (c.reads >= 0) {
+      EXPECT_EQ(cost.bus.reads, c.reads) << c.entry_height << " reads";
+      EXPECT_EQ(cost.bus.writes, c.writes) << c.entry_height << " writes";
+    }
   }
 }
 
@@ -139,16 +150,13 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
 TEST(Docs, MatchAFreshMeasurement) {
   const Report& report = MeasuredReport();
   ASSERT_TRUE(report.error.empty()) << report.error;
-  const std::pair<const char*, bool> files[] = {{"scaler-costs.md", true},
-                                                {"scaler-costs.svg", false}};
-  for (const auto& [name, markdown] : files) {
-    std::string fresh = CaptureOutput([&, markdown = markdown](std::FILE* out) {
-      if (markdown) {
-        WriteMarkdownReport(out, report.costs, report.sizes);
-      } else {
-        WriteSvgChart(out, report.costs);
-      }
-    });
+  const std::pair<const char*, std::function<void(std::FILE*)>> files[] = {
+      {"scaler-costs.md", [&](std::FILE* out) { WriteMarkdownReport(out, report.costs, report.sizes); }},
+      {"scaler-costs.csv", [&](std::FILE* out) { WriteCsvReport(out, report.costs); }},
+      {"scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, report.costs); }},
+  };
+  for (const auto& [name, write] : files) {
+    const std::string fresh = CaptureOutput(write);
     std::string kept;
     std::string error;
     ASSERT_TRUE(ReadWholeFile(std::string(KORRIN_DOCS_DIR) + "/" + name, &kept, &error)) << error;

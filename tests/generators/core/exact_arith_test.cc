@@ -20,6 +20,14 @@ long double ToLongDouble(Value value) {
   return value.negative ? -magnitude : magnitude;
 }
 
+// For the checks that need no extended precision: -mlong-double-64 builds cannot call the C
+// library's long double functions at all.
+template <typename Value>
+double ToDouble(Value value) {
+  const double magnitude = std::ldexp(static_cast<double>(value.significand), value.exponent);
+  return value.negative ? -magnitude : magnitude;
+}
+
 Binary64 FromDouble(double value) {
   int exponent = 0;
   const double fraction = std::frexp(value, &exponent);
@@ -110,8 +118,8 @@ TEST(TruncAndFloor, CutTowardZero) {
   EXPECT_EQ(TruncToInt16(Extended{true, 0, 2961}), -2961);
   EXPECT_EQ(TruncToInt16(Binary64{false, -70, 5}), 0);  // tiny
   const Binary64 floored = FloorNonNegative(Binary64{false, -2, 0b1011});  // 2.75
-  EXPECT_EQ(ToLongDouble(floored), 2.0L);
-  EXPECT_EQ(ToLongDouble(FloorNonNegative(Binary64{false, -80, 3})), 0.0L);
+  EXPECT_EQ(ToDouble(floored), 2.0);
+  EXPECT_EQ(ToDouble(FloorNonNegative(Binary64{false, -80, 3})), 0.0);
 }
 
 // --- Cross-check against the x87 hardware --------------------------------------------------

@@ -1,0 +1,38 @@
+// Running Hatari, the Atari ST emulator, headless on one program: a plain ST with a 68000 at
+// 8 MHz, cycle-exact, 4 MB of memory and no TOS ROM, with a debugger script parsed at the
+// start. The run is bounded twice: in emulated time (frames) and by a hard wall-clock timeout
+// after which the emulator is killed.
+#ifndef KORRIN_ATARI_ST_HATARI_RUN_H
+#define KORRIN_ATARI_ST_HATARI_RUN_H
+
+#include <string>
+#include <vector>
+
+struct HatariSession {
+  std::string directory;     // holds the program and the scripts; the emulator runs in it,
+                             // with it as its home, so that no setting of the user's applies
+                             // and nothing is written elsewhere
+  std::string program;       // file names inside `directory`
+  std::string start_script;
+  int max_frames = 1000;     // the emulator quits (with status 0) after this many frames
+  int timeout_seconds = 60;
+};
+
+struct HatariOutcome {
+  bool started = false;
+  bool timed_out = false;  // killed after the timeout
+  int exit_status = -1;    // -1 when it did not exit by itself
+  int signal = 0;          // the signal that ended it, if one did
+  std::string output;      // everything it wrote, stdout and stderr in order
+  std::string failure;     // why it could not be started
+};
+
+// The emulator's command line, for running and for messages.
+std::vector<std::string> HatariCommand(const HatariSession& session);
+
+HatariOutcome RunHatari(const HatariSession& session);
+
+// How the run ended, in words: "exit status 3", "killed after 60 s", ...
+std::string DescribeOutcome(const HatariSession& session, const HatariOutcome& outcome);
+
+#endif  // KORRIN_ATARI_ST_HATARI_RUN_H

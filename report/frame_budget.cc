@@ -1,0 +1,51 @@
+#include "frame_budget.h"
+
+const std::vector<CallerInstruction>& JsrForms() {
+  static const std::vector<CallerInstruction> forms = {
+      {"jsr (%aN)", "entry address in an address register", 16, {2, 2}},
+      {"jsr label(%pc)", "a fixed entry, PC-relative", 18, {2, 2}},
+      {"jsr label", "a fixed entry, absolute long", 20, {3, 2}},
+      {"jsr d8(%aN,%dM.w)", "entry offset in a data register, table in an address register",
+       22, {2, 2}},
+  };
+  return forms;
+}
+
+const std::vector<CallerInstruction>& ColumnCallSequence() {
+  // A pixel column of a one-bitplane sprite: its 32 source bits, the strip of words it is drawn
+  // into (16 pixel columns share one strip), the call, and the OR and AND words moved on to the
+  // next pixel of the strip.
+  static const std::vector<CallerInstruction> sequence = {
+      {"move.l (%a1)+,%d0", "the column's source bits", 12, {3, 0}},
+      {"movea.l %a2,%a0", "the strip's first word", 4, {1, 0}},
+      {"jsr (%a3)", "the entry, its address kept in %a3", 16, {2, 2}},
+      {"ror.w #1,%d1", "the next pixel's OR word", 8, {1, 0}},
+      {"ror.w #1,%d2", "the next pixel's AND word", 8, {1, 0}},
+  };
+  return sequence;
+}
+
+std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
+  int caller = 0;
+  for (const CallerInstruction& instruction : ColumnCallSequence()) caller += instruction.cycles;
+  struct Row {
+    const char* file;
+    int height;
+  };
+  // The heights an engine meets most: short, the pass (48 rows drawn from 96), and each file's
+  // largest usable height.
+  const Row rows[] = {{"opaque", 16},      {"opaque", 32},      {"opaque", 64},
+                      {"opaque", 96},      {"opaque", 168},     {"transparent", 16},
+                      {"transparent", 32}, {"transparent", 64}, {"transparent", 96},
+                      {"transparent", 118}};
+  std::vector<ColumnBudget> budget;
+  for (const Row& row : rows) {
+    for (const EntryCost& cost : costs) {
+      if (cost.file != row.file || cost.entry_height != row.height || cost.stub != 1) continue;
+      const int column = cost.cycles_worst + caller;
+      budget.push_back(
+          ColumnBudget{row.file, row.height, cost.cycles_worst, column, kFrameCycles / column});
+    }
+  }
+  return budget;
+}

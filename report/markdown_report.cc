@@ -1,0 +1,127 @@
+// The report for reading: what each call costs, what the caller adds, and what a frame holds.
+#include <string>
+
+#include "frame_budget.h"
+#include "scaler_costs.h"
+
+namespace {
+
+void WriteCell(std::FILE* out, int value) {
+  if (value < 0) {
+    std::fprintf(out, " – |");
+  } else {
+    std::fprintf(out, " %d |", value);
+  }
+}
+
+void WriteBusCell(std::FILE* out, BusAccesses bus) {
+  std::fprintf(out, " %d/%d |", bus.reads, bus.writes);
+}
+
+void WriteCallerTable(std::FILE* out, const std::vector<CallerInstruction>& instructions,
+                      bool total) {
+  std::fprintf(out, "| instruction | for | cycles | bus r/w |\n|---|---|---:|---:|\n");
+  int cycles = 0;
+  BusAccesses bus;
+  for (const CallerInstruction& instruction : instructions) {
+    std::fprintf(out, "| `%s` | %s | %d | %d/%d |\n", instruction.text, instruction.role,
+                 instruction.cycles, instruction.bus.reads, instruction.bus.writes);
+    cycles += instruction.cycles;
+    bus.reads += instruction.bus.reads;
+    bus.writes += instruction.bus.writes;
+  }
+  if (total) std::fprintf(out, "| total | | %d | %d/%d |\n", cycles, bus.reads, bus.writes);
+}
+
+void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
+  int caller = 0;
+  for (const CallerInstruction& instruction : ColumnCallSequence()) caller += instruction.cycles;
+  std::fprintf(out,
+               "\n## A frame's budget\n\n"
+               "At %d MHz and %d frames a second a frame has %d clock cycles. Pixel columns of\n"
+               "one height, each drawn through the first stub with the worst pattern and the\n"
+               "caller's %d cycles above, zero wait states:\n\n"
+               "| file | height | call, worst | column with its caller | columns per frame |\n"
+               "|---|---:|---:|---:|---:|\n",
+               kClockHz / 1000000, kFramesPerSecond, kFrameCycles, caller);
+  const std::vector<ColumnBudget> budget = WorkedExample(costs);
+  for (const ColumnBudget& row : budget) {
+    std::fprintf(out, "| %s | %d | %d | %d | %d |\n", row.file, row.height, row.call_cycles,
+                 row.column_cycles, row.columns_per_frame);
+  }
+  for (const ColumnBudget& row : budget) {
+    if (std::string(row.file) != "opaque" || row.height != 64) continue;
+    const int sprite = 32 * row.column_cycles;
+    std::fprintf(out,
+                 "\nFor example, an opaque sprite 32 pixels wide drawn 64 rows tall is 32 such\n"
+                 "columns: %d cycles, %.1f%% of the frame. Whatever else the frame does (clearing,\n"
+                 "the display's own DMA, wait states) comes out of the same budget.\n",
+                 sprite, 100.0 * sprite / kFrameCycles);
+  }
+}
+
+}  // namespace
+
+void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
+                         const std::vector<FileSize>& sizes) {
+  std::fprintf(out,
+               "# What the scalers cost on the 68000\n\n"
+               "Measured by running every jump-table entry of both generated files through both of\n"
+               "its stubs on a 68000 CPU model and adding up the clock cycles of the instructions\n"
+               "executed (plain MC68000, zero wait states). A call's cycles run from the stub's\n"
+               "first instruction to the routine's `rts`; what the caller adds is counted apart,\n"
+               "below. The same figures for tools: [scaler-costs.csv](scaler-costs.csv); as a\n"
+               "chart: [scaler-costs.svg](scaler-costs.svg).\n\n"
+               "- *all OR* / *all AND*: every source bit 1 / 0 (transparent: every mask bit 1).\n"
+               "- *all skipped*: every mask bit 0 (transparent only).\n"
+               "- *best* / *worst*: the fewest and most cycles over every bit pattern. Each run\n"
+               "  of rows tests its own bit, so its path is chosen on its own; the extremes take\n"
+               "  each run's cheapest or dearest path.\n"
+               "- *words*: words written when every row is drawn; *per row*: worst cycles per\n"
+               "  written word.\n"
+               "- *bus r/w*: the call's bus cycles, word reads (instruction fetches included) and\n"
+               "  word writes. Each takes 4 clocks; a wait state or a DMA slot lengthens each one,\n"
+               "  so a bus with w wait states adds w × (reads + writes) cycles to a call.\n\n"
+               "## Memory\n\n"
+               "| file | routines (bytes) | jump table (bytes) | total (bytes) |\n"
+               "|---|---:|---:|---:|\n");
+  for (const FileSize& size : sizes) {
+    std::fprintf(out, "| %s | %d | %d | %d |\n", size.file.c_str(), size.routine_bytes,
+                 size.table_bytes, size.routine_bytes + size.table_bytes);
+  }
+  std::fprintf(out, "\n## The caller's side\n\nThe `jsr` to a stub, by its form:\n\n");
+  WriteCallerTable(out, JsrForms(), false);
+  std::fprintf(out,
+               "\nAround the call, a pixel column of a one-bitplane sprite typically loads its\n"
+               "registers like this (16 pixel columns share a strip of words, so the OR and AND\n"
+               "words move on by one pixel after each):\n\n");
+  WriteCallerTable(out, ColumnCallSequence(), true);
+  WriteFrameBudget(out, costs);
+
+  std::string file;
+  for (const EntryCost& cost : costs) {
+    if (cost.file != file) {
+      file = cost.file;
+      std::fprintf(out,
+                   "\n## The %s scalers\n\n"
+                   "| entry height | stub | routine | code bytes | words | all OR | all AND | "
+                   "all skipped | best | worst | per row | bus r/w, all OR | bus r/w, worst |\n"
+                   "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+                   file.c_str());
+    }
+    std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
+    WriteCell(out, cost.code_bytes);
+    WriteCell(out, cost.words_written);
+    WriteCell(out, cost.cycles_all_or);
+    WriteCell(out, cost.cycles_all_and);
+    WriteCell(out, cost.cycles_all_skipped);
+    WriteCell(out, cost.cycles_best);
+    WriteCell(out, cost.cycles_worst);
+    std::fprintf(out, " %.1f |",
+                 cost.words_written > 0 ? static_cast<double>(cost.cycles_worst) / cost.words_written
+                                        : 0.0);
+    WriteBusCell(out, cost.bus_all_or);
+    WriteBusCell(out, cost.bus_worst);
+    std::fprintf(out, "\n");
+  }
+}

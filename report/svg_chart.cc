@@ -1,0 +1,138 @@
+// The report for seeing the shape: the cycles of a call against the entry height, one panel per
+// file, the worst and the best pattern through the first stub, with marks where the view clips
+// (96) and at each file's largest usable height.
+#include <algorithm>
+
+#include "scaler_costs.h"
+
+namespace {
+
+// Chart geometry, in SVG user units.
+constexpr int kWidth = 960;
+constexpr int kHeight = 480;
+constexpr int kTop = 70;
+constexpr int kBottom = 50;
+constexpr int kLeft = 70;
+constexpr int kPanelWidth = 390;
+constexpr int kPanelGap = 90;
+
+struct Panel {
+  const char* file;
+  const char* title;
+  int last_height;
+  int left;
+  int clip_height;
+  const char* clip_label;
+};
+
+const Panel kPanels[] = {
+    {"opaque", "opaque (ScalerJumpTable)", 170, kLeft, 168, "CLIP_HEIGHT 168"},
+    {"transparent", "transparent (TransScalerJumpTable)", 120, kLeft + kPanelWidth + kPanelGap, 118,
+     "TRANS_CLIP_HEIGHT 118"},
+};
+
+struct Series {
+  const char* label;
+  const char* colour;
+  const char* dash;  // "" for a solid line
+  int (*cycles)(const EntryCost& cost);
+};
+
+int Worst(const EntryCost& cost) { return cost.cycles_worst; }
+int Best(const EntryCost& cost) { return cost.cycles_best; }
+
+const Series kSeries[] = {
+    {"worst pattern", "#1f5fa8", "", Worst},
+    {"best pattern", "#1f5fa8", "5,4", Best},
+};
+
+double X(const Panel& panel, int height) {
+  return panel.left + static_cast<double>(height) * kPanelWidth / panel.last_height;
+}
+
+double Y(int cycles, int max_cycles) {
+  return kHeight - kBottom - static_cast<double>(cycles) * (kHeight - kTop - kBottom) / max_cycles;
+}
+
+// A vertical mark at a height, labelled near the axis, where the curves are low only at the left.
+void WriteMark(std::FILE* out, const Panel& panel, int height, const char* label, int max_cycles,
+               int line) {
+  const double x = X(panel, height);
+  std::fprintf(out,
+               "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#b04040\" "
+               "stroke-dasharray=\"2,3\"/>\n"
+               "<text x=\"%.1f\" y=\"%.1f\" fill=\"#b04040\" text-anchor=\"end\" "
+               "font-size=\"11\">%s</text>\n",
+               x, kTop, x, kHeight - kBottom, x - 4, Y(0, max_cycles) - 8 - 14 * line, label);
+}
+
+void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>& costs,
+                int max_cycles) {
+  const int right = panel.left + kPanelWidth;
+  std::fprintf(out, "<text x=\"%d\" y=\"%d\" font-size=\"13\" font-weight=\"bold\">%s</text>\n",
+               panel.left, kTop - 10, panel.title);
+  for (int cycles = 0; cycles <= max_cycles; cycles += 200) {
+    const double y = Y(cycles, max_cycles);
+    std::fprintf(out,
+                 "<line x1=\"%d\" y1=\"%.1f\" x2=\"%d\" y2=\"%.1f\" stroke=\"#e4e4e4\"/>\n"
+                 "<text x=\"%d\" y=\"%.1f\" text-anchor=\"end\">%d</text>\n",
+                 panel.left, y, right, y, panel.left - 6, y + 4, cycles);
+  }
+  for (int height = 0; height <= panel.last_height; height += 20) {
+    const double x = X(panel, height);
+    std::fprintf(out,
+                 "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#e4e4e4\"/>\n"
+                 "<text x=\"%.1f\" y=\"%d\" text-anchor=\"middle\">%d</text>\n",
+                 x, kTop, x, kHeight - kBottom, x, kHeight - kBottom + 16, height);
+  }
+  std::fprintf(out,
+               "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"black\"/>\n"
+               "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"black\"/>\n"
+               "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">entry height (rows)</text>\n",
+               panel.left, kHeight - kBottom, right, kHeight - kBottom, panel.left, kTop,
+               panel.left, kHeight - kBottom, panel.left + kPanelWidth / 2, kHeight - 12);
+  WriteMark(out, panel, 96, "96: clipped above", max_cycles, 1);
+  WriteMark(out, panel, panel.clip_height, panel.clip_label, max_cycles, 0);
+  for (const Series& series : kSeries) {
+    std::fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"1.8\"%s%s%s points=\"",
+                 series.colour, *series.dash ? " stroke-dasharray=\"" : "", series.dash,
+                 *series.dash ? "\"" : "");
+    for (const EntryCost& cost : costs) {
+      if (cost.file != panel.file || cost.stub != 1) continue;
+      std::fprintf(out, "%.1f,%.1f ", X(panel, cost.entry_height),
+                   Y(series.cycles(cost), max_cycles));
+    }
+    std::fprintf(out, "\"/>\n");
+  }
+}
+
+}  // namespace
+
+void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs) {
+  int max_cycles = 1;
+  for (const EntryCost& cost : costs) max_cycles = std::max(max_cycles, cost.cycles_worst);
+  max_cycles = (max_cycles + 199) / 200 * 200;  // round the axis up to a tick
+  std::fprintf(out,
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+               "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"12\">\n"
+               "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
+               "<text x=\"%d\" y=\"22\" font-size=\"15\">68000 clock cycles of one call through "
+               "the first stub (stub and routine, zero wait states)</text>\n",
+               kWidth, kHeight, kWidth, kHeight, kLeft);
+  // The legend, one entry per series.
+  int legend_x = kLeft;
+  for (const Series& series : kSeries) {
+    std::fprintf(out,
+                 "<line x1=\"%d\" y1=\"40\" x2=\"%d\" y2=\"40\" stroke=\"%s\" stroke-width=\"1.8\""
+                 "%s%s%s/>\n<text x=\"%d\" y=\"44\">%s</text>\n",
+                 legend_x, legend_x + 28, series.colour, *series.dash ? " stroke-dasharray=\"" : "",
+                 series.dash, *series.dash ? "\"" : "", legend_x + 34, series.label);
+    legend_x += 160;
+  }
+  std::fprintf(out,
+               "<text transform=\"translate(18 %d) rotate(-90)\" text-anchor=\"middle\">clock "
+               "cycles</text>\n",
+               (kTop + kHeight - kBottom) / 2);
+  for (const Panel& panel : kPanels) WritePanel(out, panel, costs, max_cycles);
+  std::fprintf(out, "</svg>\n");
+}

@@ -1,0 +1,101 @@
+#include "machine_calls.h"
+
+#include <sstream>
+#include <vector>
+
+#include "hex.h"
+
+namespace {
+
+std::string WordName(int word) {
+  return "word " + std::string(word < 0 ? "" : "+") + std::to_string(word) + " from %a0";
+}
+
+std::string RegisterName(int index) {
+  return std::string(index < 8 ? "%d" : "%a") + std::to_string(index % 8);
+}
+
+}  // namespace
+
+StCall MakeStCall(const LoadedScalerFile& loaded, const MachineCall& call,
+                  std::mt19937& random) {
+  StCall st_call;
+  st_call.entry = StubCodeOffset(loaded, call.entry_height, call.stub == Stub::kFirst ? 1 : 2);
+  for (uint32_t& d : st_call.d) d = static_cast<uint32_t>(random());
+  for (uint32_t& a : st_call.a) a = static_cast<uint32_t>(random());
+  st_call.d[0] = call.pattern->colour;
+  st_call.d[3] = call.pattern->mask;
+  st_call.ccr = static_cast<uint8_t>(random() & 0x1f);
+  st_call.area.resize(kStAreaWords);
+  for (uint16_t& word : st_call.area) word = static_cast<uint16_t>(random());
+  return st_call;
+}
+
+std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCall& call) {
+  const ScalerKind kind = loaded.file->kind;
+  std::ostringstream text;
+  text << loaded.path << ", entry height " << call.entry_height << " (routine "
+       << RoutineServingEntry(kind, call.entry_height) << "), " << StubName(call.stub)
+       << ", pattern \"" << call.pattern->name << "\" (%d0=" << Hex(call.pattern->colour);
+  if (kind == ScalerKind::kTransparent) text << ", %d3=" << Hex(call.pattern->mask);
+  text << "): ";
+  return text.str();
+}
+
+std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call, const StCall& given,
+                               const StCallResult& result) {
+  const ExpectedEffect effect =
+      ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
+                   ScalerInput{call.pattern->colour, call.pattern->mask});
+  // The description is written only for a call that fails: most calls pass.
+  std::ostringstream message;
+  auto failed = [&] { return DescribeMachineCall(loaded, call) + message.str(); };
+
+  // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
+  uint32_t expected[16];
+  for (int i = 0; i < 8; ++i) expected[i] = given.d[i];
+  for (int i = 1; i < 7; ++i) expected[8 + i] = given.a[i];
+  expected[0] = effect.d0;
+  expected[3] = effect.d3;
+  expected[8] = result.a0_on_entry + 2 * effect.end_word;
+  expected[15] = result.a7_on_entry;
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t got = i < 8 ? result.d[i] : result.a[i - 8];
+    if (got == expected[i]) continue;
+    message << RegisterName(i) << " is " << Hex(got) << ", expected " << Hex(expected[i]);
+    if (i == 8) {
+      message << " (" << WordName(effect.end_word) << ", after " << effect.writes.size()
+              << " words written)";
+    }
+    return failed();
+  }
+  if ((result.sr & 0xff00) != (result.sr_on_entry & 0xff00)) {
+    message << "the system byte of %sr changed from " << Hex(result.sr_on_entry, 4) << " to "
+            << Hex(result.sr, 4);
+    return failed();
+  }
+
+  // The area: each expected word changed by its OR or AND, every other word as it was.
+  std::vector<uint16_t> want = given.area;
+  const uint32_t d1 = given.d[1];
+  const uint32_t d2 = given.d[2];
+  for (const WordWrite& write : effect.writes) {
+    uint16_t& word = want[kStWordsBeforeA0 + write.word];
+    word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | d1 : word & d2);
+  }
+  for (int index = 0; index < kStAreaWords; ++index) {
+    if (result.area[index] == want[index]) continue;
+    const int word = index - kStWordsBeforeA0;
+    std::string how = "untouched";
+    for (const WordWrite& write : effect.writes) {
+      if (write.word != word) continue;
+      how = Hex(given.area[index], 4) + (write.op == WordOp::kOr
+                                             ? " ORed with " + Hex(d1 & 0xffff, 4)
+                                             : " ANDed with " + Hex(d2 & 0xffff, 4));
+    }
+    message << WordName(word) << " is " << Hex(result.area[index], 4) << ", expected "
+            << Hex(want[index], 4) << " (" << how << ")";
+    return failed();
+  }
+  return "";
+}

@@ -1,0 +1,33 @@
+// One call of a generated routine through a jump-table stub on the emulated ST, and its
+// comparison with the effect the target checks expect: every register, the status register's
+// system byte, and every word of the area around %a0 (the words the routine may write and the
+// guard words on both sides).
+#ifndef KORRIN_TESTS_ATARI_ST_MACHINE_CALLS_H
+#define KORRIN_TESTS_ATARI_ST_MACHINE_CALLS_H
+
+#include <random>
+#include <string>
+
+#include "expected_effect.h"
+#include "scaler_files.h"
+#include "source_patterns.h"
+#include "st_calls.h"
+
+struct MachineCall {
+  int entry_height;
+  Stub stub;
+  const SourcePattern* pattern;
+};
+
+// The call's state on entry: the pattern's bits in %d0 and %d3, random OR and AND words (upper
+// halves included), random other registers, condition codes and area.
+StCall MakeStCall(const LoadedScalerFile& loaded, const MachineCall& call, std::mt19937& random);
+
+// "<path>, entry height 46 (routine 46), first stub, pattern "bit 3 set" (%d0=0x00000008): "
+std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCall& call);
+
+// "" when the call did what it should, else the description and the first difference.
+std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call,
+                               const StCall& given, const StCallResult& result);
+
+#endif  // KORRIN_TESTS_ATARI_ST_MACHINE_CALLS_H

@@ -1,0 +1,133 @@
+// Every entry of both jump tables, through both stubs, on the emulated ST with every source
+// pattern of the target checks, against the same expected effect: a second judge whose 68000
+// raises address errors and runs nothing but 68000 instructions. And one-line faults in a
+// generated file, which these checks must catch.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "machine_calls.h"
+#include "run_program.h"
+#include "target_files.h"
+
+namespace {
+
+// Failures are reported by entry: the first failing pattern of each of the first few failing
+// entries, then one count of everything.
+constexpr int kShownEntries = 10;
+
+struct EntriesRun {
+  std::string run_failure;  // the machine run itself failed
+  int calls = 0;
+  int failed_calls = 0;
+  int failed_entries = 0;
+  std::vector<std::string> shown;  // the first difference of each of the first failing entries
+};
+
+EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry,
+                      int last_entry) {
+  const std::vector<SourcePattern> patterns =
+      loaded.file->kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
+  std::mt19937 random(stub == Stub::kFirst ? 27 : 28);
+  std::vector<MachineCall> calls;
+  std::vector<StCall> st_calls;
+  for (int entry = first_entry; entry <= last_entry; entry += 2) {
+    for (const SourcePattern& pattern : patterns) {
+      calls.push_back({entry, stub, &pattern});
+      st_calls.push_back(MakeStCall(loaded, calls.back(), random));
+    }
+  }
+  EntriesRun run;
+  run.calls = static_cast<int>(calls.size());
+  std::vector<StCallResult> results;
+  StFailure failure;
+  if (!RunCallsOnSt(loaded.code, st_calls, StRunOptions{}, &results, &failure)) {
+    run.run_failure =
+        (failure.call >= 0 ? DescribeMachineCall(loaded, calls[failure.call]) : "") +
+        failure.message;
+    return run;
+  }
+  int last_failed_entry = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string difference =
+        CompareMachineCall(loaded, calls[i], st_calls[i], results[i]);
+    if (difference.empty()) continue;
+    ++run.failed_calls;
+    if (calls[i].entry_height == last_failed_entry) continue;
+    last_failed_entry = calls[i].entry_height;
+    if (++run.failed_entries <= kShownEntries) run.shown.push_back(difference);
+  }
+  return run;
+}
+
+void CheckEveryEntry(ScalerKind kind, Stub stub) {
+  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  const EntriesRun run = RunEntries(loaded, stub, 2, loaded.file->last_entry_height);
+  ASSERT_EQ(run.run_failure, "");
+  for (const std::string& difference : run.shown) ADD_FAILURE() << difference;
+  EXPECT_EQ(run.failed_calls, 0) << loaded.path << ", " << StubName(stub) << ": "
+                                 << run.failed_calls << " of " << run.calls
+                                 << " calls failed, in " << run.failed_entries << " entries";
+}
+
+TEST(StOpaqueEntries, FirstStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kFirst); }
+TEST(StOpaqueEntries, SecondStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kSecond); }
+TEST(StTransparentEntries, FirstStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kFirst); }
+TEST(StTransparentEntries, SecondStub) {
+  CheckEveryEntry(ScalerKind::kTransparent, Stub::kSecond);
+}
+
+// A one-line change of the generated file: the first `from` after the line `anchor` becomes
+// `to`. The entry whose call runs the changed line must fail.
+struct Fault {
+  ScalerKind kind;
+  const char* what;
+  const char* anchor;
+  const char* from;
+  const char* to;
+  int entry_height;
+  Stub stub;
+};
+
+TEST(StEntriesWithAFault, FailTheEntryThatRunsIt) {
+  const std::vector<Fault> faults = {
+      {ScalerKind::kOpaque, "a wrong bit number in one run of routine 46", "__scale046:",
+       "btst #20,%d0", "btst #21,%d0", 46, Stub::kFirst},
+      {ScalerKind::kOpaque, "a wrong offset in the first stub of entry 30", "ScalerJumpTable:",
+       "adda.w #66,%a0", "adda.w #68,%a0", 30, Stub::kFirst},
+      {ScalerKind::kTransparent, "a wrong clip shift in the second stub of entry 106",
+       "TransScalerJumpTable:", "lsr.l #3,%d0;lsr.l #3,%d3", "lsr.l #4,%d0;lsr.l #3,%d3", 106,
+       Stub::kSecond},
+      {ScalerKind::kTransparent, "a wrong mask bit in one run of routine 12", "__tr_scale012:",
+       "btst #26,%d3", "btst #25,%d3", 12, Stub::kFirst},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    std::string source;
+    std::string error;
+    ASSERT_TRUE(ReadWholeFile(TargetFileOf(fault.kind).default_path, &source, &error)) << error;
+    const std::size_t anchor = source.find(std::string("\n") + fault.anchor + "\n");
+    ASSERT_NE(anchor, std::string::npos);
+    const std::size_t at = source.find(std::string("\n") + fault.from + "\n", anchor);
+    ASSERT_NE(at, std::string::npos);
+    source.replace(at + 1, std::string(fault.from).size(), fault.to);
+
+    const LoadedScalerFile loaded =
+        LoadScalerText(DescriptionOf(fault.kind), "faulty copy", source);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const EntriesRun run =
+        RunEntries(loaded, fault.stub, fault.entry_height, fault.entry_height);
+    ASSERT_EQ(run.run_failure, "");
+    EXPECT_GT(run.failed_calls, 0);
+    ASSERT_EQ(run.shown.size(), 1u);
+    EXPECT_NE(run.shown[0].find("faulty copy, entry height " +
+                                std::to_string(fault.entry_height)),
+              std::string::npos)
+        << run.shown[0];
+  }
+}
+
+}  // namespace
