@@ -11,12 +11,10 @@
 
 namespace {
 
-using namespace brenwick;
-
 std::vector<std::string> RoutineLines(int height) {
   return SplitLines(CaptureText([&](TextOut& out) {
     LabelCounter labels;
-    GenerateSingleScaler(out, labels, height);
+    brenwick::GenerateSingleScaler(out, labels, height);
   }));
 }
 
@@ -40,7 +38,7 @@ TEST(OpaqueRoutine, ShortTestsForSignBitsAndCappedBlocks) {
 }
 
 std::vector<std::string> EntryLines(int height, int lsr) {
-  return SplitLines(CaptureText([&](TextOut& out) { WriteEntry(out, height, lsr); }));
+  return SplitLines(CaptureText([&](TextOut& out) { brenwick::WriteEntry(out, height, lsr); }));
 }
 
 TEST(OpaqueEntry, SecondStubAtItsRangeBounds) {

@@ -12,12 +12,10 @@
 
 namespace {
 
-using namespace talvorn;
-
 std::string RoutineText(int height) {
   return CaptureText([&](TextOut& out) {
     LabelCounter labels;
-    GenerateSingleScaler(out, labels, height);
+    talvorn::GenerateSingleScaler(out, labels, height);
   });
 }
 
@@ -52,7 +50,7 @@ TEST(TransparentEntry, ClipShiftAndFirstStubBounds) {
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines = SplitLines(
-        CaptureText([&](TextOut& out) { WriteEntry(out, c.height, c.clip_shift); }));
+        CaptureText([&](TextOut& out) { talvorn::WriteEntry(out, c.height, c.clip_shift); }));
     ASSERT_EQ(lines.size(), 4u);
     char jump[32];
     std::snprintf(jump, sizeof jump, "jmp __tr_scale%03d(%%pc)", c.height);
@@ -64,7 +62,7 @@ TEST(TransparentEntry, ClipShiftAndFirstStubBounds) {
 }
 
 TEST(TransparentFile, DeltaArrayEndsTheFile) {
-  const std::vector<std::string> lines = SplitLines(CaptureText(WriteSpriteDelta));
+  const std::vector<std::string> lines = SplitLines(CaptureText(talvorn::WriteSpriteDelta));
   ASSERT_EQ(lines.size(), 14u);  // the declaration, twelve lines of five, the empty last line
   EXPECT_EQ(lines[0], "INTERNAL_REFERENCED unsigned short sprite_delta[120/2]={");
   for (int line = 1; line <= 12; ++line) {
@@ -79,7 +77,7 @@ TEST(TransparentFile, DeltaArrayEndsTheFile) {
 }
 
 TEST(TransparentFile, TheDeltaArrayFollowsTheAsmStatement) {
-  const std::vector<std::string> lines = SplitLines(CaptureText(GenerateScalers));
+  const std::vector<std::string> lines = SplitLines(CaptureText(talvorn::GenerateScalers));
   ASSERT_EQ(lines.size(), 9505u);
   EXPECT_EQ(lines[lines.size() - 15], "\");");
   EXPECT_EQ(lines[lines.size() - 14], "INTERNAL_REFERENCED unsigned short sprite_delta[120/2]={");
