@@ -1,12 +1,15 @@
-# cmake --install: the two programs in bin/ and the CMake package KorrinScalers in
-# lib/cmake/KorrinScalers/, whose imported executables carry the namespace Korrin::. Everything
-# in cmake/package/ is the package; the other modules in cmake/ serve this project's own build.
+# cmake --install: the two programs in bin/, the C interface for engines in include/korrin/ and
+# the CMake package KorrinScalers in lib/cmake/KorrinScalers/, whose imported targets carry the
+# namespace Korrin::. Everything in cmake/package/ is the package; the other modules in cmake/
+# serve this project's own build.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(korrin_package_folder "lib/cmake/KorrinScalers")
-install(TARGETS korrin_brenwick korrin_talvorn EXPORT KorrinScalersTargets
+install(TARGETS korrin_brenwick korrin_talvorn korrin_c_interface EXPORT KorrinScalersTargets
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The interface target names include/ (see CMakeLists.txt), whatever CMAKE_INSTALL_INCLUDEDIR says.
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/" DESTINATION include)
 install(EXPORT KorrinScalersTargets NAMESPACE Korrin:: DESTINATION "${korrin_package_folder}")
 # The programs run on the build machine whatever the engine is compiled for, so the package
 # accepts a consumer of any pointer size, a cross-compiled 68000 engine among them.

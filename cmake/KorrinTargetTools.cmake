@@ -4,7 +4,9 @@
 #                              (it has the plain 68000 CPU model): the target checks (ctest label
 #                              "target");
 #   KORRIN_M68K_LINK_FOUND     the m68k cross compiler with as and nm: the package checks' m68k
-#                              link of the derived sources (label "package");
+#                              link of the derived sources (label "package") and, with the
+#                              above, the C interface and the reference engine built for the
+#                              68000 and run in the model (label "examples");
 #   KORRIN_ST_MACHINE_FOUND    Hatari (the Atari ST emulator) besides the target tools: the
 #                              machine checks on a cycle-exact ST (label "machine") and the cost
 #                              report, whose Atari ST columns are measured there (label "report").
@@ -72,7 +74,7 @@ if(KORRIN_TARGET_TOOLS_FOUND)
   message(STATUS "68000 target checks: ${KORRIN_M68K_AS}, Unicorn ${UNICORN_VERSION}")
 endif()
 if(BUILD_TESTING)
-  korrin_report_checks(KORRIN_M68K_LINK_FOUND "The package checks' m68k link"
+  korrin_report_checks(KORRIN_M68K_LINK_FOUND "The package checks' m68k link and the examples"
                        "${korrin_link_missing}")
 endif()
 if(BUILD_TESTING OR KORRIN_BUILD_REPORT)

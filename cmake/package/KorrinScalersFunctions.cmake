@@ -1,4 +1,5 @@
-# korrin_generate_scalers: build rules that write the scaler sources into an engine's build.
+# korrin_generate_scalers: build rules that keep the scaler sources of an engine's build equal to
+# what the generators write.
 #
 #   korrin_generate_scalers(
 #     [OPAQUE <file>]           brenwick's output, byte for byte as the program writes it
@@ -7,88 +8,264 @@
 #     [OPAQUE_C <file>]         from OPAQUE: the lines outside its asm statement (CLIP_HEIGHT)
 #     [TRANSPARENT_ASM <file>]  from TRANSPARENT: its assembly as a GNU assembler source
 #     [TRANSPARENT_C <file>]    from TRANSPARENT: TRANS_CLIP_HEIGHT and sprite_delta
-#     [TARGET <name>])          a target, part of the default build, that makes all the files
+#     [TARGET <name>]           a target, part of the default build, that makes all the files
+#     [SECTION .text|.data]     the section of the assembler sources (default: the output's, .data)
+#     [LIBRARY <name>])         a static library of the derived sources for the engine to link
 #
 # The programs are the targets Korrin::brenwick and Korrin::talvorn: imported executables from
 # find_package(KorrinScalers), or aliases of the programs' own targets when the generators'
 # source tree is added with add_subdirectory. Relative paths are taken from the current binary
-# directory, as add_custom_command takes them. A file is rewritten only when its generator (or
-# the script that writes it) has changed; each goes to a temporary file beside it first and is
-# renamed over it only when the step succeeded, so a failed run leaves the previous file and
-# fails the build with the generator's message.
+# directory, as add_custom_command takes them.
+#
+# Every build runs each program and compares what the files should hold with what they hold
+# (RunGenerator.cmake); only a file that differs is rewritten, through a temporary file beside
+# it that is read back before it is renamed over the file. A file whose content did not change
+# keeps its time stamp, so Makefiles and Ninja rebuild nothing that depends on it.
+#
+# LIBRARY needs the languages C and ASM and, for each program the call runs, both derived
+# sources; the library assembles the assembler sources, compiles the transparent C part with
+# INTERNAL_REFERENCED defined empty (sprite_delta with external linkage), and gives whatever
+# links it the folders of the C parts and the package's C interface (korrin/scalers.h).
 #
 # The rules belong to the directory that calls the function: use the files in targets of that
-# directory, or make other targets depend on TARGET.
+# directory, or make other targets depend on TARGET or link LIBRARY. Misuse (a file named twice,
+# here or in another call; a keyword given twice; a path the build tool cannot take) stops the
+# configure.
+
+# korrin_scalers_check_path(<keyword> <path>): refuses characters that a build tool or CMake
+# itself would read as something else than a part of the file name.
+function(korrin_scalers_check_path keyword path)
+  string(REGEX MATCH "[;$\\|#<>\n\r]" character "${path}")
+  if("${character}" STREQUAL "")
+    # make reads a colon as the end of a rule's targets; a drive letter's colon is in the root.
+    cmake_path(GET path RELATIVE_PART relative)
+    if(CMAKE_GENERATOR MATCHES "Makefiles" AND "${relative}" MATCHES ":")
+      set(character ":")
+    endif()
+  endif()
+  if("${character}" STREQUAL "")
+    return()
+  endif()
+  if("${character}" STREQUAL "\n" OR "${character}" STREQUAL "\r")
+    set(character "a line break")
+  else()
+    set(character "'${character}'")
+  endif()
+  message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path}: ${character} cannot stand in "
+                      "a file name written by the ${CMAKE_GENERATOR} generator's build rules; "
+                      "choose a path without it")
+endfunction()
 
 function(korrin_generate_scalers)
   set(file_keywords OPAQUE TRANSPARENT OPAQUE_ASM OPAQUE_C TRANSPARENT_ASM TRANSPARENT_C)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "${file_keywords};TARGET" "")
-  if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "korrin_generate_scalers: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
-  endif()
-  if(arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "korrin_generate_scalers: no file given after ${arg_KEYWORDS_MISSING_VALUES}")
-  endif()
-  if(NOT arg_OPAQUE AND NOT arg_TRANSPARENT)
+  set(keywords ${file_keywords} TARGET SECTION LIBRARY)
+  # A function sees its caller's variables: none of theirs may pass for an argument given here.
+  foreach(keyword IN LISTS keywords)
+    unset(arg_${keyword})
+    unset(path_${keyword})
+  endforeach()
+  # The arguments are taken one by one rather than with cmake_parse_arguments, which keeps only
+  # the last of a keyword given twice and drops a keyword whose value is an empty string.
+  set(index 0)
+  while(index LESS ARGC)
+    set(keyword "${ARGV${index}}")
+    list(FIND keywords "${keyword}" known)
+    if(known EQUAL -1)
+      list(JOIN keywords ", " known)
+      message(FATAL_ERROR "korrin_generate_scalers: unknown argument '${keyword}'; the keywords "
+                          "are ${known}")
+    endif()
+    if(DEFINED arg_${keyword})
+      message(FATAL_ERROR "korrin_generate_scalers: ${keyword} is given twice")
+    endif()
+    math(EXPR index "${index} + 1")
+    set(value "")
+    if(index LESS ARGC)
+      set(value "${ARGV${index}}")
+    endif()
+    list(FIND keywords "${value}" value_is_keyword)
+    if("${value}" STREQUAL "" OR NOT value_is_keyword EQUAL -1)
+      message(FATAL_ERROR "korrin_generate_scalers: no value given after ${keyword}")
+    endif()
+    set(arg_${keyword} "${value}")
+    math(EXPR index "${index} + 1")
+  endwhile()
+  if(NOT DEFINED arg_OPAQUE AND NOT DEFINED arg_TRANSPARENT)
     message(FATAL_ERROR "korrin_generate_scalers: give OPAQUE <file>, TRANSPARENT <file> or both")
   endif()
+
+  # Every output path, absolute: none may be written twice, in this call or in any other call of
+  # this project (the global property), since two rules writing one file race each other.
+  set(call_paths "")
+  set(call_keywords "")
+  foreach(keyword IN LISTS file_keywords)
+    if(NOT DEFINED arg_${keyword})
+      continue()
+    endif()
+    korrin_scalers_check_path(${keyword} "${arg_${keyword}}")
+    cmake_path(ABSOLUTE_PATH arg_${keyword} BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE
+               OUTPUT_VARIABLE path)
+    korrin_scalers_check_path(${keyword} "${path}")
+    list(FIND call_paths "${path}" seen)
+    if(NOT seen EQUAL -1)
+      list(GET call_keywords ${seen} other)
+      message(FATAL_ERROR "korrin_generate_scalers: ${other} and ${keyword} name the same file ${path}")
+    endif()
+    get_property(writer GLOBAL PROPERTY "korrin_scalers_output ${path}")
+    if(NOT "${writer}" STREQUAL "")
+      message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path} is already written by "
+                          "${writer}; every file can have one writer only")
+    endif()
+    list(APPEND call_paths "${path}")
+    list(APPEND call_keywords ${keyword})
+    set(path_${keyword} "${path}")
+  endforeach()
+  foreach(kind OPAQUE TRANSPARENT)
+    if(NOT DEFINED arg_${kind} AND (DEFINED arg_${kind}_ASM OR DEFINED arg_${kind}_C))
+      message(FATAL_ERROR "korrin_generate_scalers: ${kind}_ASM and ${kind}_C derive from ${kind} <file>")
+    endif()
+  endforeach()
+  if(DEFINED arg_SECTION)
+    if(NOT "${arg_SECTION}" STREQUAL ".text" AND NOT "${arg_SECTION}" STREQUAL ".data")
+      message(FATAL_ERROR "korrin_generate_scalers: SECTION is .text or .data, not '${arg_SECTION}'")
+    endif()
+    if(NOT DEFINED arg_OPAQUE_ASM AND NOT DEFINED arg_TRANSPARENT_ASM)
+      message(FATAL_ERROR "korrin_generate_scalers: SECTION is the section of OPAQUE_ASM and "
+                          "TRANSPARENT_ASM; give one of them")
+    endif()
+  endif()
+  if(DEFINED arg_LIBRARY)
+    foreach(kind OPAQUE TRANSPARENT)
+      if(DEFINED arg_${kind} AND (NOT DEFINED arg_${kind}_ASM OR NOT DEFINED arg_${kind}_C))
+        message(FATAL_ERROR "korrin_generate_scalers: LIBRARY is made of the derived sources; "
+                            "with ${kind}, give ${kind}_ASM and ${kind}_C too")
+      endif()
+    endforeach()
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    foreach(language C ASM)
+      list(FIND languages ${language} enabled)
+      if(enabled EQUAL -1)
+        message(FATAL_ERROR "korrin_generate_scalers: LIBRARY needs the languages C and ASM, and "
+                            "${language} is not enabled; name both in project(... LANGUAGES C ASM) "
+                            "or call enable_language(C ASM) first")
+      endif()
+    endforeach()
+  endif()
+  foreach(keyword IN LISTS call_keywords)
+    set_property(GLOBAL PROPERTY "korrin_scalers_output ${path_${keyword}}"
+                 "${keyword} of the call in ${CMAKE_CURRENT_LIST_FILE}")
+  endforeach()
 
   # The scripts stand beside this file, in the source tree and in the installed package alike.
   set(scripts "${CMAKE_CURRENT_FUNCTION_LIST_DIR}")
   set(outputs "")
   foreach(kind OPAQUE TRANSPARENT)
-    if(kind STREQUAL "OPAQUE")
+    if(NOT DEFINED arg_${kind})
+      continue()
+    endif()
+    if("${kind}" STREQUAL "OPAQUE")
       set(program Korrin::brenwick)
+      set(program_name brenwick)
     else()
       set(program Korrin::talvorn)
-    endif()
-    if(NOT arg_${kind})
-      if(arg_${kind}_ASM OR arg_${kind}_C)
-        message(FATAL_ERROR "korrin_generate_scalers: ${kind}_ASM and ${kind}_C derive from ${kind} <file>")
-      endif()
-      continue()
+      set(program_name talvorn)
     endif()
     if(NOT TARGET ${program})
       message(FATAL_ERROR "korrin_generate_scalers: no target ${program}; call "
                           "find_package(KorrinScalers) or add the generators with add_subdirectory first")
     endif()
 
-    cmake_path(ABSOLUTE_PATH arg_${kind} BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" OUTPUT_VARIABLE fragment)
-    cmake_path(GET fragment FILENAME fragment_name)
-    # The target name orders the build after the program's; the file names its binary, so that
-    # a rebuilt or reinstalled program reruns the step and nothing else does.
-    add_custom_command(
-      OUTPUT "${fragment}"
-      COMMAND "${CMAKE_COMMAND}" "-DGENERATOR=$<TARGET_FILE:${program}>" "-DOUTPUT=${fragment}"
-              -P "${scripts}/RunGenerator.cmake"
-      DEPENDS ${program} "$<TARGET_FILE:${program}>" "${scripts}/RunGenerator.cmake"
-      COMMENT "Generating ${fragment_name}"
-      VERBATIM)
-    list(APPEND outputs "${fragment}")
-
-    set(derived "")
-    set(derive_arguments "")
+    set(files "${path_${kind}}")
+    set(step_arguments "-DOUTPUT=${path_${kind}}")
+    if(DEFINED arg_SECTION)
+      list(APPEND step_arguments "-DSECTION=${arg_SECTION}")
+    endif()
     foreach(part ASM C)
-      if(arg_${kind}_${part})
-        cmake_path(ABSOLUTE_PATH arg_${kind}_${part} BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-                   OUTPUT_VARIABLE path)
-        list(APPEND derived "${path}")
-        list(APPEND derive_arguments "-D${part}_OUTPUT=${path}")
+      if(DEFINED path_${kind}_${part})
+        list(APPEND files "${path_${kind}_${part}}")
+        list(APPEND step_arguments "-D${part}_OUTPUT=${path_${kind}_${part}}")
       endif()
     endforeach()
-    if(derived)
-      add_custom_command(
-        OUTPUT ${derived}
-        COMMAND "${CMAKE_COMMAND}" "-DFRAGMENT=${fragment}" ${derive_arguments}
-                -P "${scripts}/DeriveScalerSources.cmake"
-        DEPENDS "${fragment}" "${scripts}/DeriveScalerSources.cmake"
-        COMMENT "Deriving sources for current toolchains from ${fragment_name}"
-        VERBATIM)
-      list(APPEND outputs ${derived})
+    set(names "")
+    foreach(file IN LISTS files)
+      cmake_path(GET file FILENAME name)
+      list(APPEND names "${name}")
+    endforeach()
+    list(JOIN names ", " names)
+
+    # The step must run in every build, since only the contents tell whether a file is current.
+    # It depends on a symbolic file that its rule never makes, which is therefore always out of
+    # date; one such rule serves every step of the directory. (A rule without a command would be
+    # a phony one, which Ninja does not rerun once the target it serves depends on anything.)
+    # The step leaves every file that is current alone, and both build tools see that: Ninja
+    # restats the outputs (add_custom_command sets restat for outputs that are files) and make
+    # compares their unchanged time stamps, so neither rebuilds what depends on them.
+    # Makefiles emulate a rule with several outputs by touching the others whenever they are
+    # older than the first. The first is therefore a stamp that the step makes when it is
+    # missing and never changes otherwise, so that a file's time stamp changes only with its own
+    # content.
+    set(always "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/korrin_scalers/always.check")
+    get_property(always_made DIRECTORY PROPERTY korrin_scalers_always_check SET)
+    if(NOT always_made)
+      set_property(DIRECTORY PROPERTY korrin_scalers_always_check TRUE)
+      set_source_files_properties("${always}" PROPERTIES SYMBOLIC TRUE)
+      add_custom_command(OUTPUT "${always}" COMMAND "${CMAKE_COMMAND}" -E true
+                         COMMENT "Scaler sources are compared with their programs' output in every build")
     endif()
+    string(SHA1 step_tag "${path_${kind}}")
+    string(SUBSTRING "${step_tag}" 0 16 step_tag)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/korrin_scalers/${step_tag}.stamp")
+    # A program built in this project orders the step after its build; an installed one is no
+    # dependency of the files, so that the step itself reports a missing program.
+    get_target_property(installed ${program} IMPORTED)
+    set(program_dependency "")
+    if(NOT installed)
+      set(program_dependency ${program})
+    endif()
+    add_custom_command(
+      OUTPUT "${stamp}" ${files}
+      COMMAND "${CMAKE_COMMAND}" "-DGENERATOR=$<TARGET_FILE:${program}>"
+              "-DSTAMP=${stamp}" ${step_arguments} -P "${scripts}/RunGenerator.cmake"
+      DEPENDS ${program_dependency} "${always}"
+      COMMENT "Checking ${names} against ${program_name}"
+      VERBATIM)
+    list(APPEND outputs ${files})
   endforeach()
 
-  if(arg_TARGET)
+  if(DEFINED arg_TARGET)
     add_custom_target(${arg_TARGET} ALL DEPENDS ${outputs})
+  endif()
+
+  if(DEFINED arg_LIBRARY)
+    if(NOT TARGET Korrin::c_interface)
+      message(FATAL_ERROR "korrin_generate_scalers: no target Korrin::c_interface; this "
+                          "KorrinScalers package is incomplete")
+    endif()
+    # The outputs' rules belong to this directory, and so does the library: building it makes
+    # them. The file names need not end in .s and .c, so the languages are given.
+    add_library(${arg_LIBRARY} STATIC)
+    set(include_folders "")
+    foreach(kind OPAQUE TRANSPARENT)
+      if(NOT DEFINED arg_${kind})
+        continue()
+      endif()
+      set_source_files_properties("${path_${kind}_ASM}" PROPERTIES LANGUAGE ASM)
+      target_sources(${arg_LIBRARY} PRIVATE "${path_${kind}_ASM}")
+      cmake_path(GET path_${kind}_C PARENT_PATH folder)
+      list(APPEND include_folders "${folder}")
+    endforeach()
+    # The opaque C part is a header; the transparent one defines sprite_delta.
+    if(DEFINED arg_OPAQUE)
+      set_source_files_properties("${path_OPAQUE_C}" PROPERTIES HEADER_FILE_ONLY TRUE)
+      target_sources(${arg_LIBRARY} PRIVATE "${path_OPAQUE_C}")
+    endif()
+    if(DEFINED arg_TRANSPARENT)
+      set_source_files_properties("${path_TRANSPARENT_C}" PROPERTIES LANGUAGE C)
+      target_sources(${arg_LIBRARY} PRIVATE "${path_TRANSPARENT_C}")
+    endif()
+    list(REMOVE_DUPLICATES include_folders)
+    target_include_directories(${arg_LIBRARY} PUBLIC ${include_folders})
+    target_compile_definitions(${arg_LIBRARY} PRIVATE INTERNAL_REFERENCED=)
+    target_link_libraries(${arg_LIBRARY} PUBLIC Korrin::c_interface)
   endif()
 endfunction()

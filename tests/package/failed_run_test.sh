@@ -1,64 +1,67 @@
 #!/usr/bin/env bash
-# A generator run that fails must fail the consumer's build with the generator's message and
-# leave the files of the last good run as they were; the next good run replaces them.
+# A generator run that fails must fail the consumer's build with a message that says what
+# happened (a program that is missing, not executable, failing with its own message, killed by a
+# signal; a folder that cannot be made) and what became of each file (unchanged, or not created),
+# and must leave the files of the last good run as they were; the next good run restores them.
 #   failed_run_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
 set -u
 work=$1
 rm -rf "$work"
 mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
-configure() {
-  step "$CMAKE" -S "$KORRIN_SOURCE_DIR/tests/package/consumer" -B "$1" -G Ninja "-DCMAKE_PREFIX_PATH=$prefix" "${@:2}"
-}
+. "$(dirname "$0")/package_checks.sh"
 
 prefix=$work/prefix
-step "$CMAKE" --install "$KORRIN_BUILD_DIR" --prefix "$prefix"
+install_prefix "$prefix"
 brenwick=$prefix/bin/brenwick
 cp -p "$brenwick" "$work/brenwick.good"
+build=$work/build
+scalers=$build/scalers
+configure "$build" "$prefix"
+build "$build"
+make_reference "$scalers" "$work/good"
+
+# <what the program does>|<how it is made so>|<message expected>|<its stderr, expected too>
+cases=(
+  'is missing|rm "$brenwick"|/bin/brenwick does not exist.|'
+  'is not executable|chmod -x "$brenwick"|/bin/brenwick cannot be run: it is not executable (Permission denied).|'
+  'exits 1|program "echo __scale002:; echo \"brenwick: write error: No space left on device\" >&2; exit 1"|/bin/brenwick failed with exit status 1. It wrote on standard error: brenwick: write error: No space left on device|'
+  'is killed|program "echo __scale002:; kill -KILL \$\$"|/bin/brenwick was killed by a signal|'
+)
+# program <shell commands>: brenwick becomes a script of them.
+program() { printf '#!/bin/sh\n%s\n' "$1" >"$brenwick" && chmod +x "$brenwick"; }
+for case in "${cases[@]}"; do
+  IFS='|' read -r name setup message said <<<"$case"
+  eval "$setup"
+  build_fails "$build" "a generator that $name" || continue
+  log_has "a generator that $name" "$message" ${said:+"$said"} \
+    "$scalers/opaque_scalers.c is unchanged." "$scalers/opaque_scalers.s is unchanged." \
+    "$scalers/opaque_scalers.h is unchanged."
+  same_files "$work/good" "$scalers" "a generator that $name"
+  no_temporaries "$scalers" "a generator that $name"
+  cp -p "$work/brenwick.good" "$brenwick"
+done
+
+# The same failure over a folder without the files: they were not created, and are not there.
+program 'exit 3'
+configure "$work/fresh" "$prefix"
+build_fails "$work/fresh" "a failing generator over a fresh folder" &&
+  log_has "a failing generator over a fresh folder" "/bin/brenwick failed with exit status 3. It wrote nothing on standard error." \
+    "$work/fresh/scalers/opaque_scalers.c was not created." "$work/fresh/scalers/opaque_scalers.h was not created."
+[ ! -e "$work/fresh/scalers/opaque_scalers.c" ] || fail "opaque_scalers.c was written by a failing generator"
+cp -p "$work/brenwick.good" "$brenwick"
 
 # An output folder that cannot be made, even by root: its parent is a regular file.
 touch "$work/not_a_folder"
-configure "$work/unwritable" "-DSCALER_DIR=$work/not_a_folder/scalers"
-if "$CMAKE" --build "$work/unwritable" >"$work/unwritable.log" 2>&1; then
-  fail "the build into $work/not_a_folder/scalers succeeded"
-fi
-grep -q "not_a_folder/scalers" "$work/unwritable.log" ||
-  fail "the failed build does not name the folder: $(cat "$work/unwritable.log")"
+# (Ninja would make the folder itself before the step runs, and say why it cannot.)
+generator="Unix Makefiles" configure "$work/unmade" "$prefix" "-DSCALER_DIR=$work/not_a_folder/scalers"
+build_fails "$work/unmade" "a folder under a file" &&
+  log_has "a folder under a file" "The folder $work/not_a_folder/scalers cannot be made: $work/not_a_folder is a file." \
+    "$work/not_a_folder/scalers/opaque_scalers.c was not created."
 
-# Generators that fail over the files of a good run: one that writes part of a file and exits
-# 1 with a message, and one that is killed by a signal.
-build=$work/build
-scalers=$build/scalers
-configure "$build"
-step "$CMAKE" --build "$build"
-mkdir "$work/good"
-cp -p "$scalers"/* "$work/good/"
-
-cases=(
-  'exits 1|echo "__scale002:"; echo "brenwick: write error: No space left on device" >&2; exit 1|brenwick: write error: No space left on device'
-  'is killed|echo "__scale002:"; kill -KILL $$|'
-)
-for case in "${cases[@]}"; do
-  IFS='|' read -r name body message <<<"$case"
-  printf '#!/bin/sh\n%s\n' "$body" >"$brenwick"
-  chmod +x "$brenwick"
-  if "$CMAKE" --build "$build" >"$work/failed.log" 2>&1; then
-    fail "the build succeeded with a generator that $name"
-  fi
-  [ -z "$message" ] || grep -qF "$message" "$work/failed.log" || fail "a generator that $name: the build log lacks '$message': $(cat "$work/failed.log")"
-  for file in "$work/good"/*; do
-    cmp -s "$file" "$scalers/$(basename "$file")" || fail "a generator that $name changed $(basename "$file")"
-  done
-  leftovers=$(find "$scalers" -name '*.tmp')
-  [ -z "$leftovers" ] || fail "a generator that $name left $leftovers"
-done
-
-# The good program again: the next build writes the file anew, as the program writes it.
-cp "$work/brenwick.good" "$brenwick"
-touch "$brenwick"
-"$CMAKE" --build "$build" >"$work/recovered.log" 2>&1 || fail "the build with the good generator failed: $(cat "$work/recovered.log")"
-grep -q 'Generating opaque_scalers.c' "$work/recovered.log" || fail "the good generator did not rerun"
-cmp -s "$work/good/opaque_scalers.c" "$scalers/opaque_scalers.c" || fail "the regenerated opaque_scalers.c differs"
+# The good program again: the next build restores every file.
+build "$work/fresh"
+same_files "$work/good" "$work/fresh/scalers" "the good generator after a failed run"
 
 finish "failed runs"

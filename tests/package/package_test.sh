@@ -2,8 +2,8 @@
 # Builds the consumer project of tests/package/consumer the way an engine takes the generators in and
 # checks what it gets: both generated files byte for byte as the programs write them, derived
 # sources that are the split of those files, and an m68k link of engine.c with the derived
-# sources in which every routine and table symbol resolves. A build without changes does
-# nothing, and a changed generator regenerates its own file only.
+# sources in which every routine and table symbol resolves. A build without changes rewrites
+# nothing; one after a file was edited by hand restores it.
 #   package_test.sh installed|subdirectory <work folder>
 # installed: cmake --install of KORRIN_BUILD_DIR into a prefix, then find_package;
 # subdirectory: add_subdirectory of KORRIN_SOURCE_DIR.
@@ -15,6 +15,7 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
+. "$(dirname "$0")/package_checks.sh"
 
 case $mode in
   installed)
@@ -45,18 +46,22 @@ cmp -s "$work/brenwick.out" "$scalers/opaque_scalers.c" || fail "opaque_scalers.
 cmp -s "$work/talvorn.out" "$scalers/transparent_scalers.c" || fail "transparent_scalers.c is not talvorn's output"
 
 # The split, done here with sed: the asm statement's lines without asm(" and "); for the .s
-# (whose .globl lines are checked by the link below), every other line for the C part.
+# (whose .globl lines are checked by the link below) and its closing .note.GNU-stack section,
+# every other line for the C part, with the check of INTERNAL_REFERENCED before its first use.
 for kind in opaque transparent; do
   fragment=$scalers/${kind}_scalers.c
   [ "$(head -n 1 "$scalers/${kind}_scalers.s")" = ".data" ] || fail "${kind}_scalers.s does not start with .data"
-  sed -n '/^asm("/,/^");$/p' "$fragment" | sed '1s/^asm("//;$d' >"$work/$kind.expected.s"
+  { sed -n '/^asm("/,/^");$/p' "$fragment" | sed '1s/^asm("//;$d'; echo '.section .note.GNU-stack,"",@progbits'; } \
+    >"$work/$kind.expected.s"
   grep -v '^\.globl ' "$scalers/${kind}_scalers.s" | cmp -s - "$work/$kind.expected.s" ||
     fail "${kind}_scalers.s is not the asm string of ${kind}_scalers.c"
 done
 sed '/^asm("/,/^");$/d' "$scalers/opaque_scalers.c" | cmp -s - "$scalers/opaque_scalers.h" ||
   fail "opaque_scalers.h is not opaque_scalers.c without its asm statement"
-sed '/^asm("/,/^");$/d' "$scalers/transparent_scalers.c" | cmp -s - "$scalers/transparent_scalers_data.c" ||
-  fail "transparent_scalers_data.c is not transparent_scalers.c without its asm statement"
+sed '/^asm("/,/^");$/d' "$scalers/transparent_scalers.c" |
+  sed '/^INTERNAL_REFERENCED /i #ifndef INTERNAL_REFERENCED\n#error "define INTERNAL_REFERENCED (empty for an array with external linkage, or static) before this file"\n#endif' |
+  cmp -s - "$scalers/transparent_scalers_data.c" ||
+  fail "transparent_scalers_data.c is not transparent_scalers.c without its asm statement, with the check of INTERNAL_REFERENCED"
 
 # Every routine and table label of the generated files, referenced from C and linked for the
 # 68000 without a C library: the link fails on any symbol the derived sources do not export.
@@ -86,14 +91,18 @@ done
 undefined=$("$M68K_NM" -u engine.elf)
 [ -z "$undefined" ] || fail "the link left undefined symbols: $undefined"
 
-# Regeneration follows the generators and nothing else.
-"$CMAKE" --build "$build" >rebuild.log 2>&1 || fail "a build without changes failed: $(cat rebuild.log)"
-grep -q 'no work to do' rebuild.log || fail "a build without changes did work: $(cat rebuild.log)"
-talvorn_binary=$(sed -n 2p "$build/generators.txt")
-touch "$talvorn_binary"
-"$CMAKE" --build "$build" >touched.log 2>&1 || fail "the build after touching talvorn failed: $(cat touched.log)"
-grep -q 'Generating transparent_scalers.c' touched.log || fail "touching $talvorn_binary did not regenerate transparent_scalers.c"
-grep -q 'Generating opaque_scalers.c' touched.log && fail "touching talvorn regenerated opaque_scalers.c"
-cmp -s "$work/talvorn.out" "$scalers/transparent_scalers.c" || fail "the regenerated transparent_scalers.c differs"
+# A build without changes runs the checks and rewrites nothing: the six files and what is built
+# from them keep their time stamps.
+cd "$build"
+before=$(time_stamps "${scaler_files[@]/#/scalers/}" downstream.stamp)
+step "$CMAKE" --build "$build"
+after=$(time_stamps "${scaler_files[@]/#/scalers/}" downstream.stamp)
+[ "$after" = "$before" ] || fail "a build without changes touched files: $(diff <(echo "$before") <(echo "$after"))"
+# Every build compares: a file edited by hand is restored by the next.
+cp scalers/transparent_scalers_data.c "$work/"
+echo "/* edited */" >>scalers/transparent_scalers_data.c
+step "$CMAKE" --build "$build"
+cmp -s "$work/transparent_scalers_data.c" scalers/transparent_scalers_data.c ||
+  fail "transparent_scalers_data.c edited by hand was not restored"
 
 finish "$mode package"

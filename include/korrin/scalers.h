@@ -1,0 +1,187 @@
+/* The engine's side of the generated scalers, for GCC targeting the 68000: the tables' symbols,
+ * where every entry draws (scaler_geometry.h), the address of an entry's stubs, and calls
+ * through them that load the registers the calling convention names.
+ *
+ * Heights. Each table has an entry for every even height from KORRIN_FIRST_HEIGHT to
+ * KORRIN_OPAQUE_LAST_HEIGHT or KORRIN_TRANSPARENT_LAST_HEIGHT. Every function below that takes
+ * a height refuses any other: it fails KORRIN_ASSERT, and when that returns (or assertions are
+ * off) it goes on with the height clamped into the table: an odd height takes the entry of the
+ * even height below it, a height below the first the first entry, one above the last the last.
+ * So a wrong height never leaves the table; it draws a column of a nearby height. (Unchecked,
+ * an odd height would land on the second stub of the height below, and one past the table on
+ * whatever follows it.)
+ *
+ * KORRIN_ASSERT(condition) defaults to a trap (GCC's __builtin_trap, trap #7 on the 68000) when
+ * the condition is false, and to nothing under NDEBUG; it needs no C library. Define it before
+ * including this header to use the engine's own, assert() for one. */
+#ifndef KORRIN_SCALERS_H
+#define KORRIN_SCALERS_H
+
+#include <stdint.h>
+
+#include "scaler_geometry.h"
+
+#ifndef KORRIN_ASSERT
+#ifdef NDEBUG
+#define KORRIN_ASSERT(condition) ((void)0)
+#else
+#define KORRIN_ASSERT(condition) ((condition) ? (void)0 : __builtin_trap())
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The generated files' symbols. sprite_delta is defined by the transparent file's C part; build
+ * that part with INTERNAL_REFERENCED defined empty so that the array has external linkage. */
+extern const char ScalerJumpTable[];
+extern const char TransScalerJumpTable[];
+extern unsigned short sprite_delta[60];
+
+#ifdef __cplusplus
+}
+#endif
+
+#define KORRIN_STUB_BYTES 8
+#define KORRIN_ENTRY_BYTES 16
+
+static __inline__ int KorrinIsOpaqueHeight(int height) {
+  return height >= KORRIN_FIRST_HEIGHT && height <= KORRIN_OPAQUE_LAST_HEIGHT && height % 2 == 0;
+}
+
+static __inline__ int KorrinIsTransparentHeight(int height) {
+  return height >= KORRIN_FIRST_HEIGHT && height <= KORRIN_TRANSPARENT_LAST_HEIGHT &&
+         height % 2 == 0;
+}
+
+/* The index of a height's entry, clamped into a table whose last height is `last`. */
+static __inline__ int KorrinClampEntryIndex(int height, int last) {
+  if (height < KORRIN_FIRST_HEIGHT) height = KORRIN_FIRST_HEIGHT;
+  if (height > last) height = last;
+  return (height - KORRIN_FIRST_HEIGHT) / 2;
+}
+
+static __inline__ int KorrinFindOpaqueIndex(int height) {
+  KORRIN_ASSERT(KorrinIsOpaqueHeight(height));
+  return KorrinClampEntryIndex(height, KORRIN_OPAQUE_LAST_HEIGHT);
+}
+
+static __inline__ int KorrinFindTransparentIndex(int height) {
+  KORRIN_ASSERT(KorrinIsTransparentHeight(height));
+  return KorrinClampEntryIndex(height, KORRIN_TRANSPARENT_LAST_HEIGHT);
+}
+
+/* The address to jsr to: stub 1 (the first, at the entry) or 2 (the second, 8 bytes on). Any
+ * other stub fails KORRIN_ASSERT and is taken as 1. */
+static __inline__ const void *KorrinFindOpaqueStub(int height, int stub) {
+  KORRIN_ASSERT(stub == 1 || stub == 2);
+  return ScalerJumpTable + KorrinFindOpaqueIndex(height) * KORRIN_ENTRY_BYTES +
+         (stub == 2 ? KORRIN_STUB_BYTES : 0);
+}
+
+static __inline__ const void *KorrinFindTransparentStub(int height, int stub) {
+  KORRIN_ASSERT(stub == 1 || stub == 2);
+  return TransScalerJumpTable + KorrinFindTransparentIndex(height) * KORRIN_ENTRY_BYTES +
+         (stub == 2 ? KORRIN_STUB_BYTES : 0);
+}
+
+/* Where an entry draws: routine, second-stub shift, words, first word per stub. */
+static __inline__ const struct KorrinEntryGeometry *KorrinGetOpaqueGeometry(int height) {
+  return &korrin_opaque_geometry[KorrinFindOpaqueIndex(height)];
+}
+
+static __inline__ const struct KorrinEntryGeometry *KorrinGetTransparentGeometry(int height) {
+  return &korrin_transparent_geometry[KorrinFindTransparentIndex(height)];
+}
+
+/* The source row of each word an entry writes, `words` of them from its first word on: bit
+ * 31 - row of the column as the first stub reads it. */
+static __inline__ const unsigned char *KorrinGetOpaqueSourceRows(int height) {
+  return &korrin_opaque_source_rows[KorrinGetOpaqueGeometry(height)->rows];
+}
+
+static __inline__ const unsigned char *KorrinGetTransparentSourceRows(int height) {
+  return &korrin_transparent_source_rows[KorrinGetTransparentGeometry(height)->rows];
+}
+
+/* sprite_delta of a transparent height: (63 << 8) / height. */
+static __inline__ unsigned short KorrinGetSpriteDelta(int height) {
+  return sprite_delta[KorrinFindTransparentIndex(height)];
+}
+
+/* Calls through a stub. Each loads the registers of the calling convention (%a0 the pass, %d0
+ * the column or colour bits, %d1 the OR word, %d2 the AND word, %d3 the mask), calls the stub
+ * with jsr and returns %a0 as the routine leaves it. They tell the compiler exactly what a call
+ * changes: %a0; %d0, and in the transparent table %d3, through the second stub, which shifts
+ * them; the condition codes; and the words of the pass, KORRIN_CALL_MAX_WORDS of them from
+ * `pass` through the first stub, KORRIN_PASS_WORDS through the second. Everything else,
+ * %d1, %d2 and every other register, keeps its value. */
+typedef uint16_t KorrinFirstStubWords[KORRIN_CALL_MAX_WORDS];
+typedef uint16_t KorrinSecondStubWords[KORRIN_PASS_WORDS];
+
+/* Each finds its stub before it loads the registers: a failing KORRIN_ASSERT may call a
+ * function, which would not keep them. */
+static __inline__ uint16_t *KorrinCallOpaqueFirstStub(int height, uint16_t *pass,
+                                                      uint32_t column, uint16_t or_word,
+                                                      uint16_t and_word) {
+  const void *stub = KorrinFindOpaqueStub(height, 1);
+  register uint16_t *a0 __asm__("a0") = pass;
+  register uint32_t d0 __asm__("d0") = column;
+  register uint16_t d1 __asm__("d1") = or_word;
+  register uint16_t d2 __asm__("d2") = and_word;
+  __asm__ __volatile__("jsr (%[stub])"
+                       : "+r"(a0), "+m"(*(KorrinFirstStubWords *)pass)
+                       : [stub] "a"(stub), "d"(d0), "d"(d1), "d"(d2)
+                       : "cc");
+  return a0;
+}
+
+static __inline__ uint16_t *KorrinCallOpaqueSecondStub(int height, uint16_t *pass,
+                                                       uint32_t column, uint16_t or_word,
+                                                       uint16_t and_word) {
+  const void *stub = KorrinFindOpaqueStub(height, 2);
+  register uint16_t *a0 __asm__("a0") = pass;
+  register uint32_t d0 __asm__("d0") = column;
+  register uint16_t d1 __asm__("d1") = or_word;
+  register uint16_t d2 __asm__("d2") = and_word;
+  __asm__ __volatile__("jsr (%[stub])"
+                       : "+r"(a0), "+d"(d0), "+m"(*(KorrinSecondStubWords *)pass)
+                       : [stub] "a"(stub), "d"(d1), "d"(d2)
+                       : "cc");
+  return a0;
+}
+
+static __inline__ uint16_t *KorrinCallTransparentFirstStub(int height, uint16_t *pass,
+                                                           uint32_t colour, uint32_t mask,
+                                                           uint16_t or_word, uint16_t and_word) {
+  const void *stub = KorrinFindTransparentStub(height, 1);
+  register uint16_t *a0 __asm__("a0") = pass;
+  register uint32_t d0 __asm__("d0") = colour;
+  register uint16_t d1 __asm__("d1") = or_word;
+  register uint16_t d2 __asm__("d2") = and_word;
+  register uint32_t d3 __asm__("d3") = mask;
+  __asm__ __volatile__("jsr (%[stub])"
+                       : "+r"(a0), "+m"(*(KorrinFirstStubWords *)pass)
+                       : [stub] "a"(stub), "d"(d0), "d"(d1), "d"(d2), "d"(d3)
+                       : "cc");
+  return a0;
+}
+
+static __inline__ uint16_t *KorrinCallTransparentSecondStub(int height, uint16_t *pass,
+                                                            uint32_t colour, uint32_t mask,
+                                                            uint16_t or_word, uint16_t and_word) {
+  const void *stub = KorrinFindTransparentStub(height, 2);
+  register uint16_t *a0 __asm__("a0") = pass;
+  register uint32_t d0 __asm__("d0") = colour;
+  register uint16_t d1 __asm__("d1") = or_word;
+  register uint16_t d2 __asm__("d2") = and_word;
+  register uint32_t d3 __asm__("d3") = mask;
+  __asm__ __volatile__("jsr (%[stub])"
+                       : "+r"(a0), "+d"(d0), "+d"(d3), "+m"(*(KorrinSecondStubWords *)pass)
+                       : [stub] "a"(stub), "d"(d1), "d"(d2)
+                       : "cc");
+  return a0;
+}
+
+#endif /* KORRIN_SCALERS_H */

@@ -1,0 +1,344 @@
+// What the suite builds for the 68000 and runs in the model, against the geometry tables:
+// - korrin/scalers.h, compiled with and without NDEBUG (header_calls.c): what its calls draw,
+//   the values the compiler had to keep across them, the heights they refuse, and the two stubs
+//   of a clipped entry drawing alike;
+// - the reference engine (examples/reference-engine), built from the installed package: the
+//   frame it draws, word by word.
+// One file, so that the suite compiles GoogleTest's headers once for both.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry.h"
+#include "geometry_drawing.h"
+#include "model_image.h"
+#include "scaler_tables.h"
+#include "test_scene.h"
+
+namespace {
+
+
+constexpr int kGuardWords = 4;  // as header_calls.c has them around the pass
+constexpr int kAreaWords = kGuardWords + 49 + kGuardWords;
+
+struct CallsImage {
+  bool ok = false;
+  std::string error;
+  ModelImage image;
+  M68kMachine machine;
+  uint32_t run_call = 0, call = 0, result = 0, pass_area = 0;
+};
+
+// The two builds of header_calls.c, each loaded once.
+CallsImage& Loaded(bool asserts) {
+  static CallsImage images[2];
+  static bool tried[2] = {false, false};
+  CallsImage& calls = images[asserts ? 1 : 0];
+  if (tried[asserts ? 1 : 0]) return calls;
+  tried[asserts ? 1 : 0] = true;
+  const char* stem = asserts ? KORRIN_HEADER_CALLS_DEBUG : KORRIN_HEADER_CALLS_NDEBUG;
+  calls.ok = ReadModelImage(stem, &calls.image, &calls.error) &&
+             SymbolAddress(calls.image, "RunCall", &calls.run_call, &calls.error) &&
+             SymbolAddress(calls.image, "call", &calls.call, &calls.error) &&
+             SymbolAddress(calls.image, "result", &calls.result, &calls.error) &&
+             SymbolAddress(calls.image, "pass_area", &calls.pass_area, &calls.error) &&
+             OpenModelWithImage(calls.image, &calls.machine, &calls.error);
+  return calls;
+}
+
+// What RunCall hands back besides the geometry: enum Kept of header_calls.c.
+enum class Kept : uint32_t { kColumn, kMask };
+
+struct CallInput {
+  ScalerKind kind;
+  int height;
+  int stub;
+  uint32_t column, mask;
+  uint16_t or_word, and_word;
+  Kept keep;
+};
+
+// struct Result of header_calls.c, field by field.
+struct CallOutput {
+  std::string fault;  // empty when RunCall returned
+  uint32_t stub_offset, routine_height, clip_shift, words, first_word, first_source_row;
+  int end_word;
+  uint32_t pass, kept;
+  std::vector<uint16_t> area;  // the pass and its guard words after the call
+};
+
+// Runs RunCall with random registers around it and `area` as the pass and its guards; checks
+// that the registers the ABI keeps across a call are kept.
+CallOutput RunCall(CallsImage& calls, const CallInput& in, const std::vector<uint16_t>& area,
+                   std::mt19937& random) {
+  CallOutput out{};
+  M68kMachine* machine = &calls.machine;
+  WriteLongs(machine, calls.call,
+             {in.kind == ScalerKind::kTransparent ? 1u : 0u, static_cast<uint32_t>(in.stub),
+              static_cast<uint32_t>(in.height), in.column, in.mask, in.or_word, in.and_word,
+              static_cast<uint32_t>(in.keep)});
+  WriteWords(machine, calls.pass_area, area);
+  M68kCall call;
+  call.entry = calls.run_call;
+  for (uint32_t& d : call.registers.d) d = random();
+  for (uint32_t& a : call.registers.a) a = random() & 0xfffffe;
+  call.registers.a[7] = kModelStackTop;
+  const M68kCallResult result = CallSubroutine(machine, call);
+  if (!result.returned) {
+    out.fault = result.fault;
+    return out;
+  }
+  for (int r = 2; r < 8; ++r) {
+    EXPECT_EQ(result.registers.d[r], call.registers.d[r]) << "RunCall did not keep %d" << r;
+    if (r < 7) {
+      EXPECT_EQ(result.registers.a[r], call.registers.a[r]) << "RunCall did not keep %a" << r;
+    }
+  }
+  const std::vector<uint32_t> fields = ReadLongs(machine, calls.result, 9);
+  out.stub_offset = fields[0];
+  out.routine_height = fields[1];
+  out.clip_shift = fields[2];
+  out.words = fields[3];
+  out.first_word = fields[4];
+  out.first_source_row = fields[5];
+  out.end_word = static_cast<int32_t>(fields[6]);
+  out.pass = fields[7];
+  out.kept = fields[8];
+  out.area = ReadWords(machine, calls.pass_area, kAreaWords);
+  return out;
+}
+
+std::string Describe(const CallInput& in) {
+  return std::string(DescriptionOf(in.kind).name) + " height " + std::to_string(in.height) +
+         " stub " + std::to_string(in.stub);
+}
+
+// Checks a call that returned against the geometry of `height`, the entry it must have used.
+void ExpectCallOf(CallsImage& calls, const CallInput& in, int height, int stub,
+                  const std::vector<uint16_t>& area, const CallOutput& out) {
+  ASSERT_TRUE(out.fault.empty()) << out.fault;
+  const EntryGeometry entry = GeometryOfEntry(in.kind, height);
+  std::vector<uint16_t> expected = area;
+  const int end = DrawByGeometry(entry, stub, in.column, in.mask, in.or_word, in.and_word,
+                                 &expected[kGuardWords]);
+  EXPECT_EQ(out.area, expected) << "the words drawn";
+  EXPECT_EQ(out.end_word, end) << "%a0 on return";
+  EXPECT_EQ(out.stub_offset, static_cast<uint32_t>(StubOffset(height, stub)));
+  EXPECT_EQ(out.routine_height, static_cast<uint32_t>(entry.routine_height));
+  EXPECT_EQ(out.clip_shift, static_cast<uint32_t>(entry.stubs[1].column_shift));
+  EXPECT_EQ(out.words, static_cast<uint32_t>(entry.stubs[0].words));
+  EXPECT_EQ(out.first_word, static_cast<uint32_t>(entry.stubs[stub - 1].first_word));
+  EXPECT_EQ(out.first_source_row, static_cast<uint32_t>(entry.source_rows.front()));
+  EXPECT_EQ(out.pass, calls.pass_area + 2 * kGuardWords);
+  if (in.keep == Kept::kMask) {
+    EXPECT_EQ(out.kept, in.mask) << "the mask, kept across the call";
+  } else {
+    EXPECT_EQ(out.kept, in.column) << "the column, kept across the call";
+  }
+}
+
+std::vector<uint16_t> RandomArea(std::mt19937& random) {
+  std::vector<uint16_t> area(kAreaWords);
+  for (uint16_t& word : area) word = static_cast<uint16_t>(random());
+  return area;
+}
+
+// Every form of stub and the edges of the geometry: the overrun of 66 to 94, the full pass of
+// 96, the first clipped entries, the rotating second stubs, the entries shared by heights.
+struct HeightCase {
+  ScalerKind kind;
+  int height;
+};
+
+const HeightCase kHeights[] = {
+    {ScalerKind::kOpaque, 2},        {ScalerKind::kOpaque, 64},      {ScalerKind::kOpaque, 66},
+    {ScalerKind::kOpaque, 96},       {ScalerKind::kOpaque, 100},     {ScalerKind::kOpaque, 134},
+    {ScalerKind::kOpaque, 136},      {ScalerKind::kOpaque, 170},     {ScalerKind::kTransparent, 2},
+    {ScalerKind::kTransparent, 32},  {ScalerKind::kTransparent, 96}, {ScalerKind::kTransparent, 104},
+    {ScalerKind::kTransparent, 120},
+};
+
+TEST(ScalersHeader, CallsDrawWhatTheGeometryTablesSay) {
+  std::mt19937 random(68000);
+  for (bool asserts : {true, false}) {
+    CallsImage& calls = Loaded(asserts);
+    ASSERT_TRUE(calls.ok) << calls.error;
+    for (const HeightCase& h : kHeights) {
+      for (int stub = 1; stub <= 2; ++stub) {
+        for (int pattern = 0; pattern < 4; ++pattern) {
+          const uint16_t or_word = static_cast<uint16_t>(random());
+          const CallInput in{h.kind,
+                             h.height,
+                             stub,
+                             static_cast<uint32_t>(random()),
+                             static_cast<uint32_t>(random()),
+                             or_word,
+                             static_cast<uint16_t>(~or_word),
+                             pattern % 2 == 0 ? Kept::kColumn : Kept::kMask};
+          SCOPED_TRACE(Describe(in) + (asserts ? ", assertions on" : ", NDEBUG"));
+          const std::vector<uint16_t> area = RandomArea(random);
+          ExpectCallOf(calls, in, in.height, stub, area, RunCall(calls, in, area, random));
+        }
+      }
+    }
+  }
+}
+
+// Above 96 no routine reads the rows the second stub shifts out, so the first stub with the full
+// column draws what the second draws with the column moved up by the clip shift: the same words
+// and the same %a0, for the cheaper call.
+TEST(ScalersHeader, FirstStubWithTheFullColumnDrawsWhatTheSecondDrawsShifted) {
+  CallsImage& calls = Loaded(false);
+  ASSERT_TRUE(calls.ok) << calls.error;
+  std::mt19937 random(96);
+  for (const ScalerFileDescription* file : {&kOpaqueFile, &kTransparentFile}) {
+    for (int height = 98; height <= file->last_entry_height; height += 2) {
+      const int shift = GeometryOfEntry(file->kind, height).stubs[1].column_shift;
+      for (int pattern = 0; pattern < 2; ++pattern) {
+        const uint16_t or_word = static_cast<uint16_t>(random());
+        const CallInput full{file->kind, height, 1, static_cast<uint32_t>(random()),
+                             static_cast<uint32_t>(random()), or_word,
+                             static_cast<uint16_t>(~or_word), Kept::kColumn};
+        CallInput shifted = full;
+        shifted.stub = 2;
+        shifted.column = full.column << shift;
+        shifted.mask = full.mask << shift;
+        SCOPED_TRACE(Describe(full));
+        const std::vector<uint16_t> area = RandomArea(random);
+        const CallOutput first = RunCall(calls, full, area, random);
+        const CallOutput second = RunCall(calls, shifted, area, random);
+        ASSERT_TRUE(first.fault.empty() && second.fault.empty()) << first.fault << second.fault;
+        EXPECT_EQ(first.area, second.area);
+        EXPECT_EQ(first.end_word, second.end_word);
+      }
+    }
+  }
+}
+
+// A height the table has no entry for, or a stub other than 1 and 2: with assertions the call
+// traps before it draws anything; under NDEBUG it draws through the clamped entry.
+TEST(ScalersHeader, RefusesHeightsAndStubsOutsideTheTable) {
+  struct Refused {
+    ScalerKind kind;
+    int height;
+    int stub;
+    int clamped_height;
+    int clamped_stub;
+  };
+  const Refused cases[] = {
+      {ScalerKind::kOpaque, 3, 1, 2, 1},        {ScalerKind::kOpaque, 0, 2, 2, 2},
+      {ScalerKind::kOpaque, -40, 1, 2, 1},      {ScalerKind::kOpaque, 99, 2, 98, 2},
+      {ScalerKind::kOpaque, 172, 1, 170, 1},    {ScalerKind::kOpaque, 1000, 2, 170, 2},
+      {ScalerKind::kOpaque, 50, 3, 50, 1},      {ScalerKind::kTransparent, 121, 2, 120, 2},
+      {ScalerKind::kTransparent, 122, 1, 120, 1}, {ScalerKind::kTransparent, 64, 0, 64, 1},
+  };
+  std::mt19937 random(1);
+  for (const Refused& c : cases) {
+    const CallInput in{c.kind,  c.height, c.stub,  0x12345678u,
+                       0xfedcba98u, 0x0180u, 0xfe7fu, Kept::kColumn};
+    SCOPED_TRACE(Describe(in));
+    const std::vector<uint16_t> area = RandomArea(random);
+    CallsImage& debug = Loaded(true);
+    ASSERT_TRUE(debug.ok) << debug.error;
+    const CallOutput trapped = RunCall(debug, in, area, random);
+    EXPECT_NE(trapped.fault.find("exception 39 (trap)"), std::string::npos)
+        << "with assertions: " << (trapped.fault.empty() ? "returned" : trapped.fault);
+    CallsImage& ndebug = Loaded(false);
+    ASSERT_TRUE(ndebug.ok) << ndebug.error;
+    ExpectCallOf(ndebug, in, c.clamped_height, c.clamped_stub, area, RunCall(ndebug, in, area, random));
+  }
+}
+
+// The reference engine.
+
+
+struct FrameLayout {
+  uint32_t first_pass;
+  int pass_stride;  // words
+  int passes;
+};
+
+// The test scene drawn by the geometry tables into a frame of `layout`, every pass cleared to
+// the background first and the words between passes left at zero.
+std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
+  std::vector<uint16_t> frame(layout.passes * layout.pass_stride, 0);
+  for (int p = 0; p < layout.passes; ++p) {
+    for (int row = 0; row < 48; ++row) frame[p * layout.pass_stride + row] = TEST_SCENE_BACKGROUND;
+  }
+  for (const ScenePlacement& placement : kTestScene) {
+    const ScalerKind kind = placement.transparent ? ScalerKind::kTransparent : ScalerKind::kOpaque;
+    const EntryGeometry entry = GeometryOfEntry(kind, placement.height);
+    const int shift = placement.stub == 2 ? entry.stubs[1].column_shift : 0;
+    // 32 source columns over height / 2 pixels, in 8.8 fixed point: (63 << 8) / height a pixel.
+    const uint16_t step = static_cast<uint16_t>((63 << 8) / placement.height);
+    uint16_t position = 0;
+    for (int i = 0; i < placement.height / 2; ++i, position = static_cast<uint16_t>(position + step)) {
+      const int pixel = placement.x + i;
+      if (pixel < 0 || pixel >= layout.passes * 16) continue;
+      const int column = position >> 8;
+      const uint16_t or_word = static_cast<uint16_t>(0x8000u >> (pixel & 15));
+      DrawByGeometry(entry, placement.stub, kTestSprite.colour[column] << shift,
+                     kTestSprite.mask[column] << shift, or_word, static_cast<uint16_t>(~or_word),
+                     &frame[(pixel >> 4) * layout.pass_stride]);
+    }
+  }
+  return frame;
+}
+
+TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
+  ModelImage image;
+  M68kMachine machine;
+  std::string error;
+  uint32_t start = 0, layout_at = 0, bss_start = 0, bss_end = 0;
+  ASSERT_TRUE(ReadModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
+              SymbolAddress(image, "_start", &start, &error) &&
+              SymbolAddress(image, "model_layout", &layout_at, &error) &&
+              SymbolAddress(image, "__bss_start", &bss_start, &error) &&
+              SymbolAddress(image, "__bss_end", &bss_end, &error) &&
+              OpenModelWithImage(image, &machine, &error))
+      << error;
+
+  M68kCall call;
+  call.entry = start;
+  call.registers.a[7] = kModelStackTop;
+  call.max_instructions = 2000000;
+  const M68kCallResult result = CallSubroutine(&machine, call);
+  ASSERT_TRUE(result.returned) << result.fault;
+
+  // struct PassLayout: the first pass's address, then the stride and the number of passes.
+  const std::vector<uint16_t> fields = ReadWords(&machine, layout_at, 4);
+  const FrameLayout layout{static_cast<uint32_t>(fields[0]) << 16 | fields[1], fields[2], fields[3]};
+  ASSERT_EQ(layout.passes, TEST_SCENE_PASSES);
+  ASSERT_GE(layout.pass_stride, 49) << "the word after a pass would fall on the next pass";
+
+  const std::vector<uint16_t> drawn =
+      ReadWords(&machine, layout.first_pass, layout.passes * layout.pass_stride);
+  const std::vector<uint16_t> expected = ExpectedFrame(layout);
+  int wrong = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (drawn[i] == expected[i]) continue;
+    if (++wrong <= 8) {
+      ADD_FAILURE() << "pass " << i / layout.pass_stride << " word " << i % layout.pass_stride
+                    << ": drawn " << std::hex << drawn[i] << ", the tables say " << expected[i];
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "words that differ";
+
+  // The scene reaches the word after a pass, and that word is the frame's, not the next pass's.
+  bool overrun = false;
+  for (int p = 0; p < layout.passes; ++p) overrun = overrun || expected[p * layout.pass_stride + 48] != 0;
+  EXPECT_TRUE(overrun) << "no entry of the scene writes after its pass";
+
+  // Nothing but .bss (the frame) and the stack is written.
+  for (const M68kWrite& write : result.writes) {
+    const bool in_bss = write.address >= bss_start && write.address + write.size <= bss_end;
+    const bool on_stack = write.address >= kModelStackTop - 1024 && write.address < kModelStackTop;
+    EXPECT_TRUE(in_bss || on_stack) << "a write of " << write.size << " bytes at " << std::hex
+                                    << write.address;
+    if (!in_bss && !on_stack) break;
+  }
+}
+
+}  // namespace

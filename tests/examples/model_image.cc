@@ -1,0 +1,81 @@
+#include "model_image.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "m68k_assembler.h"
+#include "run_program.h"
+
+bool ReadModelImage(const std::string& stem, ModelImage* image, std::string* error) {
+  std::string bin;
+  if (!ReadWholeFile(stem + ".bin", &bin, error)) return false;
+  image->bytes.assign(bin.begin(), bin.end());
+  const std::string scratch = MakeScratchDirectory(error);
+  if (scratch.empty()) return false;
+  const std::vector<std::string> argv = {ConfiguredToolPaths().nm, "--defined-only", stem + ".elf"};
+  const ProgramRun run = RunProgram(argv, scratch);
+  RemoveScratchDirectory(scratch);
+  if (!RanCleanly(run)) {
+    *error = DescribeRun(argv, run);
+    return false;
+  }
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    unsigned address = 0;
+    char type = 0;
+    char name[256] = {};
+    if (std::sscanf(line.c_str(), "%x %c %255s", &address, &type, name) == 3) {
+      image->symbols[name] = address;
+    }
+  }
+  return SymbolAddress(*image, "__image_start", &image->address, error);
+}
+
+bool OpenModelWithImage(const ModelImage& image, M68kMachine* machine, std::string* error) {
+  return OpenMachine(machine, error) && LoadImage(machine, image.address, image.bytes, error);
+}
+
+bool SymbolAddress(const ModelImage& image, const std::string& name, uint32_t* address,
+                   std::string* error) {
+  const auto symbol = image.symbols.find(name);
+  if (symbol == image.symbols.end()) {
+    *error = "the image has no symbol " + name;
+    return false;
+  }
+  *address = symbol->second;
+  return true;
+}
+
+std::vector<uint16_t> ReadWords(M68kMachine* machine, uint32_t address, int count) {
+  std::vector<uint8_t> bytes(2 * count);
+  ReadMemory(machine, address, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  std::vector<uint16_t> words(count);
+  for (int i = 0; i < count; ++i) words[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+  return words;
+}
+
+void WriteWords(M68kMachine* machine, uint32_t address, const std::vector<uint16_t>& words) {
+  std::vector<uint8_t> bytes;
+  for (uint16_t word : words) {
+    bytes.push_back(static_cast<uint8_t>(word >> 8));
+    bytes.push_back(static_cast<uint8_t>(word));
+  }
+  WriteMemory(machine, address, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void WriteLongs(M68kMachine* machine, uint32_t address, const std::vector<uint32_t>& longs) {
+  std::vector<uint16_t> words;
+  for (uint32_t value : longs) {
+    words.push_back(static_cast<uint16_t>(value >> 16));
+    words.push_back(static_cast<uint16_t>(value));
+  }
+  WriteWords(machine, address, words);
+}
+
+std::vector<uint32_t> ReadLongs(M68kMachine* machine, uint32_t address, int count) {
+  const std::vector<uint16_t> words = ReadWords(machine, address, 2 * count);
+  std::vector<uint32_t> longs(count);
+  for (int i = 0; i < count; ++i) longs[i] = static_cast<uint32_t>(words[2 * i]) << 16 | words[2 * i + 1];
+  return longs;
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# An engine cross-compiled for the 68000 with a CMake toolchain file that takes packages from its
+# root path only (tests/package/library): find_package(... NO_CMAKE_FIND_ROOT_PATH) finds the
+# installed package, korrin_generate_scalers(... SECTION .text LIBRARY scalers) and one
+# target_link_libraries build and link it with warnings as errors, the assembler's and the
+# linker's included, with the code and tables in .text and sprite_delta in .data; the C
+# interface's declarations agree with the derived definitions; the derived transparent C part
+# stops a compile that has not defined INTERNAL_REFERENCED; adding the generators' source tree
+# to this cross-compiled project is refused with a message that names the installed package.
+#   library_test.sh <work folder>
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, M68K_GCC, M68K_NM.
+set -u
+work=$1
+rm -rf "$work"
+mkdir -p "$work"
+. "$(dirname "$0")/../support/script_checks.sh"
+. "$(dirname "$0")/package_checks.sh"
+
+prefix=$work/prefix
+install_prefix "$prefix"
+[ -f "$prefix/include/korrin/scalers.h" ] || fail "the install has no include/korrin/scalers.h"
+project=$KORRIN_SOURCE_DIR/tests/package/library
+build=$work/build
+scalers=$build/scalers
+step "$CMAKE" -S "$project" -B "$build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
+  "-DCMAKE_PREFIX_PATH=$prefix"
+build "$build"
+grep -qi 'warning' "$work/build.log" && fail "the engine's build warned: $(cat "$work/build.log")"
+
+for file in opaque_scalers.s transparent_scalers.s; do
+  [ "$(head -n 1 "$scalers/$file")" = ".text" ] || fail "$file does not start with .text"
+  [ "$(tail -n 1 "$scalers/$file")" = '.section .note.GNU-stack,"",@progbits' ] ||
+    fail "$file does not end in a .note.GNU-stack section"
+done
+# The symbols' types: T for .text, D for .data.
+"$M68K_NM" "$build/engine" >"$work/symbols.txt"
+for symbol in 'T ScalerJumpTable' 'T TransScalerJumpTable' 'T __scale166' 'T __tr_scale118' 'D sprite_delta'; do
+  grep -q " $symbol\$" "$work/symbols.txt" || fail "the engine has no '$symbol': $(grep " ${symbol#* }\$" "$work/symbols.txt")"
+done
+
+# The transparent C part on its own, without INTERNAL_REFERENCED.
+if "$M68K_GCC" -m68000 -c "$scalers/transparent_scalers_data.c" -o "$work/data.o" >"$work/compile.log" 2>&1; then
+  fail "transparent_scalers_data.c compiled without INTERNAL_REFERENCED"
+else
+  grep -q '#error "define INTERNAL_REFERENCED' "$work/compile.log" ||
+    fail "compiling without INTERNAL_REFERENCED failed with something else: $(cat "$work/compile.log")"
+fi
+
+# The same project with the generators' source tree: refused at configure time.
+if "$CMAKE" -S "$project" -B "$build" "-DKORRIN_SOURCE_DIR=$KORRIN_SOURCE_DIR" >"$work/build.log" 2>&1; then
+  fail "add_subdirectory of the generators into a cross-compiled project was not refused"
+else
+  log_has "add_subdirectory under a cross compiler" \
+    "cannot be added with add_subdirectory to a cross-compiled project" "find_package(KorrinScalers)"
+fi
+
+finish "library"

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# korrin_generate_scalers refuses misuse at configure time, with a message that says what is
+# wrong and a call stack that names the call: a file named twice (in one call, by two calls of one
+# directory, by calls of two directories), a keyword given twice or without a value, a path that
+# a build tool would read as something else, a derived file without the file it comes from, a
+# SECTION that is none or has no assembler source, a LIBRARY without its sources or languages. And
+# it takes what only looks odd: names that if() reads as false, quotes, spaces, non-ASCII.
+#   misuse_test.sh <work folder>
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR.
+set -u
+work=$1
+rm -rf "$work"
+mkdir -p "$work"
+. "$(dirname "$0")/../support/script_checks.sh"
+. "$(dirname "$0")/package_checks.sh"
+
+prefix=$work/prefix
+install_prefix "$prefix"
+
+# add_case <name> <generator> <message expected> <calls> [<calls of the subdirectory sub>]:
+# a project of its own in $work/<name>, configured with the generator.
+cases=()
+declare -A generator_of message_of
+add_case() {
+  cases+=("$1")
+  generator_of[$1]=$2
+  message_of[$1]=$3
+  mkdir -p "$work/$1/sub"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(Misuse LANGUAGES NONE)\n%s\n%s\n' \
+    'find_package(KorrinScalers REQUIRED)' "$4" >"$work/$1/CMakeLists.txt"
+  printf '%s\n' "${5:-}" >"$work/$1/sub/CMakeLists.txt"
+}
+
+add_case same_in_call Ninja 'OPAQUE_ASM and OPAQUE_C name the same file' \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s OPAQUE_C o.s)'
+add_case same_spelled_apart Ninja 'OPAQUE and TRANSPARENT name the same file' \
+  'korrin_generate_scalers(OPAQUE o.c TRANSPARENT ./sub/../o.c)'
+add_case same_in_directory "Unix Makefiles" 'OPAQUE /WORK/same_in_directory/build/o.c is already written by OPAQUE of the call in /WORK/same_in_directory/CMakeLists.txt' \
+  'korrin_generate_scalers(OPAQUE o.c TARGET one)
+korrin_generate_scalers(OPAQUE o.c TARGET two)'
+add_case same_across_directories Ninja 'OPAQUE_C /WORK/same_across_directories/build/o.h is already written by OPAQUE_C of the call in /WORK/same_across_directories/CMakeLists.txt' \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_C o.h)
+add_subdirectory(sub)' \
+  'korrin_generate_scalers(OPAQUE other.c OPAQUE_C ${PROJECT_BINARY_DIR}/o.h)'
+add_case keyword_twice Ninja 'OPAQUE is given twice' \
+  'korrin_generate_scalers(OPAQUE a.c TRANSPARENT t.c OPAQUE b.c)'
+add_case empty_value Ninja 'no value given after OPAQUE' \
+  'korrin_generate_scalers(OPAQUE "" TRANSPARENT t.c)'
+add_case missing_value Ninja 'no value given after TRANSPARENT_C' \
+  'korrin_generate_scalers(TRANSPARENT t.c TRANSPARENT_C TARGET t)'
+add_case dollar Ninja "OPAQUE scalers\$(y)/o.c: '\$' cannot stand in a file name" \
+  'korrin_generate_scalers(OPAQUE "scalers$(y)/o.c")'
+add_case semicolon Ninja "TRANSPARENT a;b.c: ';' cannot stand in a file name" \
+  'korrin_generate_scalers(TRANSPARENT "a;b.c")'
+add_case colon_for_make "Unix Makefiles" "OPAQUE a:b/o.c: ':' cannot stand in a file name written by the Unix Makefiles generator" \
+  'korrin_generate_scalers(OPAQUE "a:b/o.c")'
+add_case derived_alone Ninja 'OPAQUE_ASM and OPAQUE_C derive from OPAQUE <file>' \
+  'korrin_generate_scalers(TRANSPARENT t.c OPAQUE_ASM o.s)'
+add_case unknown_keyword Ninja "unknown argument 'OUTPUT'" \
+  'korrin_generate_scalers(OPAQUE o.c OUTPUT o.s)'
+add_case other_section Ninja "SECTION is .text or .data, not '.bss'" \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s SECTION .bss)'
+add_case section_without_assembly Ninja 'SECTION is the section of OPAQUE_ASM and TRANSPARENT_ASM; give one of them' \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_C o.h SECTION .text)'
+add_case library_without_derived Ninja 'LIBRARY is made of the derived sources; with TRANSPARENT, give TRANSPARENT_ASM and TRANSPARENT_C too' \
+  'korrin_generate_scalers(TRANSPARENT t.c TRANSPARENT_ASM t.s LIBRARY scalers)'
+add_case library_without_languages Ninja 'LIBRARY needs the languages C and ASM, and C is not enabled' \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s OPAQUE_C o.h LIBRARY scalers)'
+
+# All configures at once: each is a project of its own.
+for name in "${cases[@]}"; do
+  ( "$CMAKE" -S "$work/$name" -B "$work/$name/build" -G "${generator_of[$name]}" "-DCMAKE_PREFIX_PATH=$prefix" \
+      >"$work/$name.log" 2>&1
+    echo $? >"$work/$name.status" ) &
+done
+wait
+
+for name in "${cases[@]}"; do
+  expected=${message_of[$name]//\/WORK/$work}
+  # CMake wraps long messages; the log is read with its lines joined.
+  log=$(tr -s ' \n' ' ' <"$work/$name.log")
+  if [ "$(cat "$work/$name.status")" = 0 ]; then
+    fail "$name: the configure succeeded"
+  elif [[ $log != *"korrin_generate_scalers: $expected"* ]]; then
+    fail "$name: the configure's message lacks 'korrin_generate_scalers: $expected': $(cat "$work/$name.log")"
+  elif [[ $log != *"CMakeLists.txt:"*"(korrin_generate_scalers)"* ]]; then
+    fail "$name: the message does not name the call: $(cat "$work/$name.log")"
+  fi
+done
+
+# What is no misuse: names that if() reads as false, and paths with spaces, quotes and non-ASCII
+# letters, which are plain paths for Ninja and make alike. Every file is written.
+plain=(OPAQUE off OPAQUE_ASM 0 OPAQUE_C FALSE TRANSPARENT "a b/it's \"ü\".c"
+       TRANSPARENT_ASM "%=+,@~.s" TRANSPARENT_C x-NOTFOUND)
+call='korrin_generate_scalers('
+for word in "${plain[@]}"; do call+=" \"${word//\"/\\\"}\""; done
+add_case plain Ninja '' "$call TARGET plain)"
+tree=$work/plain/build
+step "$CMAKE" -S "$work/plain" -B "$tree" -G Ninja "-DCMAKE_PREFIX_PATH=$prefix"
+build "$tree"
+"$BRENWICK" | cmp -s - "$tree/off" || fail "the file named off is not brenwick's output"
+"$TALVORN" | cmp -s - "$tree/a b/it's \"ü\".c" || fail "the file with spaces, quotes and ü is not talvorn's output"
+for name in 0 FALSE "%=+,@~.s" x-NOTFOUND; do
+  [ -s "$tree/$name" ] || fail "the file named $name was not written"
+done
+
+finish "misuse"
