@@ -9,7 +9,10 @@
 #                              68000 and run in the model (label "examples");
 #   KORRIN_ST_MACHINE_FOUND    Hatari (the Atari ST emulator) besides the target tools: the
 #                              machine checks on a cycle-exact ST (label "machine") and the cost
-#                              report, whose Atari ST columns are measured there (label "report").
+#                              report, whose Atari ST columns are measured there (label "report");
+#   KORRIN_ST_PICTURE_FOUND    libpng besides all of the above: the reference engine built for the
+#                              ST, run there and its screen written as a PNG picture (label
+#                              "report").
 # Without them everything else is built. KORRIN_REQUIRE_TARGET_CHECKS (set by the test and report
 # presets) makes anything missing a configure error instead, so CI never skips a check.
 find_program(KORRIN_M68K_AS m68k-linux-gnu-as)
@@ -87,4 +90,13 @@ if(BUILD_TESTING OR KORRIN_BUILD_REPORT)
   if(KORRIN_ST_MACHINE_FOUND)
     message(STATUS "Atari ST machine checks: ${KORRIN_HATARI}")
   endif()
+
+  find_package(PNG QUIET)
+  set(korrin_picture_missing ${korrin_machine_missing} ${korrin_link_missing})
+  if(NOT PNG_FOUND)
+    korrin_missing(korrin_picture_missing "libpng" libpng-dev)
+  endif()
+  list(REMOVE_DUPLICATES korrin_picture_missing)
+  korrin_report_checks(KORRIN_ST_PICTURE_FOUND "The reference engine's picture on the ST"
+                       "${korrin_picture_missing}")
 endif()
