@@ -141,7 +141,10 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
     std::fprintf(out, "| %s | %d | %d | %d |\n", size.file.c_str(), size.routine_bytes,
                  size.table_bytes, size.routine_bytes + size.table_bytes);
   }
-  std::fprintf(out, "\n## The caller's side\n\nThe `jsr` to a stub, by its form:\n\n");
+  std::fprintf(out,
+               "\n## The caller's side\n\n"
+               "The caller's cycles on the ST come from the bus model, the one that gives every\n"
+               "call's cycles on the ST above. The `jsr` to a stub, by its form:\n\n");
   WriteCallerTable(out, JsrForms(), -1);
   std::fprintf(out,
                "\nAround the call, a pixel column of a one-bitplane sprite typically loads its\n"

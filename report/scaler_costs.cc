@@ -148,12 +148,15 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
       return false;
     }
   }
-  if (fewest_cost.cycles != zero_wait.predicted_fewest ||
-      most_cost.cycles != zero_wait.predicted_most ||
-      st_fewest_cost.st_cycles != st.predicted_fewest ||
-      st_most_cost.st_cycles != st.predicted_most) {
+  const bool zero_wait_adds_up = fewest_cost.cycles == zero_wait.predicted_fewest &&
+                                 most_cost.cycles == zero_wait.predicted_most;
+  const bool st_adds_up = st_fewest_cost.st_cycles == st.predicted_fewest &&
+                          st_most_cost.st_cycles == st.predicted_most;
+  if (!zero_wait_adds_up || !st_adds_up) {
     *error = scalers->loaded.path + ", entry height " + std::to_string(entry_height) +
-             ": the runs' costs do not add up, so the extremes are not known";
+             ", stub " + std::to_string(stub) + ": the runs' costs do not add up " +
+             (zero_wait_adds_up ? "on the ST's bus" : "at zero wait states") +
+             ", so the extremes are not known";
     return false;
   }
   cost->cycles_best = fewest_cost.cycles;

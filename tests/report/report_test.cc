@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "m68k_assembler.h"
 #include "m68k_timing.h"
 #include "run_program.h"
+#include "bus_sequence.h"
+#include "frame_budget.h"
 #include "scaler_costs.h"
 #include "st_costs.h"
 #include "test_support.h"
@@ -147,6 +150,28 @@ TEST(WherePathsPart, NamesTheInstructionWhereTheModelAndTheStPart) {
       EXPECT_NE(words.find(part), std::string::npos) << c.what << ": " << words;
     }
   }
+}
+
+// The caller's instructions: each bus sequence holds the manual's cycles and accesses, and on
+// the ST a jsr waits 2 after idle cycles (d16(%pc): 2 idle; d8(%aN,%dM): 6) but not after
+// none (jsr (%aN), absolute: fetches first). The column's sequence loses nothing either: ror.w
+// #1 ends with 4 idle cycles, which the next access needs no wait after.
+TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
+  for (const auto* table : {&JsrForms(), &ColumnCallSequence()}) {
+    for (const CallerInstruction& instruction : *table) {
+      const BusSequenceCount count = CountBusSequence(instruction.bus_cycles);
+      EXPECT_TRUE(count.ok) << instruction.text;
+      EXPECT_EQ(count.cycles, instruction.cycles) << instruction.text;
+      EXPECT_EQ(count.reads, instruction.bus.reads) << instruction.text;
+      EXPECT_EQ(count.writes, instruction.bus.writes) << instruction.text;
+    }
+  }
+  const int st_jsr[] = {16, 20, 20, 24};
+  ASSERT_EQ(JsrForms().size(), std::size(st_jsr));
+  for (std::size_t i = 0; i < JsrForms().size(); ++i) {
+    EXPECT_EQ(StCyclesOf(JsrForms()[i]), st_jsr[i]) << JsrForms()[i].text;
+  }
+  EXPECT_EQ(StColumnCallerCycles(), 12 + 4 + 16 + 8 + 8);
 }
 
 // The whole report, measured once for the tests below.
