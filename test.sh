@@ -5,11 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 mapfile -t packages < <(grep -vE '^\s*(#|$)' tests/debian-packages.txt)
+# One query for all of them: one per package took longer than some of the tests.
+declare -A installed
+while read -r package status; do
+  if [ "$status" = "install ok installed" ]; then installed[$package]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null)
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$package")
-  fi
+  [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 
 if ((${#missing[@]})); then

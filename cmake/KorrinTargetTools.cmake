@@ -2,7 +2,8 @@
 # says which checks a configure leaves out and why:
 #   KORRIN_TARGET_TOOLS_FOUND  the GNU binutils for m68k (as, nm, objcopy) and Unicorn 2 or later
 #                              (it has the plain 68000 CPU model): the target checks (ctest label
-#                              "target");
+#                              "target"); with the tests also the m68k cross compiler, with
+#                              which the target checks compile the files' C part;
 #   KORRIN_M68K_LINK_FOUND     the m68k cross compiler with as and nm: the package checks' m68k
 #                              link of the derived sources (label "package") and, with the
 #                              above, the C interface and the reference engine built for the
@@ -43,6 +44,10 @@ if(NOT PKG_CONFIG_FOUND)
   korrin_missing(korrin_target_missing "pkg-config" pkg-config)
 elseif(NOT UNICORN_FOUND)
   korrin_missing(korrin_target_missing "Unicorn 2" libunicorn-dev)
+endif()
+
+if(BUILD_TESTING AND NOT KORRIN_M68K_GCC)
+  korrin_missing(korrin_target_missing "m68k-linux-gnu-gcc" gcc-m68k-linux-gnu)
 endif()
 
 set(korrin_link_missing "")

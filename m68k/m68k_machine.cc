@@ -31,9 +31,21 @@ const char* ExceptionName(int vector) {
 void OnWrite(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t value, void* data) {
   auto* machine = static_cast<M68kMachine*>(data);
   uint32_t mask = size >= 4 ? 0xffffffffu : (1u << (8 * size)) - 1;
-  machine->writes.push_back(M68kWrite{static_cast<uint32_t>(address),
-                                      static_cast<uint32_t>(size),
-                                      static_cast<uint32_t>(value) & mask});
+  const M68kWrite write{static_cast<uint32_t>(address), static_cast<uint32_t>(size),
+                        static_cast<uint32_t>(value) & mask};
+  machine->writes.push_back(write);
+  if (machine->log_reads) {
+    machine->accesses.push_back(
+        M68kAccess{M68kAccessKind::kWrite, write.address, write.size, write.value});
+  }
+}
+
+// Called before the read, so the value is not known yet; the code's data reads only, never its
+// instruction fetches.
+void OnRead(uc_engine*, uc_mem_type, uint64_t address, int size, int64_t, void* data) {
+  auto* machine = static_cast<M68kMachine*>(data);
+  machine->accesses.push_back(M68kAccess{M68kAccessKind::kRead, static_cast<uint32_t>(address),
+                                         static_cast<uint32_t>(size), 0});
 }
 
 // An exception would enter a handler through the vector table; a call stops there instead.
@@ -80,6 +92,12 @@ bool StartEngine(M68kMachine* machine, std::string* error) {
              "adding the exception hook", error)) {
     return false;
   }
+  if (machine->log_reads &&
+      Failed(uc_hook_add(uc, &hook, UC_HOOK_MEM_READ, reinterpret_cast<void*>(OnRead), machine, 1,
+                         0),
+             "adding the read hook", error)) {
+    return false;
+  }
   if (machine->trace_instructions &&
       Failed(uc_hook_add(uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnInstruction), machine,
                          1, 0),
@@ -121,6 +139,15 @@ void ReadRegisters(uc_engine* uc, M68kRegisters* registers) {
 
 }  // namespace
 
+std::string DescribeCcr(uint32_t ccr) {
+  std::string text;
+  const char* names = "XNZVC";
+  for (int i = 0; i < 5; ++i) {
+    text += std::string(i == 0 ? "" : " ") + names[i] + "=" + ((ccr >> (4 - i)) & 1u ? "1" : "0");
+  }
+  return text + " (" + Hex(ccr & kM68kCcrMask, 2) + ")";
+}
+
 bool OpenMachine(M68kMachine* machine, std::string* error) {
   CloseMachine(machine);
   machine->images.clear();
@@ -141,6 +168,16 @@ bool LoadImage(M68kMachine* machine, uint32_t address, const std::vector<uint8_t
                  "writing an image", error);
 }
 
+bool ReplaceImages(M68kMachine* machine, uint32_t address, const std::vector<uint8_t>& bytes,
+                   std::string* error) {
+  machine->images.clear();
+  // The model caches its translations by address, and a write from outside the CPU does not
+  // drop them.
+  if (!LoadImage(machine, address, bytes, error)) return false;
+  return !Failed(uc_ctl_remove_cache(machine->uc, 0, kM68kMemorySize), "dropping translations",
+                 error);
+}
+
 bool WriteMemory(M68kMachine* machine, uint32_t address, const void* bytes, uint32_t size) {
   return uc_mem_write(machine->uc, address, bytes, size) == UC_ERR_OK;
 }
@@ -153,6 +190,7 @@ M68kCallResult CallSubroutine(M68kMachine* machine, const M68kCall& call) {
   M68kCallResult result;
   uc_engine* uc = machine->uc;
   machine->writes.clear();
+  machine->accesses.clear();
   machine->exception = -1;
 
   // The return address goes on the stack as jsr would push it: 32 bits, high word first.
@@ -165,7 +203,7 @@ M68kCallResult CallSubroutine(M68kMachine* machine, const M68kCall& call) {
     return result;
   }
   // The status register first: changing the supervisor bit swaps the stack pointers, so a7 is
-  // only meaningful once the mode is set.
+  // only meaningful once the mode is set. Writing it sets the condition codes as well.
   uint32_t sr = call.registers.sr;
   uc_reg_write(uc, UC_M68K_REG_SR, &sr);
   M68kRegisters start = call.registers;
@@ -195,6 +233,7 @@ M68kCallResult CallSubroutine(M68kMachine* machine, const M68kCall& call) {
 
   ReadRegisters(uc, &result.registers);
   result.writes = machine->writes;
+  result.accesses = machine->accesses;
   const uint32_t pc = result.registers.pc;
   if (machine->exception >= 0) {
     result.fault = "exception " + std::to_string(machine->exception) + " (" +

@@ -1,10 +1,11 @@
 // What the target checks take from Unicorn's 68000 model, tried on small pieces of code
-// assembled like the generated files: calls and returns, the tests and branches the routines
-// use, the stubs' address and bit arithmetic, the word writes, and how a call that goes wrong
-// is caught.
+// assembled like the generated files: calls and returns, the condition codes a call starts
+// from, the tests and branches the routines use, the stubs' address and bit arithmetic, the
+// word writes and the data reads, and how a call that goes wrong is caught.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,12 @@ struct Snippet {
 };
 
 // Assembles `body` (which starts at the label "start") and loads it into a fresh model.
-void Load(const std::string& body, Snippet* snippet) {
+void Load(const std::string& body, Snippet* snippet, bool log_reads = false) {
   std::string error;
   ASSERT_TRUE(AssembleText(ConfiguredToolPaths(), ".data\nstart:\n" + body, &snippet->code,
                            &error))
       << error;
+  snippet->machine.log_reads = log_reads;
   ASSERT_TRUE(OpenMachine(&snippet->machine, &error)) << error;
   ASSERT_TRUE(LoadImage(&snippet->machine, kCodeAddress, snippet->code.data, &error)) << error;
 }
@@ -50,6 +52,28 @@ TEST(Model, ReturnPopsA32BitAddress) {
   EXPECT_EQ(result.registers.a[7], kStackTop);
   EXPECT_TRUE(result.writes.empty());
   CloseMachine(&snippet.machine);
+}
+
+TEST(Model, EveryIncomingConditionCodeReachesTheCode) {
+  // Each flag read back without changing any: scc, svs, seq and smi copy C, V, Z and N into a
+  // byte, then roxr brings X into bit 31 of a cleared register (moveq leaves X alone).
+  Snippet snippet;
+  ASSERT_NO_FATAL_FAILURE(Load("scs %d0\nsvs %d1\nseq %d2\nsmi %d3\nmoveq #0,%d4\n"
+                               "roxr.l #1,%d4\nrts\n",
+                               &snippet));
+  for (uint32_t ccr = 0; ccr <= kM68kCcrMask; ++ccr) {
+    M68kCall call = CallOf(snippet);
+    call.registers.sr = ccr;
+    M68kCallResult result = CallSubroutine(&snippet.machine, call);
+    ASSERT_TRUE(result.returned) << result.fault;
+    const uint32_t seen = (result.registers.d[0] & 1 ? kM68kCcrC : 0) |
+                          (result.registers.d[1] & 1 ? kM68kCcrV : 0) |
+                          (result.registers.d[2] & 1 ? kM68kCcrZ : 0) |
+                          (result.registers.d[3] & 1 ? kM68kCcrN : 0) |
+                          (result.registers.d[4] >> 31 ? kM68kCcrX : 0);
+    EXPECT_EQ(DescribeCcr(seen), DescribeCcr(ccr));
+    EXPECT_EQ(result.registers.sr & 0xff00, 0u) << "left user mode";
+  }
 }
 
 struct BranchCase {
@@ -137,6 +161,47 @@ TEST(Model, WordOrAndAndWithPostIncrement) {
   CloseMachine(&snippet.machine);
 }
 
+TEST(Model, DataReadsAreLoggedWithTheWritesAndFetchesAreNot) {
+  // btst's bit number, adda's immediate and jmp's displacement are extension words: fetched,
+  // never logged. or.w and and.w read their word and then write it; tst.w (%sp) reads the upper
+  // half of the return address; rts reads all of it at once.
+  Snippet snippet;
+  ASSERT_NO_FATAL_FAILURE(Load("btst #3,%d0\nor.w %d1,(%a0)+\nadda.w #94,%a1\n"
+                               "and.w %d2,(%a0)+\ntst.w (%sp)\njmp 1f(%pc)\n1:\nrts\n",
+                               &snippet, true));
+  M68kCall call = CallOf(snippet);
+  call.registers.a[0] = kDataAddress;
+  M68kCallResult result = CallSubroutine(&snippet.machine, call);
+  ASSERT_TRUE(result.returned) << result.fault;
+  struct Seen {
+    M68kAccessKind kind;
+    uint32_t address;
+    uint32_t size;
+  };
+  const Seen want[] = {{M68kAccessKind::kRead, kDataAddress, 2},
+                       {M68kAccessKind::kWrite, kDataAddress, 2},
+                       {M68kAccessKind::kRead, kDataAddress + 2, 2},
+                       {M68kAccessKind::kWrite, kDataAddress + 2, 2},
+                       {M68kAccessKind::kRead, kStackTop - 4, 2},
+                       {M68kAccessKind::kRead, kStackTop - 4, 4}};
+  ASSERT_EQ(result.accesses.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(result.accesses[i].kind, want[i].kind) << "access " << i;
+    EXPECT_EQ(result.accesses[i].address, want[i].address) << "access " << i;
+    EXPECT_EQ(result.accesses[i].size, want[i].size) << "access " << i;
+  }
+  EXPECT_EQ(result.writes.size(), 2u);
+
+  // Without log_reads the machine has no read hook and the log stays empty.
+  Snippet quiet;
+  ASSERT_NO_FATAL_FAILURE(Load("tst.w (%sp)\nrts\n", &quiet));
+  M68kCallResult unlogged = CallSubroutine(&quiet.machine, CallOf(quiet));
+  ASSERT_TRUE(unlogged.returned) << unlogged.fault;
+  EXPECT_TRUE(unlogged.accesses.empty());
+  CloseMachine(&snippet.machine);
+  CloseMachine(&quiet.machine);
+}
+
 TEST(Model, PcRelativeJumpFromTheLoadAddress) {
   Snippet snippet;
   ASSERT_NO_FATAL_FAILURE(
@@ -170,6 +235,23 @@ TEST(Model, InstructionHookSeesEveryInstruction) {
   addresses.clear();
   ASSERT_TRUE(CallSubroutine(&snippet.machine, CallOf(snippet)).returned);
   EXPECT_TRUE(addresses.empty());
+  CloseMachine(&snippet.machine);
+}
+
+TEST(Model, ReplacedCodeRunsInsteadOfTheOldTranslation) {
+  Snippet snippet;
+  ASSERT_NO_FATAL_FAILURE(Load("moveq #1,%d7\nrts\n", &snippet));
+  ASSERT_EQ(CallSubroutine(&snippet.machine, CallOf(snippet)).registers.d[7], 1u);
+  AssembledCode other;
+  std::string error;
+  ASSERT_TRUE(AssembleText(ConfiguredToolPaths(), ".data\nstart:\nmoveq #2,%d7\nrts\n", &other,
+                           &error))
+      << error;
+  ASSERT_TRUE(ReplaceImages(&snippet.machine, kCodeAddress, other.data, &error)) << error;
+  M68kCallResult result = CallSubroutine(&snippet.machine, CallOf(snippet));
+  ASSERT_TRUE(result.returned) << result.fault;
+  EXPECT_EQ(result.registers.d[7], 2u);
+  ASSERT_EQ(snippet.machine.images.size(), 1u);
   CloseMachine(&snippet.machine);
 }
 

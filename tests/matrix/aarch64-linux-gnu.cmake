@@ -1,5 +1,5 @@
 # Cross build for 64-bit ARM Linux with Debian's cross compiler; the programs run under qemu's
-# user-mode emulator with the cross C library as its root (gtest's test discovery uses it too).
+# user-mode emulator with the cross C library as its root.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)

@@ -12,7 +12,7 @@
 #   --toolchain    a CMake toolchain file, for a cross build (instead of --cxx)
 #   --run          command prefix that runs what was built (an emulator), split at blanks
 #   --unit-tests   build and run the unit tests as well
-#   --own-gtest    first build GoogleTest from Debian's sources in this configuration, where the
+#   --own-gtest    build GoogleTest from Debian's sources in this configuration, where the
 #                  installed x86-64 library cannot be linked
 set -u
 
@@ -53,16 +53,28 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs one build step with its output in a log; a failed step ends the configuration, with the
-# end of its log.
+# Runs one build step with its output in a log and says how long it took; a failed step ends
+# the configuration, with the end of its log.
 step() {
-  local what=$1 log=$logs/$2
+  local what=$1 log=$logs/$2 started
+  started=$(now)
   shift 2
   if ! "$@" >"$log" 2>&1; then
     echo "FAIL [$name]: $what failed; the end of $log:"
     tail -n 40 "$log"
     exit 1
   fi
+  echo "[$name] $what: $(seconds_since "$started") s"
+}
+
+# The time in seconds, with a decimal point whatever the locale.
+now() {
+  local time=$EPOCHREALTIME
+  echo "${time/[^0-9]/.}"
+}
+
+seconds_since() {
+  awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - from }'
 }
 
 # The routines (their heights are what to look at), jump tables or other sections of the
@@ -89,40 +101,28 @@ else
 fi
 [ ${#run[@]} -gt 0 ] && echo "[$name] runs under: ${run[*]}"
 
-# 1. GoogleTest built like the project, for targets the installed library does not fit.
-gtest=()
-if $own_gtest; then
-  c_compiler=()
-  case $cxx in
-    *clang++) c_compiler=(-DCMAKE_C_COMPILER="${cxx%++}") ;;
-    *g++) c_compiler=(-DCMAKE_C_COMPILER="${cxx%g++}gcc") ;;
-  esac
-  step "configuring GoogleTest" googletest-configure.log \
-    "$cmake" -S /usr/src/googletest -B "$build/googletest" --fresh -G Ninja "${compiler[@]}" \
-    "${c_compiler[@]}" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$build/googletest/installed"
-  step "building GoogleTest" googletest-build.log "$cmake" --build "$build/googletest" -j "$jobs"
-  step "installing GoogleTest" googletest-install.log "$cmake" --install "$build/googletest"
-  gtest_config=$(find "$build/googletest/installed" -name GTestConfig.cmake -printf '%h\n' -quit)
-  gtest=(-DGTest_DIR="$gtest_config")
-fi
-
-# 2. The project: the core and both programs, and the unit tests where asked for.
+# 1. The project: the core and both programs, and the unit tests where asked for.
 targets=(korrin_brenwick korrin_talvorn)
 testing=(-DBUILD_TESTING=OFF)
 if $unit_tests; then
   targets+=(korrin_unit_tests)
-  # The tests know by this that they are inside a matrix build and leave the matrix out.
-  testing=(-DBUILD_TESTING=ON -DKORRIN_MATRIX_CONFIGURATION="$name")
+  # The tests know by this that they are inside a matrix build and leave the matrix out. This
+  # script runs the unit tests itself, so their list is not taken at build time (which would
+  # run them once more, under the emulator where there is one).
+  testing=(-DBUILD_TESTING=ON -DKORRIN_MATRIX_CONFIGURATION="$name"
+           -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST)
+  if $own_gtest; then
+    testing+=(-DKORRIN_MATRIX_GOOGLETEST_SOURCE=/usr/src/googletest)
+  fi
 fi
 project=$build/project
 step "configuring the project" configure.log \
-  "$cmake" -S "$source" -B "$project" --fresh -G Ninja "${compiler[@]}" "${gtest[@]}" \
+  "$cmake" -S "$source" -B "$project" --fresh -G Ninja "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" "${testing[@]}" \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin"
 step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
 
-# 3. Both programs' output against the default build's.
+# 2. Both programs' output against the default build's.
 for program in brenwick talvorn; do
   expected=$results/$program.expected
   actual=$results/$program.out
@@ -145,7 +145,7 @@ for program in brenwick talvorn; do
   fi
 done
 
-# 4. The unit tests, and whether the hardware cross-check ran or skipped itself as it must.
+# 3. The unit tests, and whether the hardware cross-check ran or skipped itself as it must.
 if $unit_tests; then
   log=$results/unit_tests.log
   "${run[@]}" "$project/bin/unit_tests" >"$log" 2>&1

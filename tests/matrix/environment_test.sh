@@ -3,10 +3,11 @@
 # writes nothing on stderr and writes the same bytes: an empty environment, other locales,
 # another time zone, another working directory, many arguments, standard output a file, a pipe
 # or /dev/null, and under valgrind.
-#   environment_test.sh <program> <command name>
+#   environment_test.sh <program> <command name> <directory of the compiled de_DE.UTF-8>
 set -u
 program=$(realpath "$1")
 name=$2
+locales=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -48,13 +49,9 @@ fi
 same_output "env -i" env -i "$program"
 same_output "LC_ALL=C.UTF-8" env LC_ALL=C.UTF-8 "$program"
 
-# A second locale, one with a decimal comma, compiled into a directory of the test's own: a
-# fresh Debian host has generated none beyond C.UTF-8, and this needs no root.
-locales=$work/locales
-mkdir -p "$locales"
-if ! localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >"$work/localedef.log" 2>&1; then
-  fail "could not compile the locale de_DE.UTF-8 (Debian package locales): $(tail -n 5 "$work/localedef.log")"
-elif [ "$(LOCPATH=$locales LC_ALL=de_DE.UTF-8 locale decimal_point 2>&1)" != "," ]; then
+# A second locale, one with a decimal comma (compile_locale.sh compiles it into the suite's own
+# directory).
+if [ "$(LOCPATH=$locales LC_ALL=de_DE.UTF-8 locale decimal_point 2>&1)" != "," ]; then
   fail "the compiled locale de_DE.UTF-8 does not load: $(LOCPATH=$locales LC_ALL=de_DE.UTF-8 locale decimal_point 2>&1)"
 else
   same_output "LC_ALL=de_DE.UTF-8 (decimal comma)" \

@@ -1,16 +1,16 @@
-// Every entry of both jump tables, through both stubs, run in the 68000 model with every
-// source pattern, against the effect the scale walk and the drawing rules give.
+// Every entry of both jump tables, through both stubs, run in the 68000 model with every source
+// pattern, each from its own incoming condition codes, against the effect the calling
+// convention gives.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-#include <vector>
 
 #include "scaler_calls.h"
+#include "target_files.h"
 
 namespace {
 
-// Failures are reported by entry: the first failing pattern of each of the first few failing
+// Failures are reported by entry: the first failing call of each of the first few failing
 // entries, then one count of everything.
 constexpr int kShownEntries = 10;
 
@@ -19,25 +19,19 @@ void CheckEveryEntry(ScalerKind kind, Stub stub) {
   ASSERT_TRUE(loaded.ok) << loaded.error;
   ScalerMachine scaler;
   std::string error;
-  ASSERT_TRUE(OpenScalerMachine(loaded, &scaler, &error)) << error;
-  const std::vector<SourcePattern> patterns =
-      kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
-  std::mt19937 random(stub == Stub::kFirst ? 17 : 18);
+  ASSERT_TRUE(OpenScalerMachine(kind, loaded.path, loaded.code.data, &scaler, &error)) << error;
 
   int calls = 0;
   int failed_calls = 0;
   int failed_entries = 0;
   for (int entry = 2; entry <= loaded.file->last_entry_height; entry += 2) {
-    bool entry_failed = false;
-    for (const SourcePattern& pattern : patterns) {
-      ++calls;
-      const std::string failure = CheckCall(&scaler, entry, stub, pattern, random);
-      if (failure.empty()) continue;
-      ++failed_calls;
-      if (entry_failed) continue;
-      entry_failed = true;
-      if (++failed_entries <= kShownEntries) ADD_FAILURE() << failure;
-    }
+    const StubVerdict verdict =
+        CheckStub(&scaler, entry, stub, StubCodeOffset(loaded, entry, stub == Stub::kFirst ? 1 : 2),
+                  false);
+    calls += verdict.calls;
+    failed_calls += verdict.failed_calls;
+    if (verdict.failed_calls == 0) continue;
+    if (++failed_entries <= kShownEntries) ADD_FAILURE() << verdict.first_failure;
   }
   CloseScalerMachine(&scaler);
   EXPECT_EQ(failed_calls, 0) << loaded.path << ", " << StubName(stub) << ": " << failed_calls

@@ -1,6 +1,6 @@
 #include "expected_effect.h"
 
-#include "scale_walk.h"
+#include "sampled_rows.h"
 
 const char* StubName(Stub stub) { return stub == Stub::kFirst ? "first stub" : "second stub"; }
 
@@ -18,6 +18,33 @@ int RoutineServingEntry(ScalerKind kind, int entry_height) {
   return 30 + 4 * ((e - 30) / 4);
 }
 
+int ClipShiftOfRoutine(int routine_height) {
+  // The routine heights above 98 and the source rows each loses at the top.
+  static const struct {
+    int height;
+    int shift;
+  } kClipShifts[] = {{100, 1},  {102, 1},  {104, 2},  {106, 3},  {108, 3},  {110, 4},
+                     {114, 5},  {118, 5},  {122, 6},  {126, 7},  {130, 8},  {136, 9},
+                     {142, 10}, {148, 11}, {154, 11}, {160, 12}, {166, 13}};
+  for (const auto& clip : kClipShifts) {
+    if (clip.height == routine_height) return clip.shift;
+  }
+  return 0;
+}
+
+int WordsPerCall(int routine_height) {
+  if (routine_height <= 64) return routine_height / 2;
+  if (routine_height <= 94) return routine_height / 2 + 1;
+  return 48;
+}
+
+int FirstWordThroughStub(int routine_height, Stub stub) {
+  // Through the first stub a column up to the view's 96 rows starts 48 - R / 2 words on, so
+  // that every column ends on the same word; taller ones and the second stub start at %a0.
+  if (stub == Stub::kFirst && routine_height <= 96) return 48 - routine_height / 2;
+  return 0;
+}
+
 namespace {
 
 uint32_t RotateRight(uint32_t value, int count) {
@@ -26,22 +53,18 @@ uint32_t RotateRight(uint32_t value, int count) {
 
 bool BitOf(uint32_t value, int bit) { return ((value >> bit) & 1u) != 0; }
 
-// The first stub starts the pass 48 - height / 2 words on for routine heights up to the view's,
-// so the column ends at word 48 (word 49 for the heights whose last run writes a row more);
-// taller routines start where %a0 points.
-int FirstStubOffsetWords(int routine_height) {
-  return routine_height <= VIEW_ROWS ? HALF_VIEW_ROWS - routine_height / 2 : 0;
-}
-
 // The second stub moves the source bits down by the routine's clip shift, so the routine's first
 // source row reads what the caller put in bit 31. Opaque: a logical shift for 1 to 8, a rotation
-// beyond (only the bits that come in at the top differ); transparent: a logical shift of both
-// colour and mask for 1 to 8. Any other clip shift leaves the bits alone.
+// from 9 (only the bits that come in at the top differ); transparent: a logical shift of both
+// colour and mask.
 void ApplySecondStub(ScalerKind kind, int clip_shift, ScalerInput* bits) {
-  if (clip_shift >= 1 && clip_shift <= 8) {
+  if (clip_shift == 0) return;
+  if (kind == ScalerKind::kTransparent) {
     bits->d0 >>= clip_shift;
-    if (kind == ScalerKind::kTransparent) bits->d3 >>= clip_shift;
-  } else if (kind == ScalerKind::kOpaque && clip_shift >= 9 && clip_shift <= 31) {
+    bits->d3 >>= clip_shift;
+  } else if (clip_shift <= 8) {
+    bits->d0 >>= clip_shift;
+  } else {
     bits->d0 = RotateRight(bits->d0, clip_shift);
   }
 }
@@ -53,28 +76,33 @@ ExpectedEffect ExpectEffect(ScalerKind kind, int entry_height, Stub stub, const 
   const int routine = RoutineServingEntry(kind, entry_height);
   effect.routine_height = routine;
   ScalerInput bits = in;
-  int word = 0;
-  if (stub == Stub::kFirst) {
-    word = FirstStubOffsetWords(routine);
-  } else {
-    ApplySecondStub(kind, ClipShift(routine), &bits);
-  }
+  if (stub == Stub::kSecond) ApplySecondStub(kind, ClipShiftOfRoutine(routine), &bits);
   effect.d0 = bits.d0;
   effect.d3 = bits.d3;
+  int word = FirstWordThroughStub(routine, stub);
 
-  ScaleWalk walk = StartScaleWalk(routine);
-  ScaleRun run{};
-  while (NextScaleRun(walk, run)) {
-    if (kind == ScalerKind::kTransparent && !BitOf(bits.d3, run.bit)) {
+  const SampledRoutine* sampled = SampledRoutineOf(routine);
+  const int words = sampled == nullptr ? 0 : sampled->words;
+  int row = 0;
+  while (row < words) {
+    // A run: the consecutive words that show one source row, tested once at bit 31 - row.
+    const int source_row = sampled->source_rows[row];
+    int run_end = row;
+    while (run_end < words && sampled->source_rows[run_end] == source_row) ++run_end;
+    const int length = run_end - row;
+    const bool last = run_end == words;
+    const int bit = 31 - source_row;
+    row = run_end;
+    if (kind == ScalerKind::kTransparent && !BitOf(bits.d3, bit)) {
       // Masked out: the run's rows are passed over, unless it is the last, which just returns.
-      if (!run.continues) break;
-      word += run.length;
+      if (last) break;
+      word += length;
       continue;
     }
-    // Drawn: every written row of the run gets the OR word when the colour (or source) bit is
-    // 1, the AND word when it is 0.
-    const WordOp op = BitOf(bits.d0, run.bit) ? WordOp::kOr : WordOp::kAnd;
-    for (int row = 0; row < run.write_count; ++row) effect.writes.push_back({word++, op});
+    // Drawn: every row of the run gets the OR word when the colour (or source) bit is 1, the
+    // AND word when it is 0.
+    const WordOp op = BitOf(bits.d0, bit) ? WordOp::kOr : WordOp::kAnd;
+    for (int i = 0; i < length; ++i) effect.writes.push_back({word++, op});
   }
   effect.end_word = word;
   return effect;

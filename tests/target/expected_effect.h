@@ -1,6 +1,9 @@
-// What a call through one jump-table stub must do, worked out from the scale walk and the
-// drawing rules alone: which routine serves the entry, what the stub does to the registers,
-// and which words the routine ORs or ANDs. Nothing here looks at the generated text.
+// What a call through one jump-table stub must do, worked out from the calling convention alone:
+// which routine serves the entry, what the stub does to the registers, and which words the
+// routine ORs or ANDs. The numbers under it are stated here as the engine relies on them (the
+// clip shifts, the words per call, the first word through each stub) and the source row of every
+// word comes from the pinned sampling (sampled_rows.h); nothing here looks at the generated text
+// or at the generators' walk.
 #ifndef KORRIN_TESTS_TARGET_EXPECTED_EFFECT_H
 #define KORRIN_TESTS_TARGET_EXPECTED_EFFECT_H
 
@@ -15,6 +18,17 @@ const char* StubName(Stub stub);
 
 // The routine height that serves an entry height, as the calling convention states it.
 int RoutineServingEntry(ScalerKind kind, int entry_height);
+
+// The source rows a routine of this height loses at the top: 1 to 13 above 98 (the same for
+// both files where both have the height), 0 up to 98, where the second stub changes nothing.
+int ClipShiftOfRoutine(int routine_height);
+
+// Words a call writes when every run is drawn: R / 2 to 64, R / 2 + 1 from 66 to 94 (their
+// last run takes one row beyond the pass), 48 from 96.
+int WordsPerCall(int routine_height);
+
+// The word, counted from %a0 as the caller passed it, that a call through the stub starts at.
+int FirstWordThroughStub(int routine_height, Stub stub);
 
 struct ScalerInput {
   uint32_t d0;  // opaque: source bits; transparent: colour bits

@@ -6,25 +6,11 @@
 #include <map>
 #include <string>
 
+#include "entry_layout.h"
 #include "expected_effect.h"
-#include "hex.h"
 #include "target_files.h"
 
 namespace {
-
-constexpr uint16_t kJmpPcRelative = 0x4efa;  // jmp d16(%pc)
-
-uint16_t WordAt(const AssembledCode& code, uint32_t offset) {
-  return static_cast<uint16_t>(code.data[offset] << 8 | code.data[offset + 1]);
-}
-
-// A label at the offset if there is one, else the offset.
-std::string NameAt(const AssembledCode& code, uint32_t offset) {
-  for (const auto& [name, value] : code.symbols) {
-    if (value == offset) return name;
-  }
-  return Hex(offset, 4);
-}
 
 class GeneratedFile : public testing::TestWithParam<ScalerKind> {};
 
@@ -57,20 +43,9 @@ TEST_P(GeneratedFile, JumpTableLayout) {
     auto routine_symbol = code.symbols.find(label);
     ASSERT_NE(routine_symbol, code.symbols.end()) << loaded.path << ": no label " << label;
     EXPECT_LT(routine_symbol->second, table) << label;
-    for (int stub = 0; stub < 2; ++stub) {
-      // Each stub is a 4-byte set-up and a 4-byte jmp; the jmp's displacement counts from
-      // its extension word.
-      const uint32_t jmp = table + 8 * (entry - 2) + 8 * stub + 4;
-      const std::string where = loaded.path + ", entry height " + std::to_string(entry) + ", " +
-                                StubName(stub == 0 ? Stub::kFirst : Stub::kSecond);
-      if (WordAt(code, jmp) != kJmpPcRelative) {
-        FAIL() << where << ": 4 bytes into the stub, at offset " << Hex(jmp, 4)
-               << ", there is no jmp d16(%pc) but the word " << Hex(WordAt(code, jmp), 4);
-      }
-      const uint32_t target = jmp + 2 + static_cast<int16_t>(WordAt(code, jmp + 2));
-      EXPECT_EQ(target, routine_symbol->second)
-          << where << ": the jmp lands on " << NameAt(code, target) << ", not " << label;
-    }
+    const std::string jumps = CheckEntryJumps(
+        code, StubCodeOffset(loaded, entry, 1), routine_symbol->second, label);
+    EXPECT_EQ(jumps, "") << loaded.path << ", entry height " << entry;
   }
 }
 

@@ -58,3 +58,14 @@ std::vector<SourcePattern> TransparentPatterns() {
   }
   return patterns;
 }
+
+std::vector<SourcePattern> SingleBitMaskPatterns() {
+  std::vector<SourcePattern> patterns;
+  for (int bit = 31; bit >= 0; --bit) {
+    const uint32_t only = 1u << bit;
+    const std::string mask = "mask bit " + std::to_string(bit) + " only, colour ";
+    patterns.push_back({mask + "all ones", ~0u, only});
+    patterns.push_back({mask + "bit " + std::to_string(bit) + " only", only, only});
+  }
+  return patterns;
+}

@@ -1,0 +1,52 @@
+// The assembly text of a generated file as the mutation checks edit it: its lines with their
+// line numbers in the file, the routines by their labels, and the jump table's entries.
+#ifndef KORRIN_TESTS_MUTATION_ASM_LISTING_H
+#define KORRIN_TESTS_MUTATION_ASM_LISTING_H
+
+#include <string>
+#include <vector>
+
+#include "scaler_files.h"
+
+struct AsmLine {
+  std::string text;
+  int file_line;  // counted from 1 in the generated file
+};
+
+struct RoutineText {
+  int height;
+  std::string label;
+  int first;  // index of the label line
+  int end;    // one past the routine's last line
+};
+
+struct EntryText {
+  int entry_height;
+  int first;  // index of the first of its four lines: set-up, jmp, set-up, jmp
+};
+
+struct AsmListing {
+  std::vector<AsmLine> lines;  // the asm string; the first is the opening line's ".data"
+  std::vector<RoutineText> routines;  // in file order
+  int table_line = -1;                // index of the table label's line
+  std::vector<EntryText> entries;     // entry heights 2, 4, ... in table order
+};
+
+// Cuts the asm text of a loaded file into routines and entries. Fails when the text is not laid
+// out as routines under their labels, then the table label and four lines per entry.
+bool ReadAsmListing(const LoadedScalerFile& loaded, AsmListing* listing, std::string* error);
+
+// The labels a line uses or defines: every identifier that starts with two underscores.
+std::vector<std::string> LabelsIn(const std::string& line);
+
+// True for a short branch, "bxx.s <label>".
+bool IsShortBranch(const std::string& line);
+
+// The label a line defines ("name:"), or "".
+std::string LabelDefinedBy(const std::string& line);
+
+// The routine whose lines hold `line`, or nullptr.
+const RoutineText* RoutineHolding(const AsmListing& listing, int line);
+const RoutineText* RoutineOfHeight(const AsmListing& listing, int height);
+
+#endif  // KORRIN_TESTS_MUTATION_ASM_LISTING_H

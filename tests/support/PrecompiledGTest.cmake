@@ -1,0 +1,60 @@
+# Parsing gtest.h is most of the compile time of a test source, and every test program parses
+# it again in each of its sources. korrin_precompile_gtest(<directory>) parses it once, into one
+# precompiled header shared by every source under <directory> that includes it, in every target
+# there that links GoogleTest.
+#
+# The sources that do not include gtest.h are left as they are, so the header cannot hide a
+# missing include from them. With GCC, a target whose flags do not fit the shared header
+# (another optimisation level, say) still builds correctly, from the header itself, with a
+# warning saying why; that warning is not made an error. Clang stops with an error instead, so
+# with other compilers every source parses gtest.h itself, as without this.
+function(korrin_precompile_gtest directory)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(owner korrin_precompiled_gtest)
+  file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/precompiled_gtest.cc"
+       CONTENT "// Owns the precompiled gtest.h of the test programs.\n")
+  add_library(${owner} OBJECT "${CMAKE_CURRENT_BINARY_DIR}/precompiled_gtest.cc")
+  target_link_libraries(${owner} PRIVATE GTest::gtest)
+  target_precompile_headers(${owner} PRIVATE <gtest/gtest.h>)
+
+  korrin_test_programs(programs "${directory}")
+  foreach(program IN LISTS programs)
+    get_target_property(source_dir ${program} SOURCE_DIR)
+    get_target_property(sources ${program} SOURCES)
+    foreach(source IN LISTS sources)
+      get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+      file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<gtest/gtest\\.h>")
+      if(NOT includes)
+        set_source_files_properties("${path}" TARGET_DIRECTORY ${program}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+    target_precompile_headers(${program} REUSE_FROM ${owner})
+    target_compile_options(${program} PRIVATE -Wno-error=invalid-pch)
+  endforeach()
+endfunction()
+
+# korrin_test_programs(<variable> <directory>): the executables under <directory> (and its
+# subdirectories) that link GoogleTest and have no precompiled header of their own.
+function(korrin_test_programs variable directory)
+  set(found "")
+  get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(type STREQUAL "EXECUTABLE" AND libraries MATCHES "GTest::" AND NOT own_headers
+       AND NOT reused)
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    korrin_test_programs(below "${subdirectory}")
+    list(APPEND found ${below})
+  endforeach()
+  set(${variable} ${found} PARENT_SCOPE)
+endfunction()
