@@ -378,7 +378,8 @@ bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,
   }
   int per_run = CallsPerRun(static_cast<uint32_t>(code.data.size()));
   if (options.trace_instructions) {
-    per_run -= static_cast<int>((kStTraceSteps * kTraceStepBytes + record::kSize - 1) / record::kSize);
+    const uint32_t log_bytes = kStTraceSteps * kTraceStepBytes;
+    per_run -= static_cast<int>((log_bytes + record::kSize - 1) / record::kSize);
   }
   if (per_run <= 0) {
     failure->message = "the code (" + std::to_string(code.data.size()) +
