@@ -48,15 +48,17 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings) {
 }  // namespace
 
 std::vector<std::string> HatariCommand(const HatariSession& session) {
-  return {KORRIN_HATARI,
+  std::vector<std::string> command = {KORRIN_HATARI,
           "--machine", "st", "--cpulevel", "0", "--cpuclock", "8",
           "--compatible", "yes", "--cpu-exact", "yes", "--memsize", "4",
           "--tos", "none", "--natfeats", "yes", "--sound", "off", "--fast-forward", "yes",
           // Every exception the program raises is listed with its vector and pc.
           "--trace", "cpu_exception",
           "--run-vbls", std::to_string(session.max_frames),
-          "--parse", session.start_script,
-          session.program};
+          "--parse", session.start_script};
+  command.insert(command.end(), session.options.begin(), session.options.end());
+  command.push_back(session.program);
+  return command;
 }
 
 HatariOutcome RunHatari(const HatariSession& session) {

@@ -14,6 +14,7 @@ struct HatariSession {
                              // and nothing is written elsewhere
   std::string program;       // file names inside `directory`
   std::string start_script;
+  std::vector<std::string> options;  // more of the emulator's options ("--monitor", "mono")
   int max_frames = 1000;     // the emulator quits (with status 0) after this many frames
   int timeout_seconds = 60;
 };

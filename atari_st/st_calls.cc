@@ -55,11 +55,15 @@ struct Layout {
   uint32_t code_end;
   uint32_t records_offset;
   uint32_t count;
+  uint32_t trace_offset;  // the log of a traced run, after the records
+  uint32_t trace_bytes;   // 0 for a run that is not traced
 };
+
+constexpr uint32_t kTraceStepBytes = 8;  // the pc and the cycle counter
 
 // The driver, the code, and the records from the end of the start-up's stack on (the code
 // ends far below it), so that no record's bytes lie where the start-up's stack changes them.
-Layout LayOut(const Driver& driver, uint32_t code_bytes, uint32_t count) {
+Layout LayOut(const Driver& driver, uint32_t code_bytes, uint32_t count, bool traced = false) {
   Layout layout;
   layout.code_offset = AlignUp(static_cast<uint32_t>(driver.code.data.size()));
   layout.code_end = layout.code_offset + code_bytes;
@@ -68,18 +72,21 @@ Layout LayOut(const Driver& driver, uint32_t code_bytes, uint32_t count) {
     layout.records_offset = kStStartupStackTop - kStLoadAddress;
   }
   layout.count = count;
+  layout.trace_offset = layout.records_offset + count * record::kSize;
+  layout.trace_bytes = traced ? kStTraceSteps * kTraceStepBytes : 0;
   return layout;
 }
 
 std::vector<uint8_t> BuildImage(const Driver& driver, const AssembledCode& code,
                                 const Layout& layout, const StCall* calls) {
   std::vector<uint8_t> image = driver.code.data;
-  image.resize(layout.records_offset + layout.count * record::kSize, 0);
+  image.resize(layout.trace_offset + layout.trace_bytes, 0);
   std::copy(code.data.begin(), code.data.end(), image.begin() + layout.code_offset);
   const uint32_t state = Label(driver, "state");
   PutLong(&image, state + state_block::kCodeOffset, layout.code_offset);
   PutLong(&image, state + state_block::kRecordsOffset, layout.records_offset);
   PutLong(&image, state + state_block::kRecordCount, layout.count);
+  PutLong(&image, state + state_block::kTraceNext, kStLoadAddress + layout.trace_offset);
   for (uint32_t i = 0; i < layout.count; ++i) {
     const StCall& call = calls[i];
     const uint32_t at = layout.records_offset + i * record::kSize;
@@ -100,9 +107,12 @@ std::vector<uint8_t> BuildImage(const Driver& driver, const AssembledCode& code,
 // runs (before that the pc is in the emulator's start-up code): a pc outside the driver and the
 // code ends the run (an exception's handler lies outside, as does a wild jump), so does the
 // end of the time allowance, and the driver's end saves the records. A measured run also
-// stores the cycle counter into the current record at the dispatch and at the return.
+// stores the cycle counter into the current record at the dispatch and at the return; a traced
+// run logs the pc and the cycle counter at every instruction of the code under test, until the
+// log is full.
 bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& layout,
-                  bool measure_cycles, int max_frames, std::string* error) {
+                  const StRunOptions& options, int max_frames, std::string* error) {
+  const bool measure_cycles = options.measure_cycles || options.trace_instructions;
   const uint32_t base = kStLoadAddress;
   const uint32_t state = base + Label(driver, "state");
   const std::string save_state =
@@ -121,6 +131,13 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
     arm += "b pc = " + DebuggerHex(base + Label(driver, "returned")) +
            " :trace :quiet :file at_return.ini\n";
   }
+  const uint32_t trace_next = state + state_block::kTraceNext;
+  if (layout.trace_bytes > 0) {
+    arm += "b pc > " + DebuggerHex(base + layout.code_offset - 2) + " && pc < " +
+           DebuggerHex(base + layout.code_end) + " && (" + DebuggerHex(trace_next) + ").l < " +
+           DebuggerHex(base + layout.trace_offset + layout.trace_bytes) +
+           " :trace :quiet :file step.ini\n";
+  }
   const std::vector<std::pair<std::string, std::string>> scripts = {
       {"start.ini", "b pc = " + DebuggerHex(base) + " :trace :quiet :once :file arm.ini\n"},
       {"arm.ini", arm},
@@ -129,7 +146,15 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
       {"out_of_time.ini", save_state + "q " + std::to_string(kExitOutOfTime) + "\n"},
       {"done.ini", save_state + "savebin records.bin " +
                        DebuggerHex(base + layout.records_offset) + " " +
-                       DebuggerHex(layout.count * record::kSize) + "\n"},
+                       DebuggerHex(layout.count * record::kSize) + "\n" +
+                       (layout.trace_bytes > 0 ? "savebin trace.bin " +
+                                                     DebuggerHex(base + layout.trace_offset) +
+                                                     " " + DebuggerHex(layout.trace_bytes) + "\n"
+                                               : "")},
+      {"step.ini", "w l \"(" + DebuggerHex(trace_next) + ")\" \"pc\"\n" +
+                       "w l \"(" + DebuggerHex(trace_next) + ")+4\" \"CycleCounter\"\n" +
+                       "w l " + DebuggerHex(trace_next) + " \"(" + DebuggerHex(trace_next) +
+                       ")+" + DebuggerHex(kTraceStepBytes) + "\"\n"},
       {"at_dispatch.ini", "w l \"" + current + "+" + DebuggerHex(record::kCyclesAtDispatch) +
                               "\" \"CycleCounter\"\n"},
       {"at_return.ini", "w l \"" + current + "+" + DebuggerHex(record::kCyclesAtReturn) +
@@ -172,6 +197,27 @@ void ReadRecords(const std::vector<uint8_t>& records, uint32_t count, bool measu
     }
     results->push_back(std::move(result));
   }
+}
+
+// Hands each logged step to the call during which it started, by the cycle counts the call's
+// record holds: from its dispatch to its return. False when the log filled up.
+bool ReadTrace(const std::vector<uint8_t>& trace, uint32_t steps, const Layout& layout,
+               const std::vector<uint8_t>& records, StCallResult* first_result) {
+  uint32_t step = 0;
+  for (uint32_t i = 0; i < layout.count; ++i) {
+    const uint32_t at = i * record::kSize;
+    const uint32_t dispatch = GetLong(records, at + record::kCyclesAtDispatch);
+    const uint32_t returned = GetLong(records, at + record::kCyclesAtReturn);
+    for (; step < steps; ++step) {
+      const uint32_t cycle = GetLong(trace, step * kTraceStepBytes + 4);
+      if (cycle - dispatch > returned - dispatch) break;
+      const uint32_t pc = GetLong(trace, step * kTraceStepBytes);
+      first_result[i].trace.push_back(
+          StStep{pc - kStLoadAddress - layout.code_offset,
+                 static_cast<int>(cycle - dispatch) - kDispatchCycles});
+    }
+  }
+  return steps * kTraceStepBytes < layout.trace_bytes;
 }
 
 // An address for messages, with the nearest label of the driver or the code when it is in one.
@@ -261,8 +307,7 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
       GemdosProgram(BuildImage(driver, *batch.code, batch.layout, batch.calls));
   if (!WriteWholeFile(dir + "/" + session.program, std::string(program.begin(), program.end()),
                       &error) ||
-      !WriteScripts(dir, driver, batch.layout, options.measure_cycles, batch.max_frames,
-                    &error)) {
+      !WriteScripts(dir, driver, batch.layout, options, batch.max_frames, &error)) {
     failure->message = error;
     RemoveScratchDirectory(dir);
     return false;
@@ -276,8 +321,26 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
                   GetLong(state, state_block::kBase) == kStLoadAddress &&
                   GetLong(state, state_block::kDone) == batch.layout.count &&
                   ReadBinary(dir + "/records.bin", batch.layout.count * record::kSize, &records);
+  std::vector<uint8_t> trace;
+  const bool traced = batch.layout.trace_bytes > 0;
+  if (ok && traced && !ReadBinary(dir + "/trace.bin", batch.layout.trace_bytes, &trace)) {
+    failure->message = "the trace was not saved: " + DescribeOutcome(session, outcome);
+    RemoveScratchDirectory(dir);
+    return false;
+  }
   if (ok) {
-    ReadRecords(records, batch.layout.count, options.measure_cycles, results);
+    const std::size_t first_result = results->size();
+    ReadRecords(records, batch.layout.count,
+                options.measure_cycles || options.trace_instructions, results);
+    const uint32_t trace_start = kStLoadAddress + batch.layout.trace_offset;
+    if (traced && !ReadTrace(trace, (GetLong(state, state_block::kTraceNext) - trace_start) /
+                                        kTraceStepBytes,
+                             batch.layout, records, results->data() + first_result)) {
+      failure->message = "the calls ran more than the trace's " + std::to_string(kStTraceSteps) +
+                         " instructions";
+      RemoveScratchDirectory(dir);
+      return false;
+    }
   } else {
     const uint32_t done = have_state ? GetLong(state, state_block::kDone) : batch.layout.count;
     std::string prefix;
@@ -313,7 +376,11 @@ bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,
     failure->message = "the driver does not assemble: " + driver.error;
     return false;
   }
-  const int per_run = CallsPerRun(static_cast<uint32_t>(code.data.size()));
+  int per_run = CallsPerRun(static_cast<uint32_t>(code.data.size()));
+  if (options.trace_instructions) {
+    const uint32_t log_bytes = kStTraceSteps * kTraceStepBytes;
+    per_run -= static_cast<int>((log_bytes + record::kSize - 1) / record::kSize);
+  }
   if (per_run <= 0) {
     failure->message = "the code (" + std::to_string(code.data.size()) +
                        " bytes) leaves no room for calls in the machine's memory";
@@ -323,7 +390,8 @@ bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,
     const uint32_t count =
         static_cast<uint32_t>(std::min<std::size_t>(per_run, calls.size() - first));
     Batch batch{&code, calls.data() + first, static_cast<int>(first),
-                LayOut(driver, static_cast<uint32_t>(code.data.size()), count),
+                LayOut(driver, static_cast<uint32_t>(code.data.size()), count,
+                       options.trace_instructions),
                 kStartFrames + static_cast<int>(count) / kCallsPerFrame};
     if (!RunBatch(driver, batch, options, results, failure)) return false;
   }

@@ -22,6 +22,12 @@ struct StCall {
   std::vector<uint16_t> area;  // kStAreaWords words around %a0 on entry; empty for all zero
 };
 
+// One instruction as a traced run saw it start.
+struct StStep {
+  uint32_t offset;  // in the code under test
+  int clock;        // clock cycles since the call's first instruction started
+};
+
 struct StCallResult {
   uint32_t d[8] = {};
   uint32_t a[8] = {};            // a[7]: the stack pointer after the return
@@ -33,12 +39,18 @@ struct StCallResult {
   int cycles = -1;               // measured runs only: clock cycles from the first
                                  // instruction to the end of the rts, as the ST's
                                  // cycle-exact 68000 counts them
+  std::vector<StStep> trace;     // traced runs only: every instruction of the code under test
+                                 // the call ran, in order
 };
 
 struct StRunOptions {
   // Counts each call's cycles (the emulator's debugger reads its cycle counter at the entry
   // and the return of every call, which makes a run slower).
   bool measure_cycles = false;
+  // Also logs where each instruction of the code under test starts, and when (implies
+  // measure_cycles; much slower again, and at most kStTraceSteps instructions a run: meant for
+  // looking into a call or two).
+  bool trace_instructions = false;
   int timeout_seconds = 30;    // per emulator run, wall clock
 };
 
@@ -46,6 +58,8 @@ struct StFailure {
   int call = -1;        // the index of the call that was running, or -1
   std::string message;  // what went wrong, with the emulator's own words where it has them
 };
+
+constexpr uint32_t kStTraceSteps = 8192;
 
 // Runs every call; on success `results` has one entry per call, in order.
 bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,

@@ -19,7 +19,8 @@ constexpr int kStWordsFromA0 = 128;
 constexpr int kStAreaWords = kStWordsBeforeA0 + kStWordsFromA0;
 
 // The state block, longs from the label "state". The host fills the first three; the driver
-// keeps the rest; a debugger script writes lost_pc when the program leaves its code.
+// keeps the rest; a debugger script writes lost_pc when the program leaves its code, and in a
+// traced run the host starts trace_next at the log and a script moves it on.
 namespace state_block {
 constexpr uint32_t kCodeOffset = 0;     // offset of the code under test in the image
 constexpr uint32_t kRecordsOffset = 4;  // offset of the first record
@@ -28,6 +29,7 @@ constexpr uint32_t kBase = 12;          // where the image starts, as the driver
 constexpr uint32_t kCurrent = 16;       // address of the record being run
 constexpr uint32_t kDone = 20;          // records finished
 constexpr uint32_t kLostPc = 24;        // the pc that left the code
+constexpr uint32_t kTraceNext = 28;     // a traced run: where the next step goes in the log
 constexpr uint32_t kSize = 32;
 }  // namespace state_block
 

@@ -1,10 +1,10 @@
 #include "st_entry_cycles.h"
 
-#include "st_calls.h"
+namespace {
 
-bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntryCall>& calls,
-                        std::vector<int>* cycles, std::string* error) {
-  cycles->clear();
+bool RunEntryCalls(const LoadedScalerFile& loaded, const std::vector<StEntryCall>& calls,
+                   const StRunOptions& options, std::vector<StCallResult>* results,
+                   std::string* error) {
   std::vector<StCall> st_calls;
   for (const StEntryCall& call : calls) {
     StCall st_call;
@@ -15,11 +15,8 @@ bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntr
     st_call.d[3] = call.d3;
     st_calls.push_back(st_call);
   }
-  StRunOptions options;
-  options.measure_cycles = true;
-  std::vector<StCallResult> results;
   StFailure failure;
-  if (!RunCallsOnSt(loaded.code, st_calls, options, &results, &failure)) {
+  if (!RunCallsOnSt(loaded.code, st_calls, options, results, &failure)) {
     *error = failure.message;
     if (failure.call >= 0) {
       const StEntryCall& call = calls[failure.call];
@@ -28,6 +25,29 @@ bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntr
     }
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntryCall>& calls,
+                        std::vector<int>* cycles, std::string* error) {
+  cycles->clear();
+  StRunOptions options;
+  options.measure_cycles = true;
+  std::vector<StCallResult> results;
+  if (!RunEntryCalls(loaded, calls, options, &results, error)) return false;
   for (const StCallResult& result : results) cycles->push_back(result.cycles);
+  return true;
+}
+
+bool TraceEntryCall(const LoadedScalerFile& loaded, const StEntryCall& call,
+                    std::vector<StStep>* steps, int* cycles, std::string* error) {
+  StRunOptions options;
+  options.trace_instructions = true;
+  std::vector<StCallResult> results;
+  if (!RunEntryCalls(loaded, {call}, options, &results, error)) return false;
+  *steps = results.at(0).trace;
+  *cycles = results.at(0).cycles;
   return true;
 }

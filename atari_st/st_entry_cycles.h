@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scaler_files.h"
+#include "st_calls.h"
 
 struct StEntryCall {
   int entry_height = 2;
@@ -23,5 +24,11 @@ struct StEntryCall {
 // On success `cycles` has one count per call, in order; on failure `error` names the call.
 bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntryCall>& calls,
                         std::vector<int>* cycles, std::string* error);
+
+// One call traced instruction by instruction: where each instruction of the file's code starts,
+// and when, in clock cycles from the stub's first instruction; `cycles` as above. Slow: meant for
+// finding out where a call spends cycles it was not expected to.
+bool TraceEntryCall(const LoadedScalerFile& loaded, const StEntryCall& call,
+                    std::vector<StStep>* steps, int* cycles, std::string* error);
 
 #endif  // KORRIN_ATARI_ST_ST_ENTRY_CYCLES_H

@@ -2,14 +2,18 @@
 # says which checks a configure leaves out and why:
 #   KORRIN_TARGET_TOOLS_FOUND  the GNU binutils for m68k (as, nm, objcopy) and Unicorn 2 or later
 #                              (it has the plain 68000 CPU model): the target checks (ctest label
-#                              "target") and the cost report; with the tests also the m68k cross
-#                              compiler, with which the target checks compile the files' C part;
+#                              "target"); with the tests also the m68k cross compiler, with
+#                              which the target checks compile the files' C part;
 #   KORRIN_M68K_LINK_FOUND     the m68k cross compiler with as and nm: the package checks' m68k
 #                              link of the derived sources (label "package") and, with the
 #                              above, the C interface and the reference engine built for the
 #                              68000 and run in the model (label "examples");
 #   KORRIN_ST_MACHINE_FOUND    Hatari (the Atari ST emulator) besides the target tools: the
-#                              machine checks on a cycle-exact ST (label "machine").
+#                              machine checks on a cycle-exact ST (label "machine") and the cost
+#                              report, whose Atari ST columns are measured there (label "report");
+#   KORRIN_ST_PICTURE_FOUND    libpng besides all of the above: the reference engine built for the
+#                              ST, run there and its screen written as a PNG picture (label
+#                              "report").
 # Without them everything else is built. KORRIN_REQUIRE_TARGET_CHECKS (set by the test and report
 # presets) makes anything missing a configure error instead, so CI never skips a check.
 find_program(KORRIN_M68K_AS m68k-linux-gnu-as)
@@ -72,7 +76,7 @@ function(korrin_report_checks found checks missing)
   endif()
 endfunction()
 
-korrin_report_checks(KORRIN_TARGET_TOOLS_FOUND "The 68000 target checks and the cost report"
+korrin_report_checks(KORRIN_TARGET_TOOLS_FOUND "The 68000 target checks"
                      "${korrin_target_missing}")
 if(KORRIN_TARGET_TOOLS_FOUND)
   message(STATUS "68000 target checks: ${KORRIN_M68K_AS}, Unicorn ${UNICORN_VERSION}")
@@ -80,14 +84,24 @@ endif()
 if(BUILD_TESTING)
   korrin_report_checks(KORRIN_M68K_LINK_FOUND "The package checks' m68k link and the examples"
                        "${korrin_link_missing}")
-
+endif()
+if(BUILD_TESTING OR KORRIN_BUILD_REPORT)
   set(korrin_machine_missing ${korrin_target_missing})
   if(NOT KORRIN_HATARI)
     korrin_missing(korrin_machine_missing "hatari" hatari)
   endif()
-  korrin_report_checks(KORRIN_ST_MACHINE_FOUND "The Atari ST machine checks"
+  korrin_report_checks(KORRIN_ST_MACHINE_FOUND "The Atari ST machine checks and the cost report"
                        "${korrin_machine_missing}")
   if(KORRIN_ST_MACHINE_FOUND)
     message(STATUS "Atari ST machine checks: ${KORRIN_HATARI}")
   endif()
+
+  find_package(PNG QUIET)
+  set(korrin_picture_missing ${korrin_machine_missing} ${korrin_link_missing})
+  if(NOT PNG_FOUND)
+    korrin_missing(korrin_picture_missing "libpng" libpng-dev)
+  endif()
+  list(REMOVE_DUPLICATES korrin_picture_missing)
+  korrin_report_checks(KORRIN_ST_PICTURE_FOUND "The reference engine's picture on the ST"
+                       "${korrin_picture_missing}")
 endif()

@@ -1,16 +1,21 @@
 // Clock cycles and bus accesses of the instructions the generated scalers execute, on a plain
-// MC68000 with zero wait states, as Motorola's user's manual gives them (effective-address time
-// included). The bus accesses are what wait states and DMA contention act on: each read or write
-// of a word costs one bus cycle of 4 clocks, instruction fetches included.
+// MC68000, as Motorola's user's manual gives them (effective-address time included), and the
+// order of each one's bus cycles and idle clocks (bus_sequence.h), from which its time on a bus
+// with other timing follows: on the Atari ST's, every access starts on a multiple of 4 clocks.
+// The bus accesses are also what wait states and DMA contention act on: each read or write of
+// a word costs one bus cycle of 4 clocks, instruction fetches included.
 #ifndef KORRIN_M68K_M68K_TIMING_H
 #define KORRIN_M68K_M68K_TIMING_H
 
 #include <cstdint>
 
 struct InstructionTiming {
-  int cycles;  // -1: an instruction the scalers never contain
+  int cycles;  // with zero wait states; -1: an instruction the scalers never contain
   int reads;   // bus read cycles, instruction fetches included
   int writes;  // bus write cycles
+  const char* bus = nullptr;   // the bus cycles in order, e.g. "np np n"; the same cycles,
+                               // reads and writes
+  const char* form = nullptr;  // the instruction's form, for messages: "btst #b,%dN"
 };
 
 // The timing of the instruction whose first word is `opcode`. `branch_taken` matters only for

@@ -1,4 +1,5 @@
-// The report for tools: one line per entry height and stub, every figure in its own column.
+// The report for tools: one line per entry height and stub, every figure in its own column; the
+// Atari ST's after the zero-wait ones.
 #include "scaler_costs.h"
 
 namespace {
@@ -15,7 +16,9 @@ void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs) {
                "file,entry_height,stub,routine_height,code_bytes,words,cycles_all_or,"
                "cycles_all_and,cycles_all_skipped,cycles_best,cycles_worst,reads_all_or,"
                "writes_all_or,reads_all_and,writes_all_and,reads_all_skipped,writes_all_skipped,"
-               "reads_worst,writes_worst\n");
+               "reads_worst,writes_worst,st_cycles_all_or,st_cycles_all_and,st_cycles_all_skipped,"
+               "st_cycles_best,st_cycles_worst,st_cycles_at_zero_wait_best,"
+               "st_cycles_at_zero_wait_worst\n");
   for (const EntryCost& cost : costs) {
     const bool masked = cost.cycles_all_skipped >= 0;
     std::fprintf(out, "%s,%d,%d,%d,%d,%d,%d,%d,", cost.file.c_str(), cost.entry_height, cost.stub,
@@ -28,6 +31,10 @@ void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs) {
     WriteField(out, masked ? cost.bus_all_skipped.reads : -1);
     std::fprintf(out, ",");
     WriteField(out, masked ? cost.bus_all_skipped.writes : -1);
-    std::fprintf(out, ",%d,%d\n", cost.bus_worst.reads, cost.bus_worst.writes);
+    std::fprintf(out, ",%d,%d,%d,%d,", cost.bus_worst.reads, cost.bus_worst.writes,
+                 cost.st.all_or, cost.st.all_and);
+    WriteField(out, cost.st.all_skipped);
+    std::fprintf(out, ",%d,%d,%d,%d\n", cost.st.best, cost.st.worst, cost.st.at_best_bits,
+                 cost.st.at_worst_bits);
   }
 }

@@ -1,12 +1,15 @@
 #include "frame_budget.h"
 
+#include "bus_sequence.h"
+
 const std::vector<CallerInstruction>& JsrForms() {
+  // The return address pushed high word first, between the fetches of the target.
   static const std::vector<CallerInstruction> forms = {
-      {"jsr (%aN)", "entry address in an address register", 16, {2, 2}},
-      {"jsr label(%pc)", "a fixed entry, PC-relative", 18, {2, 2}},
-      {"jsr label", "a fixed entry, absolute long", 20, {3, 2}},
+      {"jsr (%aN)", "entry address in an address register", 16, {2, 2}, "np nS ns np"},
+      {"jsr label(%pc)", "a fixed entry, PC-relative", 18, {2, 2}, "n np nS ns np"},
+      {"jsr label", "a fixed entry, absolute long", 20, {3, 2}, "np np nS ns np"},
       {"jsr d8(%aN,%dM.w)", "entry offset in a data register, table in an address register",
-       22, {2, 2}},
+       22, {2, 2}, "n nn np nS ns np"},
   };
   return forms;
 }
@@ -16,18 +19,36 @@ const std::vector<CallerInstruction>& ColumnCallSequence() {
   // into (16 pixel columns share one strip), the call, and the OR and AND words moved on to the
   // next pixel of the strip.
   static const std::vector<CallerInstruction> sequence = {
-      {"move.l (%a1)+,%d0", "the column's source bits", 12, {3, 0}},
-      {"movea.l %a2,%a0", "the strip's first word", 4, {1, 0}},
-      {"jsr (%a3)", "the entry, its address kept in %a3", 16, {2, 2}},
-      {"ror.w #1,%d1", "the next pixel's OR word", 8, {1, 0}},
-      {"ror.w #1,%d2", "the next pixel's AND word", 8, {1, 0}},
+      {"move.l (%a1)+,%d0", "the column's source bits", 12, {3, 0}, "nR nr np"},
+      {"movea.l %a2,%a0", "the strip's first word", 4, {1, 0}, "np"},
+      {"jsr (%a3)", "the entry, its address kept in %a3", 16, {2, 2}, "np nS ns np"},
+      {"ror.w #1,%d1", "the next pixel's OR word", 8, {1, 0}, "np n n"},
+      {"ror.w #1,%d2", "the next pixel's AND word", 8, {1, 0}, "np n n"},
   };
   return sequence;
+}
+
+int StCyclesOf(const CallerInstruction& instruction) {
+  return RunOnStBus(0, instruction.bus_cycles);
+}
+
+int StColumnCallerCycles() {
+  // Two columns in a row: the second starts where the first leaves the bus.
+  int clock = 0;
+  int first_column = 0;
+  for (int column = 0; column < 2; ++column) {
+    first_column = clock;
+    for (const CallerInstruction& instruction : ColumnCallSequence()) {
+      clock = RunOnStBus(clock, instruction.bus_cycles);
+    }
+  }
+  return clock - first_column;
 }
 
 std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
   int caller = 0;
   for (const CallerInstruction& instruction : ColumnCallSequence()) caller += instruction.cycles;
+  const int st_caller = StColumnCallerCycles();
   struct Row {
     const char* file;
     int height;
@@ -43,8 +64,10 @@ std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
     for (const EntryCost& cost : costs) {
       if (cost.file != row.file || cost.entry_height != row.height || cost.stub != 1) continue;
       const int column = cost.cycles_worst + caller;
-      budget.push_back(
-          ColumnBudget{row.file, row.height, cost.cycles_worst, column, kFrameCycles / column});
+      const int st_column = cost.st.worst + st_caller;
+      budget.push_back(ColumnBudget{row.file, row.height, cost.cycles_worst, column,
+                                    kFrameCycles / column, cost.st.worst, st_column,
+                                    kFrameCycles / st_column});
     }
   }
   return budget;

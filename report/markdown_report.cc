@@ -18,19 +18,24 @@ void WriteBusCell(std::FILE* out, BusAccesses bus) {
   std::fprintf(out, " %d/%d |", bus.reads, bus.writes);
 }
 
+// `st_total`: the ST's cycles of the whole sequence, or -1 for a table without a total.
 void WriteCallerTable(std::FILE* out, const std::vector<CallerInstruction>& instructions,
-                      bool total) {
-  std::fprintf(out, "| instruction | for | cycles | bus r/w |\n|---|---|---:|---:|\n");
+                      int st_total) {
+  std::fprintf(out,
+               "| instruction | for | cycles | bus r/w | cycles, ST |\n|---|---|---:|---:|---:|\n");
   int cycles = 0;
   BusAccesses bus;
   for (const CallerInstruction& instruction : instructions) {
-    std::fprintf(out, "| `%s` | %s | %d | %d/%d |\n", instruction.text, instruction.role,
-                 instruction.cycles, instruction.bus.reads, instruction.bus.writes);
+    std::fprintf(out, "| `%s` | %s | %d | %d/%d | %d |\n", instruction.text, instruction.role,
+                 instruction.cycles, instruction.bus.reads, instruction.bus.writes,
+                 StCyclesOf(instruction));
     cycles += instruction.cycles;
     bus.reads += instruction.bus.reads;
     bus.writes += instruction.bus.writes;
   }
-  if (total) std::fprintf(out, "| total | | %d | %d/%d |\n", cycles, bus.reads, bus.writes);
+  if (st_total >= 0) {
+    std::fprintf(out, "| total | | %d | %d/%d | %d |\n", cycles, bus.reads, bus.writes, st_total);
+  }
 }
 
 void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
@@ -40,23 +45,52 @@ void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
                "\n## A frame's budget\n\n"
                "At %d MHz and %d frames a second a frame has %d clock cycles. Pixel columns of\n"
                "one height, each drawn through the first stub with the worst pattern and the\n"
-               "caller's %d cycles above, zero wait states:\n\n"
-               "| file | height | call, worst | column with its caller | columns per frame |\n"
-               "|---|---:|---:|---:|---:|\n",
-               kClockHz / 1000000, kFramesPerSecond, kFrameCycles, caller);
+               "caller's %d cycles above (%d on the ST), at zero wait states and on the ST:\n\n"
+               "| file | height | call, worst | column with its caller | columns per frame | "
+               "ST: call, worst | ST: column | ST: columns per frame |\n"
+               "|---|---:|---:|---:|---:|---:|---:|---:|\n",
+               kClockHz / 1000000, kFramesPerSecond, kFrameCycles, caller,
+               StColumnCallerCycles());
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
-    std::fprintf(out, "| %s | %d | %d | %d | %d |\n", row.file, row.height, row.call_cycles,
-                 row.column_cycles, row.columns_per_frame);
+    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n", row.file, row.height,
+                 row.call_cycles, row.column_cycles, row.columns_per_frame, row.st_call_cycles,
+                 row.st_column_cycles, row.st_columns_per_frame);
   }
   for (const ColumnBudget& row : budget) {
     if (std::string(row.file) != "opaque" || row.height != 64) continue;
     const int sprite = 32 * row.column_cycles;
+    const int st_sprite = 32 * row.st_column_cycles;
     std::fprintf(out,
                  "\nFor example, an opaque sprite 32 pixels wide drawn 64 rows tall is 32 such\n"
-                 "columns: %d cycles, %.1f%% of the frame. Whatever else the frame does (clearing,\n"
-                 "the display's own DMA, wait states) comes out of the same budget.\n",
-                 sprite, 100.0 * sprite / kFrameCycles);
+                 "columns: %d cycles, %.1f%% of the frame (on the ST %d cycles, %.1f%%). Whatever\n"
+                 "else the frame does (clearing, wait states, interrupts) comes out of the same\n"
+                 "budget. The ST's figures already hold what its video takes from the bus: it has\n"
+                 "the slots between the 68000's. A PAL ST's frame is a little longer, 160256\n"
+                 "cycles (313 lines of 512): at most one more column of each height.\n",
+                 sprite, 100.0 * sprite / kFrameCycles, st_sprite,
+                 100.0 * st_sprite / kFrameCycles);
+  }
+}
+
+// How often the zero-wait extremes' patterns are also the ST's, in cost.
+void WriteStExtremesNote(std::FILE* out, const std::vector<EntryCost>& costs) {
+  int rows = 0;
+  int other = 0;
+  for (const EntryCost& cost : costs) {
+    ++rows;
+    if (cost.st.at_best_bits != cost.st.best || cost.st.at_worst_bits != cost.st.worst) ++other;
+  }
+  if (other == 0) {
+    std::fprintf(out,
+                 "  Measured, the zero-wait extremes' patterns cost on the ST what its own\n"
+                 "  extremes do, on every one of the %d rows.\n",
+                 rows);
+  } else {
+    std::fprintf(out,
+                 "  On %d of the %d rows the zero-wait extremes' patterns cost on the ST other\n"
+                 "  than its own extremes (scaler-costs.csv has both).\n",
+                 other, rows);
   }
 }
 
@@ -68,10 +102,14 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "# What the scalers cost on the 68000\n\n"
                "Measured by running every jump-table entry of both generated files through both of\n"
                "its stubs on a 68000 CPU model and adding up the clock cycles of the instructions\n"
-               "executed (plain MC68000, zero wait states). A call's cycles run from the stub's\n"
-               "first instruction to the routine's `rts`; what the caller adds is counted apart,\n"
-               "below. The same figures for tools: [scaler-costs.csv](scaler-costs.csv); as a\n"
-               "chart: [scaler-costs.svg](scaler-costs.svg).\n\n"
+               "executed (plain MC68000, zero wait states), and by running them on an emulated\n"
+               "Atari ST (8 MHz), whose bus starts every access on a 4-clock boundary. A call's\n"
+               "cycles run from the stub's first instruction to the routine's `rts`; what the\n"
+               "caller adds is counted apart, below. The same figures for tools:\n"
+               "[scaler-costs.csv](scaler-costs.csv); as a chart:\n"
+               "[scaler-costs.svg](scaler-costs.svg). What the reference engine draws with them on\n"
+               "the ST, its test scene as the ST's screen shows it (4 times enlarged):\n"
+               "[reference-engine-st.png](reference-engine-st.png).\n\n"
                "- *all OR* / *all AND*: every source bit 1 / 0 (transparent: every mask bit 1).\n"
                "- *all skipped*: every mask bit 0 (transparent only).\n"
                "- *best* / *worst*: the fewest and most cycles over every bit pattern. Each run\n"
@@ -81,21 +119,39 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "  written word.\n"
                "- *bus r/w*: the call's bus cycles, word reads (instruction fetches included) and\n"
                "  word writes. Each takes 4 clocks; a wait state or a DMA slot lengthens each one,\n"
-               "  so a bus with w wait states adds w × (reads + writes) cycles to a call.\n\n"
-               "## Memory\n\n"
+               "  so a bus with w wait states adds w × (reads + writes) cycles to a call.\n"
+               "- *ST*: the same calls on an Atari ST, 8 MHz, measured on Hatari's cycle-exact\n"
+               "  emulation of a plain ST. The ST's 68000 shares the memory with the video in\n"
+               "  4-clock slots: every bus access starts on a multiple of 4 clocks, so idle clocks\n"
+               "  that leave an access off that boundary cost a wait of 2. That adds up instruction\n"
+               "  by instruction (a `bra.s`, the stub's `jmp`, a branch not taken after `btst`),\n"
+               "  not by rounding each instruction up. Every ST figure is also worked out from the\n"
+               "  path the 68000 model ran, each instruction's bus cycles in the MC68000's order on\n"
+               "  that bus, and the report is only written when both give the same on every call.\n"
+               "- *ST best* / *ST worst*: the extremes on the ST, found the same way: every path of\n"
+               "  a run ends with a bus access, so each run starts on a boundary and its time on\n"
+               "  the ST, too, depends on its own bit alone. They need not fall on the zero-wait\n"
+               "  extremes' patterns: alignment can make two paths of a run cost the same, or\n"
+               "  change which is dearer.\n");
+  WriteStExtremesNote(out, costs);
+  std::fprintf(out,
+               "\n## Memory\n\n"
                "| file | routines (bytes) | jump table (bytes) | total (bytes) |\n"
                "|---|---:|---:|---:|\n");
   for (const FileSize& size : sizes) {
     std::fprintf(out, "| %s | %d | %d | %d |\n", size.file.c_str(), size.routine_bytes,
                  size.table_bytes, size.routine_bytes + size.table_bytes);
   }
-  std::fprintf(out, "\n## The caller's side\n\nThe `jsr` to a stub, by its form:\n\n");
-  WriteCallerTable(out, JsrForms(), false);
+  std::fprintf(out,
+               "\n## The caller's side\n\n"
+               "The caller's cycles on the ST come from the bus model, the one that gives every\n"
+               "call's cycles on the ST above. The `jsr` to a stub, by its form:\n\n");
+  WriteCallerTable(out, JsrForms(), -1);
   std::fprintf(out,
                "\nAround the call, a pixel column of a one-bitplane sprite typically loads its\n"
                "registers like this (16 pixel columns share a strip of words, so the OR and AND\n"
                "words move on by one pixel after each):\n\n");
-  WriteCallerTable(out, ColumnCallSequence(), true);
+  WriteCallerTable(out, ColumnCallSequence(), StColumnCallerCycles());
   WriteFrameBudget(out, costs);
 
   std::string file;
@@ -105,8 +161,10 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
       std::fprintf(out,
                    "\n## The %s scalers\n\n"
                    "| entry height | stub | routine | code bytes | words | all OR | all AND | "
-                   "all skipped | best | worst | per row | bus r/w, all OR | bus r/w, worst |\n"
-                   "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n",
+                   "all skipped | best | worst | per row | bus r/w, all OR | bus r/w, worst | "
+                   "ST all OR | ST all AND | ST all skipped | ST best | ST worst |\n"
+                   "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+                   "---:|---:|---:|---:|---:|\n",
                    file.c_str());
     }
     std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
@@ -122,6 +180,11 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                                         : 0.0);
     WriteBusCell(out, cost.bus_all_or);
     WriteBusCell(out, cost.bus_worst);
+    WriteCell(out, cost.st.all_or);
+    WriteCell(out, cost.st.all_and);
+    WriteCell(out, cost.st.all_skipped);
+    WriteCell(out, cost.st.best);
+    WriteCell(out, cost.st.worst);
     std::fprintf(out, "\n");
   }
 }

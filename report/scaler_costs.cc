@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bus_sequence.h"
 #include "hex.h"
 #include "m68k_machine.h"
 #include "m68k_timing.h"
@@ -29,8 +30,10 @@ struct CycleCounter {
   uint32_t previous_address = 0;
   uint16_t previous_opcode = 0;
   int cycles = 0;
+  int st_clock = 0;
   BusAccesses bus;
   std::string unknown;  // the first instruction the timing table does not know
+  std::vector<PathStep>* path = nullptr;
 };
 
 void CountPrevious(CycleCounter* counter, uint32_t next_address) {
@@ -45,6 +48,14 @@ void CountPrevious(CycleCounter* counter, uint32_t next_address) {
   counter->cycles += cycles < 0 ? 0 : cycles;
   counter->bus.reads += timing.reads;
   counter->bus.writes += timing.writes;
+  const int st_start = counter->st_clock;
+  if (cycles >= 0) counter->st_clock = RunOnStBus(st_start, timing.bus);
+  if (counter->path != nullptr) {
+    counter->path->push_back(PathStep{counter->previous_address - kCodeAddress,
+                                      counter->previous_opcode,
+                                      IsConditionalShortBranch(counter->previous_opcode) && taken,
+                                      st_start, counter->st_clock});
+  }
 }
 
 // Bytes from a routine's label to the next routine's label or the table.
@@ -66,10 +77,25 @@ std::vector<SourceBits> ChoicesOfOneBit(bool masked, uint32_t bit) {
   return {{0, 0}, {bit, bit}, {0, bit}};
 }
 
-// Fewest and most cycles over every bit pattern. Each run tests one bit of its own, so a run's
-// path depends on that bit alone and a call's cost is a sum over runs: from a base pattern, the
-// change that each choice of one bit makes, on its own, adds up. The extremes take every bit's
-// cheapest or dearest choice; calling them confirms that the changes did add up.
+// The cheapest and dearest choice found so far, on one bus.
+struct Extremes {
+  int (*cycles)(const CallCost& cost);
+  int base = 0;
+  int predicted_fewest = 0;
+  int predicted_most = 0;
+  SourceBits cheapest{0, 0};
+  SourceBits dearest{0, 0};
+};
+
+int ZeroWaitCycles(const CallCost& cost) { return cost.cycles; }
+int StCyclesOf(const CallCost& cost) { return cost.st_cycles; }
+
+// Fewest and most cycles over every bit pattern, at zero wait states and on the ST's bus. Each
+// run tests one bit of its own, so a run's path depends on that bit alone, and so does its
+// time on either bus (every path of a run ends with a bus access, so the next run starts on a
+// 4-cycle boundary whatever it did): a call's cost is a sum over runs. From a base pattern, the
+// change that each choice of one bit makes, on its own, adds up; the extremes take every bit's
+// cheapest or dearest choice, and calling them confirms that the changes did add up.
 bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCost* cost,
                     std::string* error) {
   const SourceBits base{0, 0};
@@ -78,14 +104,14 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
     *error = base_cost.error;
     return false;
   }
-  SourceBits cheapest = base;
-  SourceBits dearest = base;
-  int predicted_fewest = base_cost.cycles;
-  int predicted_most = base_cost.cycles;
+  Extremes buses[2] = {{ZeroWaitCycles}, {StCyclesOf}};
+  for (Extremes& bus : buses) {
+    bus.base = bus.predicted_fewest = bus.predicted_most = bus.cycles(base_cost);
+  }
   for (int bit = 0; bit < 32; ++bit) {
     const uint32_t one = uint32_t{1} << bit;
-    int low = 0, high = 0;
-    SourceBits low_choice{0, 0}, high_choice{0, 0};
+    int low[2] = {0, 0}, high[2] = {0, 0};
+    SourceBits low_choice[2] = {}, high_choice[2] = {};
     for (const SourceBits& choice : ChoicesOfOneBit(scalers->loaded.file->masked, one)) {
       if (choice.colour == 0 && choice.mask == 0) continue;  // the base itself
       CallCost cost = MeasureCall(scalers, entry_height, stub,
@@ -94,31 +120,56 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
         *error = cost.error;
         return false;
       }
-      const int change = cost.cycles - base_cost.cycles;
-      if (change < low) low = change, low_choice = choice;
-      if (change > high) high = change, high_choice = choice;
+      for (int b = 0; b < 2; ++b) {
+        const int change = buses[b].cycles(cost) - buses[b].base;
+        if (change < low[b]) low[b] = change, low_choice[b] = choice;
+        if (change > high[b]) high[b] = change, high_choice[b] = choice;
+      }
     }
-    predicted_fewest += low;
-    predicted_most += high;
-    cheapest = {cheapest.colour | low_choice.colour, cheapest.mask | low_choice.mask};
-    dearest = {dearest.colour | high_choice.colour, dearest.mask | high_choice.mask};
+    for (int b = 0; b < 2; ++b) {
+      Extremes& bus = buses[b];
+      bus.predicted_fewest += low[b];
+      bus.predicted_most += high[b];
+      bus.cheapest = {bus.cheapest.colour | low_choice[b].colour,
+                      bus.cheapest.mask | low_choice[b].mask};
+      bus.dearest = {bus.dearest.colour | high_choice[b].colour,
+                     bus.dearest.mask | high_choice[b].mask};
+    }
   }
-  CallCost fewest_cost = MeasureCall(scalers, entry_height, stub, cheapest);
-  CallCost most_cost = MeasureCall(scalers, entry_height, stub, dearest);
-  if (!fewest_cost.ok || !most_cost.ok) {
-    *error = fewest_cost.ok ? most_cost.error : fewest_cost.error;
-    return false;
+  const Extremes& zero_wait = buses[0];
+  const Extremes& st = buses[1];
+  CallCost fewest_cost = MeasureCall(scalers, entry_height, stub, zero_wait.cheapest);
+  CallCost most_cost = MeasureCall(scalers, entry_height, stub, zero_wait.dearest);
+  CallCost st_fewest_cost = MeasureCall(scalers, entry_height, stub, st.cheapest);
+  CallCost st_most_cost = MeasureCall(scalers, entry_height, stub, st.dearest);
+  for (const CallCost* call : {&fewest_cost, &most_cost, &st_fewest_cost, &st_most_cost}) {
+    if (!call->ok) {
+      *error = call->error;
+      return false;
+    }
   }
-  if (fewest_cost.cycles != predicted_fewest || most_cost.cycles != predicted_most) {
+  const bool zero_wait_adds_up = fewest_cost.cycles == zero_wait.predicted_fewest &&
+                                 most_cost.cycles == zero_wait.predicted_most;
+  const bool st_adds_up = st_fewest_cost.st_cycles == st.predicted_fewest &&
+                          st_most_cost.st_cycles == st.predicted_most;
+  if (!zero_wait_adds_up || !st_adds_up) {
     *error = scalers->loaded.path + ", entry height " + std::to_string(entry_height) +
-             ": the runs' costs do not add up, so the extremes are not known";
+             ", stub " + std::to_string(stub) + ": the runs' costs do not add up " +
+             (zero_wait_adds_up ? "on the ST's bus" : "at zero wait states") +
+             ", so the extremes are not known";
     return false;
   }
   cost->cycles_best = fewest_cost.cycles;
   cost->cycles_worst = most_cost.cycles;
-  cost->best_bits = cheapest;
-  cost->worst_bits = dearest;
+  cost->best_bits = zero_wait.cheapest;
+  cost->worst_bits = zero_wait.dearest;
   cost->bus_worst = most_cost.bus;
+  cost->st_best_bits = st.cheapest;
+  cost->st_worst_bits = st.dearest;
+  cost->st_model.best = st_fewest_cost.st_cycles;
+  cost->st_model.worst = st_most_cost.st_cycles;
+  cost->st_model.at_best_bits = fewest_cost.st_cycles;
+  cost->st_model.at_worst_bits = most_cost.st_cycles;
   return true;
 }
 
@@ -145,9 +196,14 @@ void FreeScalers(LoadedScalers* scalers) {
   delete scalers;
 }
 
-CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits) {
+const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers) { return scalers->loaded; }
+
+CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits,
+                     std::vector<PathStep>* path) {
   CallCost cost;
   CycleCounter counter;
+  counter.path = path;
+  if (path != nullptr) path->clear();
   M68kCall call;
   call.entry = kCodeAddress + StubCodeOffset(scalers->loaded, entry_height, stub);
   call.max_instructions = kMaxInstructions;
@@ -181,6 +237,7 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
     }
   }
   cost.cycles = counter.cycles;
+  cost.st_cycles = counter.st_clock;
   cost.bus = counter.bus;
   cost.ok = true;
   return cost;
@@ -222,6 +279,9 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
       cost.cycles_all_or = all_or.cycles;
       cost.cycles_all_and = all_and.cycles;
       cost.cycles_all_skipped = file.masked ? skipped.cycles : -1;
+      cost.st_model.all_or = all_or.st_cycles;
+      cost.st_model.all_and = all_and.st_cycles;
+      cost.st_model.all_skipped = file.masked ? skipped.st_cycles : -1;
       cost.bus_all_or = all_or.bus;
       cost.bus_all_and = all_and.bus;
       if (file.masked) cost.bus_all_skipped = skipped.bus;

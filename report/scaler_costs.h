@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scaler_files.h"
 #include "scaler_tables.h"
 
 // The source bits a call is made with: colour (or source) bits in %d0, mask bits in %d3.
@@ -21,6 +22,18 @@ struct SourceBits {
 struct BusAccesses {
   int reads = 0;
   int writes = 0;
+};
+
+// Cycles of one entry and stub on the Atari ST (8 MHz, every bus access on a 4-cycle boundary),
+// for the patterns of the report. -1 where a pattern does not apply or was not measured.
+struct StCycles {
+  int all_or = -1;
+  int all_and = -1;
+  int all_skipped = -1;
+  int best = -1;   // the fewest over every pattern on the ST: EntryCost::st_best_bits
+  int worst = -1;  // the most: EntryCost::st_worst_bits
+  int at_best_bits = -1;   // the zero-wait extremes' patterns, EntryCost::best_bits and
+  int at_worst_bits = -1;  // worst_bits, on the ST
 };
 
 struct EntryCost {
@@ -39,6 +52,11 @@ struct EntryCost {
   int cycles_worst;  // over every source pattern
   SourceBits best_bits;   // a pattern that costs cycles_best
   SourceBits worst_bits;  // a pattern that costs cycles_worst
+  SourceBits st_best_bits;   // the same on the ST's bus, whose extremes can fall on other
+  SourceBits st_worst_bits;  // patterns: alignment adds its own cycles to some paths
+  StCycles st_model;  // the ST's cycles as the bus model gives them for the path the 68000
+                      // model ran (MeasureAllEntries)
+  StCycles st;        // measured on the emulated ST (MeasureOnSt)
   BusAccesses bus_all_or;
   BusAccesses bus_all_and;
   BusAccesses bus_all_skipped;  // zero in the opaque file
@@ -51,11 +69,23 @@ struct FileSize {
   int table_bytes;
 };
 
+// One instruction of a call's path, as the 68000 model ran it, and its clocks on the ST's bus as
+// the bus model gives them, from the stub's first instruction.
+struct PathStep {
+  uint32_t offset;  // in the file's code
+  uint16_t opcode;
+  bool taken;       // a conditional branch that was taken
+  int st_start;
+  int st_end;
+};
+
 // What one call cost.
 struct CallCost {
   bool ok = false;
   std::string error;  // why not
   int cycles = 0;     // stub and routine, the caller's jsr not included
+  int st_cycles = 0;  // the same path on the ST's bus: each instruction's bus cycles in order,
+                      // every access on a 4-cycle boundary
   BusAccesses bus;
   int words_written = 0;
 };
@@ -68,8 +98,12 @@ LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string&
 void FreeScalers(LoadedScalers* scalers);
 
 // Calls the entry of `entry_height` through stub 1 or 2 and counts the cycles of every
-// instruction executed.
-CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits);
+// instruction executed; with `path`, also lists them.
+CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits,
+                     std::vector<PathStep>* path = nullptr);
+
+// The file the scalers were loaded from.
+const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers);
 
 // Every entry through both stubs, with the patterns of EntryCost.
 bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, FileSize* size,

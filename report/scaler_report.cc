@@ -1,4 +1,6 @@
-// scaler_report: what every scaler costs on the 68000, written into a docs folder as
+// scaler_report: what every scaler costs on the 68000, at zero wait states and on an Atari ST
+// (measured on the emulated machine and checked against the bus model), written into a docs
+// folder as
 // scaler-costs.md (for reading), scaler-costs.csv (for tools) and scaler-costs.svg (a chart).
 //   scaler_report <opaque_scalers.c> <transparent_scalers.c> <docs folder>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "scaler_costs.h"
+#include "st_costs.h"
 
 namespace {
 
@@ -39,7 +42,8 @@ int main(int argc, char** argv) {
     std::string error;
     LoadedScalers* scalers = LoadScalers(*files[i], argv[1 + i], &error);
     FileSize size;
-    const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error);
+    const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
+                    MeasureOnSt(scalers, &costs, &error);
     FreeScalers(scalers);
     if (!ok) {
       std::fprintf(stderr, "scaler_report: %s\n", error.c_str());

@@ -1,6 +1,6 @@
 // The report for seeing the shape: the cycles of a call against the entry height, one panel per
-// file, the worst and the best pattern through the first stub, with marks where the view clips
-// (96) and at each file's largest usable height.
+// file, the worst and the best pattern through the first stub at zero wait states and the worst
+// on the Atari ST, with marks where the view clips (96) and at each file's largest usable height.
 #include <algorithm>
 
 #include "scaler_costs.h"
@@ -40,10 +40,13 @@ struct Series {
 
 int Worst(const EntryCost& cost) { return cost.cycles_worst; }
 int Best(const EntryCost& cost) { return cost.cycles_best; }
+int StWorst(const EntryCost& cost) { return cost.st.worst; }
 
+// The ST's worst in a colour of its own: it runs just above the zero-wait worst.
 const Series kSeries[] = {
     {"worst pattern", "#1f5fa8", "", Worst},
     {"best pattern", "#1f5fa8", "5,4", Best},
+    {"worst pattern, Atari ST", "#d0702a", "", StWorst},
 };
 
 double X(const Panel& panel, int height) {
@@ -110,14 +113,16 @@ void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>
 
 void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs) {
   int max_cycles = 1;
-  for (const EntryCost& cost : costs) max_cycles = std::max(max_cycles, cost.cycles_worst);
+  for (const EntryCost& cost : costs) {
+    for (const Series& series : kSeries) max_cycles = std::max(max_cycles, series.cycles(cost));
+  }
   max_cycles = (max_cycles + 199) / 200 * 200;  // round the axis up to a tick
   std::fprintf(out,
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
                "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"12\">\n"
                "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
                "<text x=\"%d\" y=\"22\" font-size=\"15\">68000 clock cycles of one call through "
-               "the first stub (stub and routine, zero wait states)</text>\n",
+               "the first stub (stub and routine): zero wait states and the Atari ST</text>\n",
                kWidth, kHeight, kWidth, kHeight, kLeft);
   // The legend, one entry per series.
   int legend_x = kLeft;
@@ -127,7 +132,7 @@ void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs) {
                  "%s%s%s/>\n<text x=\"%d\" y=\"44\">%s</text>\n",
                  legend_x, legend_x + 28, series.colour, *series.dash ? " stroke-dasharray=\"" : "",
                  series.dash, *series.dash ? "\"" : "", legend_x + 34, series.label);
-    legend_x += 160;
+    legend_x += 170;
   }
   std::fprintf(out,
                "<text transform=\"translate(18 %d) rotate(-90)\" text-anchor=\"middle\">clock "

@@ -8,6 +8,7 @@
 // 2 each (lsr's 6 idle, then the nop's access; the jmp's 2 idle).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,32 @@ TEST(StEntryCycles, TransparentCallsCostWhatTheirBusAccessesGive) {
               {{2, 1, ~0u, 0u, 52, "all skipped: 50, +2 jmp"},
                {2, 1, ~0u, ~0u, 80, "all OR: 76, +2 jmp, +2 bmi taken after tst"},
                {2, 1, 0u, ~0u, 84, "all AND: 78, +2 jmp, +2 each for bmi and bpl taken"}});
+}
+
+// Traced, each instruction's start: the stub's adda.w (12) and jmp (10, +2 waiting after its
+// idle cycles), then routine 4 with every row ORed: tst.l 4, bpl.s not taken 8, or.w 12, bra.s
+// 10 + 2, btst 10, beq.s not taken 8 + 2 (btst's 2 idle and its own 4 leave its fetch off the
+// boundary), or.w 12, rts 16.
+TEST(StEntryTrace, GivesWhereEachInstructionStartsAndWhen) {
+  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kOpaque);
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  StEntryCall call;
+  call.entry_height = 4;
+  call.d0 = ~0u;
+  std::vector<StStep> steps;
+  int cycles = 0;
+  std::string error;
+  ASSERT_TRUE(TraceEntryCall(loaded, call, &steps, &cycles, &error)) << error;
+  const int starts[] = {0, 12, 24, 28, 36, 48, 60, 70, 80, 92};
+  ASSERT_EQ(steps.size(), std::size(starts));
+  for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].clock, starts[i]) << i;
+  EXPECT_EQ(cycles, 108);
+  uint32_t routine = 0;
+  ASSERT_TRUE(RoutineCodeOffset(loaded, 4, &routine));
+  EXPECT_EQ(steps[0].offset, StubCodeOffset(loaded, 4, 1));
+  EXPECT_EQ(steps[1].offset, StubCodeOffset(loaded, 4, 1) + 4);
+  EXPECT_EQ(steps[2].offset, routine);
+  EXPECT_EQ(steps[3].offset, routine + 2);
 }
 
 }  // namespace

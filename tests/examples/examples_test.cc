@@ -260,31 +260,8 @@ struct FrameLayout {
   int passes;
 };
 
-// The test scene drawn by the geometry tables into a frame of `layout`, every pass cleared to
-// the background first and the words between passes left at zero.
 std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
-  std::vector<uint16_t> frame(layout.passes * layout.pass_stride, 0);
-  for (int p = 0; p < layout.passes; ++p) {
-    for (int row = 0; row < 48; ++row) frame[p * layout.pass_stride + row] = TEST_SCENE_BACKGROUND;
-  }
-  for (const ScenePlacement& placement : kTestScene) {
-    const ScalerKind kind = placement.transparent ? ScalerKind::kTransparent : ScalerKind::kOpaque;
-    const EntryGeometry entry = GeometryOfEntry(kind, placement.height);
-    const int shift = placement.stub == 2 ? entry.stubs[1].column_shift : 0;
-    // 32 source columns over height / 2 pixels, in 8.8 fixed point: (63 << 8) / height a pixel.
-    const uint16_t step = static_cast<uint16_t>((63 << 8) / placement.height);
-    uint16_t position = 0;
-    for (int i = 0; i < placement.height / 2; ++i, position = static_cast<uint16_t>(position + step)) {
-      const int pixel = placement.x + i;
-      if (pixel < 0 || pixel >= layout.passes * 16) continue;
-      const int column = position >> 8;
-      const uint16_t or_word = static_cast<uint16_t>(0x8000u >> (pixel & 15));
-      DrawByGeometry(entry, placement.stub, kTestSprite.colour[column] << shift,
-                     kTestSprite.mask[column] << shift, or_word, static_cast<uint16_t>(~or_word),
-                     &frame[(pixel >> 4) * layout.pass_stride]);
-    }
-  }
-  return frame;
+  return TestSceneByGeometry(layout.passes, layout.pass_stride);
 }
 
 TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {

@@ -1,5 +1,7 @@
 #include "geometry_drawing.h"
 
+#include "test_scene.h"
+
 namespace {
 
 bool RowOf(uint32_t bits, int row) { return ((bits >> (31 - row)) & 1u) != 0; }
@@ -25,4 +27,29 @@ int DrawByGeometry(const EntryGeometry& entry, int stub, uint32_t column, uint32
     for (int i = geometry.words - 1; i >= 0 && geometry.rows[i] == last_row; --i) --end;
   }
   return end;
+}
+
+std::vector<uint16_t> TestSceneByGeometry(int passes, int pass_stride) {
+  std::vector<uint16_t> frame(passes * pass_stride, 0);
+  for (int p = 0; p < passes; ++p) {
+    for (int row = 0; row < 48; ++row) frame[p * pass_stride + row] = TEST_SCENE_BACKGROUND;
+  }
+  for (const ScenePlacement& placement : kTestScene) {
+    const ScalerKind kind = placement.transparent ? ScalerKind::kTransparent : ScalerKind::kOpaque;
+    const EntryGeometry entry = GeometryOfEntry(kind, placement.height);
+    const int shift = placement.stub == 2 ? entry.stubs[1].column_shift : 0;
+    // 32 source columns over height / 2 pixels, in 8.8 fixed point: (63 << 8) / height a pixel.
+    const uint16_t step = static_cast<uint16_t>((63 << 8) / placement.height);
+    uint16_t position = 0;
+    for (int i = 0; i < placement.height / 2; ++i, position = static_cast<uint16_t>(position + step)) {
+      const int pixel = placement.x + i;
+      if (pixel < 0 || pixel >= passes * 16) continue;
+      const int column = position >> 8;
+      const uint16_t or_word = static_cast<uint16_t>(0x8000u >> (pixel & 15));
+      DrawByGeometry(entry, placement.stub, kTestSprite.colour[column] << shift,
+                     kTestSprite.mask[column] << shift, or_word, static_cast<uint16_t>(~or_word),
+                     &frame[(pixel >> 4) * pass_stride]);
+    }
+  }
+  return frame;
 }

@@ -5,9 +5,11 @@
 #include <ostream>
 #include <string>
 
+#include "bus_sequence.h"
 #include "m68k_assembler.h"
 #include "m68k_timing.h"
 
+// Compares what the manual's table gives; the bus sequence is checked against these below.
 // Found by argument-dependent lookup, so at the type's own (global) namespace; this file only.
 static bool operator==(const InstructionTiming& a, const InstructionTiming& b) {
   return a.cycles == b.cycles && a.reads == b.reads && a.writes == b.writes;
@@ -66,10 +68,41 @@ TEST(TimingTable, KnowsEveryInstructionTheScalersUse) {
     const auto opcode = static_cast<uint16_t>(code.data[0] << 8 | code.data[1]);
     EXPECT_EQ(TimingOf(opcode, true), c.taken) << c.text;
     EXPECT_EQ(TimingOf(opcode, false), c.not_taken) << c.text;
+    // The order of the bus cycles, given apart, holds the same cycles and accesses.
+    for (bool taken : {true, false}) {
+      const InstructionTiming timing = TimingOf(opcode, taken);
+      const BusSequenceCount count = CountBusSequence(timing.bus);
+      EXPECT_TRUE(count.ok) << c.text << ": " << (timing.bus ? timing.bus : "no sequence");
+      EXPECT_EQ(count.cycles, timing.cycles) << c.text << ": " << timing.bus;
+      EXPECT_EQ(count.reads, timing.reads) << c.text << ": " << timing.bus;
+      EXPECT_EQ(count.writes, timing.writes) << c.text << ": " << timing.bus;
+      EXPECT_NE(timing.form, nullptr) << c.text;
+    }
   }
   // Instructions the scalers never contain are not given a time of their own.
   for (uint16_t other : {0x3200 /* move.w %d0,%d1 */, 0x4e73 /* rte */, 0x8240 /* or.w %d0,%d1 */}) {
     EXPECT_EQ(InstructionCycles(other, false), -1) << other;
+  }
+}
+
+// On the ST's bus an access waits for the next multiple of 4 clocks; idle clocks do not.
+TEST(StBus, StartsEveryAccessOnAMultipleOfFour) {
+  struct Case {
+    int start;
+    const char* sequence;
+    int end;  // -1: malformed
+  };
+  const Case cases[] = {
+      {0, "np", 4},          {2, "np", 8},           {0, "nr np nw", 12},
+      {0, "n np np", 12},    {2, "n np np", 12},     {0, "np np n", 10},
+      {0, "nn np", 8},       {2, "nn np", 12},       {0, "np nn n", 10},
+      {10, "nn np", 20},     {10, "n np np", 20},    {0, "nU nu np np", 16},
+      {0, "", 0},            {0, "np  np", 8},       {0, "nx", -1},
+      {0, "p", -1},          {0, "npnp", -1},        {0, "nnn", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunOnStBus(c.start, c.sequence), c.end) << c.start << " \"" << c.sequence << "\"";
+    EXPECT_EQ(CountBusSequence(c.sequence).ok, c.end >= 0) << c.sequence;
   }
 }
 

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "m68k_assembler.h"
 #include "m68k_timing.h"
 #include "run_program.h"
+#include "bus_sequence.h"
+#include "frame_budget.h"
 #include "scaler_costs.h"
+#include "st_costs.h"
 #include "test_support.h"
 
 namespace {
@@ -38,6 +42,7 @@ struct CallCase {
   int stub;
   SourceBits bits;  // colour, mask
   int cycles;
+  int st_cycles;
   int words;
   int reads = -1;  // bus reads and writes where counted by hand; -1 where not
   int writes = -1;
@@ -54,24 +59,33 @@ struct CallCase {
 // Entry 100, stub 2: lsr.l #1 10 + nop 4 + jmp 10, then routine 100's 30 runs: 28 btst (10) and
 // 2 tst (bits 15 and 7, 4), 48 rows; all OR adds 30 × 8 + 29 bra.s × 10 + rts, all AND 30 × 10
 // + rts.
+// On the ST's bus, 2 more for each access that idle cycles leave off a 4-cycle boundary: the
+// stub's jmp and every bra.s (2 idle before the fetch), a branch taken after tst (tst ends on the
+// boundary, the branch idles 2), a branch not taken after btst (2 + 4 idle), the stub's lsr.l #1
+// (6 idle before the nop's fetch); not a branch taken after btst (2 + 2) or not taken after tst.
 TEST(MeasureCall, MatchesCountsWorkedOutByHand) {
   Scalers& scalers = Loaded();
   ASSERT_TRUE(scalers.transparent != nullptr) << scalers.error;
   const CallCase cases[] = {
-      {false, 2, 1, {~0u, 0}, 22 + 4 + 8 + 12 + 16, 1, 2 + 2 + 1 + 1 + 2 + 4, 1},
-      {false, 2, 1, {0, 0}, 22 + 4 + 10 + 12 + 16, 1, 2 + 2 + 1 + 2 + 2 + 4, 1},
-      {false, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 12 + 16), 2,
+      {false, 2, 1, {~0u, 0}, 22 + 4 + 8 + 12 + 16, 62 + 2, 1, 2 + 2 + 1 + 1 + 2 + 4, 1},
+      {false, 2, 1, {0, 0}, 22 + 4 + 10 + 12 + 16, 64 + 2 + 2, 1, 2 + 2 + 1 + 2 + 2 + 4, 1},
+      {false, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 12 + 16), 102 + 2 + 2 + 2, 2,
        4 + (1 + 1 + 2 + 2) + (2 + 1 + 2 + 4), 2},
-      {false, 4, 1, {0, 0}, 22 + (4 + 10 + 12) + (10 + 10 + 12 + 16), 2,
+      {false, 4, 1, {0, 0}, 22 + (4 + 10 + 12) + (10 + 10 + 12 + 16), 96 + 2 + 2, 2,
        4 + (1 + 2 + 2) + (2 + 2 + 2 + 4), 2},
-      {false, 100, 2, {~0u, 0}, 24 + 288 + 30 * 8 + 48 * 12 + 29 * 10 + 16, 48},
-      {false, 100, 2, {0, 0}, 24 + 288 + 30 * 10 + 48 * 12 + 16, 48},
-      {true, 2, 1, {~0u, 0}, 22 + 4 + 8 + 16, 0, 4 + 1 + 1 + 4, 0},
-      {true, 2, 1, {~0u, ~0u}, 22 + 4 + 10 + 4 + 8 + 12 + 16, 1, 4 + 1 + 2 + 1 + 1 + 2 + 4, 1},
-      {true, 2, 1, {0, ~0u}, 22 + 4 + 10 + 4 + 10 + 12 + 16, 1, 4 + 1 + 2 + 1 + 2 + 2 + 4, 1},
-      {true, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 16), 0},
-      {true, 4, 1, {~0u, ~0u}, 22 + (4 + 10 + 4 + 8 + 12 + 10) + (10 + 10 + 10 + 8 + 12 + 16), 2},
-      {true, 4, 1, {0, ~0u}, 22 + (4 + 10 + 4 + 10 + 12) + (10 + 10 + 10 + 10 + 12 + 16), 2},
+      {false, 100, 2, {~0u, 0}, 24 + 288 + 30 * 8 + 48 * 12 + 29 * 10 + 16,
+       1434 + 2 + 2 + 29 * 2 + 28 * 2, 48},
+      {false, 100, 2, {0, 0}, 24 + 288 + 30 * 10 + 48 * 12 + 16, 1204 + 2 + 2 + 2 * 2, 48},
+      {true, 2, 1, {~0u, 0}, 22 + 4 + 8 + 16, 50 + 2, 0, 4 + 1 + 1 + 4, 0},
+      {true, 2, 1, {~0u, ~0u}, 22 + 4 + 10 + 4 + 8 + 12 + 16, 76 + 2 + 2, 1,
+       4 + 1 + 2 + 1 + 1 + 2 + 4, 1},
+      {true, 2, 1, {0, ~0u}, 22 + 4 + 10 + 4 + 10 + 12 + 16, 78 + 2 + 2 + 2, 1,
+       4 + 1 + 2 + 1 + 2 + 2 + 4, 1},
+      {true, 4, 1, {~0u, 0}, 22 + (4 + 8 + 12 + 10) + (10 + 8 + 16), 90 + 2 + 2 + 2, 0},
+      {true, 4, 1, {~0u, ~0u}, 22 + (4 + 10 + 4 + 8 + 12 + 10) + (10 + 10 + 10 + 8 + 12 + 16),
+       136 + 2 + 2 + 2 + 2, 2},
+      {true, 4, 1, {0, ~0u}, 22 + (4 + 10 + 4 + 10 + 12) + (10 + 10 + 10 + 10 + 12 + 16),
+       130 + 2 + 2 + 2, 2},
   };
   for (const CallCase& c : cases) {
     CallCost cost = MeasureCall(c.transparent ? scalers.transparent : scalers.opaque,
@@ -79,12 +93,85 @@ TEST(MeasureCall, MatchesCountsWorkedOutByHand) {
     ASSERT_TRUE(cost.ok) << cost.error;
     EXPECT_EQ(cost.cycles, c.cycles) << (c.transparent ? "transparent" : "opaque") << " entry "
                                      << c.entry_height << " stub " << c.stub;
+    EXPECT_EQ(cost.st_cycles, c.st_cycles) << (c.transparent ? "transparent" : "opaque")
+                                           << " entry " << c.entry_height << " stub " << c.stub
+                                           << " on the ST's bus";
     EXPECT_EQ(cost.words_written, c.words) << c.entry_height;
     if (c.reads >= 0) {
       EXPECT_EQ(cost.bus.reads, c.reads) << c.entry_height << " reads";
       EXPECT_EQ(cost.bus.writes, c.writes) << c.entry_height << " writes";
     }
   }
+}
+
+// The words that say where the bus model and the ST part, from the model's own path of opaque
+// 4 through stub 1 with every row ORed (adda.w, jmp, tst.l, bpl.s, or.w, bra.s, btst, beq.s,
+// or.w, rts) and a trace of the ST made from it, agreeing or changed as a faulty model or file
+// would change it.
+TEST(WherePathsPart, NamesTheInstructionWhereTheModelAndTheStPart) {
+  Scalers& scalers = Loaded();
+  ASSERT_TRUE(scalers.opaque != nullptr) << scalers.error;
+  std::vector<PathStep> path;
+  const CallCost cost = MeasureCall(scalers.opaque, 4, 1, {~0u, 0}, &path);
+  ASSERT_TRUE(cost.ok) << cost.error;
+  ASSERT_EQ(path.size(), 10u);
+  std::vector<StStep> agreeing;
+  for (const PathStep& step : path) agreeing.push_back(StStep{step.offset, step.st_start});
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<StStep>*, int*)> change;
+    std::vector<std::string> said;  // all in the words; none for agreement
+  };
+  const Case cases[] = {
+      {"agreeing", [](std::vector<StStep>*, int*) {}, {}},
+      {"bra.s 2 longer on the ST",
+       [](std::vector<StStep>* st, int* cycles) {
+         for (std::size_t i = 6; i < st->size(); ++i) (*st)[i].clock += 2;
+         *cycles += 2;
+       },
+       {"they part at bra.s", "from clock 48 to 60, the ST from 48 to 62"}},
+      {"the rts longer on the ST", [](std::vector<StStep>*, int* cycles) { *cycles += 4; },
+       {"they part at rts", "to 108, the ST from 92 to 112"}},
+      {"the beq.s taken on the ST",
+       [&](std::vector<StStep>* st, int*) { (*st)[8].offset = path[9].offset; },
+       {"the paths part after bcc.s, not taken", "the ST goes on at"}},
+      {"the ST back after the first run",
+       [](std::vector<StStep>* st, int*) { st->resize(5); },
+       {"the paths part after or.w", "the ST returns"}},
+  };
+  const LoadedScalerFile& loaded = LoadedFileOf(scalers.opaque);
+  for (const Case& c : cases) {
+    std::vector<StStep> st = agreeing;
+    int cycles = cost.st_cycles;
+    c.change(&st, &cycles);
+    const std::string words = WherePathsPart(loaded, path, cost.st_cycles, st, cycles);
+    EXPECT_EQ(words.empty(), c.said.empty()) << c.what << ": " << words;
+    for (const std::string& part : c.said) {
+      EXPECT_NE(words.find(part), std::string::npos) << c.what << ": " << words;
+    }
+  }
+}
+
+// The caller's instructions: each bus sequence holds the manual's cycles and accesses, and on
+// the ST a jsr waits 2 after idle cycles (d16(%pc): 2 idle; d8(%aN,%dM): 6) but not after
+// none (jsr (%aN), absolute: fetches first). The column's sequence loses nothing either: ror.w
+// #1 ends with 4 idle cycles, which the next access needs no wait after.
+TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
+  for (const auto* table : {&JsrForms(), &ColumnCallSequence()}) {
+    for (const CallerInstruction& instruction : *table) {
+      const BusSequenceCount count = CountBusSequence(instruction.bus_cycles);
+      EXPECT_TRUE(count.ok) << instruction.text;
+      EXPECT_EQ(count.cycles, instruction.cycles) << instruction.text;
+      EXPECT_EQ(count.reads, instruction.bus.reads) << instruction.text;
+      EXPECT_EQ(count.writes, instruction.bus.writes) << instruction.text;
+    }
+  }
+  const int st_jsr[] = {16, 20, 20, 24};
+  ASSERT_EQ(JsrForms().size(), std::size(st_jsr));
+  for (std::size_t i = 0; i < JsrForms().size(); ++i) {
+    EXPECT_EQ(StCyclesOf(JsrForms()[i]), st_jsr[i]) << JsrForms()[i].text;
+  }
+  EXPECT_EQ(StColumnCallerCycles(), 12 + 4 + 16 + 8 + 8);
 }
 
 // The whole report, measured once for the tests below.
@@ -104,7 +191,10 @@ const Report& MeasuredReport() {
         return r;
       }
       FileSize size;
-      if (!MeasureAllEntries(file, &r.costs, &size, &r.error)) return r;
+      if (!MeasureAllEntries(file, &r.costs, &size, &r.error) ||
+          !MeasureOnSt(file, &r.costs, &r.error)) {
+        return r;
+      }
       r.sizes.push_back(size);
     }
     return r;
@@ -137,6 +227,19 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
   for (const EntryCost& cost : report.costs) {
     EXPECT_LE(cost.cycles_best, std::min(cost.cycles_all_or, cost.cycles_all_and)) << cost.entry_height;
     EXPECT_GE(cost.cycles_worst, std::max(cost.cycles_all_or, cost.cycles_all_and)) << cost.entry_height;
+    // Measured on the ST: its own extremes bound every pattern it ran, and the ST is never
+    // quicker than zero wait states.
+    const StCycles& st = cost.st;
+    const int st_ran[] = {st.all_or, st.all_and, st.at_best_bits, st.at_worst_bits};
+    for (int cycles : st_ran) {
+      EXPECT_LE(st.best, cycles) << cost.file << " " << cost.entry_height << "/" << cost.stub;
+      EXPECT_GE(st.worst, cycles) << cost.file << " " << cost.entry_height << "/" << cost.stub;
+    }
+    EXPECT_GE(st.all_or, cost.cycles_all_or) << cost.entry_height;
+    EXPECT_GE(st.all_and, cost.cycles_all_and) << cost.entry_height;
+    EXPECT_GE(st.best, cost.cycles_best) << cost.entry_height;
+    EXPECT_GE(st.worst, cost.cycles_worst) << cost.entry_height;
+    EXPECT_EQ(st.all_skipped >= 0, cost.file == "transparent") << cost.entry_height;
   }
   // Shared routines: entry 112 runs routine 110, whose code is counted once per routine.
   const EntryCost* opaque112 = Find(report, "opaque", 112, 2);

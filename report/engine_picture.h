@@ -1,0 +1,18 @@
+// The picture of the reference engine's test scene as the ST's screen shows it: the scene's
+// part of the screen with a margin around it, each pixel enlarged to a square of kPictureScale,
+// set bits black as on the ST's monochrome monitor.
+#ifndef KORRIN_REPORT_ENGINE_PICTURE_H
+#define KORRIN_REPORT_ENGINE_PICTURE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "png_image.h"
+
+constexpr int kPictureScale = 4;
+constexpr int kPictureMargin = 16;  // screen pixels around the scene
+
+// `screen`: ST_SCREEN_WORDS words (st_frame.h).
+GreyImage PictureOfScene(const std::vector<uint16_t>& screen);
+
+#endif  // KORRIN_REPORT_ENGINE_PICTURE_H
