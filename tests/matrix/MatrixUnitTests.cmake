@@ -6,7 +6,7 @@
 # was most of a configuration's compile time. The x87 cross-check's reference values are the
 # hardware's own long double arithmetic, which rounds the same at every optimisation level.
 #
-# Every one of those sources includes gtest.h, whose parse is most of what is left: it is parsed
-# once, into a precompiled header.
+# Every one of those sources includes gtest.h, whose parse is most of what is left: they are
+# compiled as one translation unit, which parses it once.
 target_compile_options(korrin_unit_tests PRIVATE -O0)
-target_precompile_headers(korrin_unit_tests PRIVATE <gtest/gtest.h>)
+set_target_properties(korrin_unit_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)

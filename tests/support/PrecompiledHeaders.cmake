@@ -1,7 +1,10 @@
 # Parsing gtest.h is most of the compile time of a test source, and every test program parses
 # it again in each of its sources. korrin_precompile_gtest(<directory>) parses it once, into one
 # precompiled header shared by every source under <directory> that includes it, in every target
-# there that links GoogleTest.
+# there that links GoogleTest. Those sources, the test bodies, are compiled without
+# optimisation, which was most of what was left of their compile time: they only drive the code
+# under test and compare results. The code under test and the checking libraries the tests call
+# (the harness, the expected effects, the mutation batches) keep the build's optimisation.
 #
 # The sources that do not include gtest.h are left as they are, so the header cannot hide a
 # missing include from them. With GCC, a target whose flags do not fit the shared header
@@ -17,6 +20,7 @@ function(korrin_precompile_gtest directory)
        CONTENT "// Owns the precompiled gtest.h of the test programs.\n")
   add_library(${owner} OBJECT "${CMAKE_CURRENT_BINARY_DIR}/precompiled_gtest.cc")
   target_link_libraries(${owner} PRIVATE GTest::gtest)
+  target_compile_options(${owner} PRIVATE -O0)
   target_precompile_headers(${owner} PRIVATE <gtest/gtest.h>)
 
   korrin_test_programs(programs "${directory}")
@@ -29,6 +33,9 @@ function(korrin_precompile_gtest directory)
       if(NOT includes)
         set_source_files_properties("${path}" TARGET_DIRECTORY ${program}
                                     PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      else()
+        set_source_files_properties("${path}" TARGET_DIRECTORY ${program}
+                                    PROPERTIES COMPILE_OPTIONS -O0)
       endif()
     endforeach()
     target_precompile_headers(${program} REUSE_FROM ${owner})
@@ -54,6 +61,55 @@ function(korrin_test_programs variable directory)
   get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
   foreach(subdirectory IN LISTS subdirectories)
     korrin_test_programs(below "${subdirectory}")
+    list(APPEND found ${below})
+  endforeach()
+  set(${variable} ${found} PARENT_SCOPE)
+endfunction()
+
+# The harness and checking libraries (the m68k model, the ST machine, the report, the expected
+# effects) parse much the same standard headers in each of their sources. korrin_precompile_std
+# (<directory>...) parses them once, at the build's own optimisation, for every static or object
+# library under the directories. A source there that forgets one of these includes still builds
+# with GCC, but not with other compilers, which use no precompiled header at all.
+function(korrin_precompile_std)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(owner korrin_precompiled_std)
+  file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/precompiled_std.cc"
+       CONTENT "// Owns the precompiled standard headers of the checking libraries.\n")
+  add_library(${owner} OBJECT "${CMAKE_CURRENT_BINARY_DIR}/precompiled_std.cc")
+  target_compile_features(${owner} PRIVATE cxx_std_17)
+  target_precompile_headers(${owner} PRIVATE
+    <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <random>
+    <sstream> <string> <vector>)
+  foreach(directory IN LISTS ARGN)
+    korrin_libraries(libraries "${directory}")
+    foreach(library IN LISTS libraries)
+      target_precompile_headers(${library} REUSE_FROM ${owner})
+      target_compile_options(${library} PRIVATE -Wno-error=invalid-pch)
+    endforeach()
+  endforeach()
+endfunction()
+
+# korrin_libraries(<variable> <directory>): the static and object libraries of C++ under
+# <directory> (and its subdirectories) that have no precompiled header of their own.
+function(korrin_libraries variable directory)
+  set(found "")
+  get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(sources ${target} SOURCES)
+    if(type MATCHES "^(STATIC|OBJECT)_LIBRARY$" AND sources MATCHES "\\.cc(;|$)"
+       AND NOT own_headers AND NOT reused AND NOT target MATCHES "^korrin_precompiled_")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    korrin_libraries(below "${subdirectory}")
     list(APPEND found ${below})
   endforeach()
   set(${variable} ${found} PARENT_SCOPE)
