@@ -1,6 +1,7 @@
 #include "scaler_files.h"
 
 #include "run_program.h"
+#include "scaler_readers.h"
 
 LoadedScalerFile LoadScalerFile(const ScalerFileDescription& file, const std::string& path) {
   std::string source;

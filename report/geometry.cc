@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "scale_walk.h"
+#include "scaler_readers.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "m68k_machine.h"
 #include "m68k_timing.h"
 #include "scaler_files.h"
+#include "scaler_readers.h"
 
 struct LoadedScalers {
   LoadedScalerFile loaded;

@@ -5,7 +5,6 @@
 #define KORRIN_GENERATORS_CORE_SCALE_WALK_H
 
 #include <cstdint>
-#include <vector>
 
 #include "exact_arith.h"
 
@@ -35,16 +34,6 @@ ScaleWalk StartScaleWalk(int height);
 
 // Fills `run` with the next run and returns true, or returns false when the walk has ended.
 bool NextScaleRun(ScaleWalk& walk, ScaleRun& run);
-
-// Every run of one height's walk, in order. Inline, for the readers: the programs themselves
-// take the runs one by one and use the C library only (text_out.h).
-inline std::vector<ScaleRun> ScaleRunsOf(int height) {
-  std::vector<ScaleRun> runs;
-  ScaleWalk walk = StartScaleWalk(height);
-  ScaleRun run{};
-  while (NextScaleRun(walk, run)) runs.push_back(run);
-  return runs;
-}
 
 // How many source rows a height above VIEW_ROWS loses at the top; zero or negative below.
 int16_t ClipShift(int height);

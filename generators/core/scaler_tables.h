@@ -5,7 +5,6 @@
 #define KORRIN_GENERATORS_CORE_SCALER_TABLES_H
 
 #include <cstddef>
-#include <string>
 
 enum class ScalerKind { kOpaque, kTransparent };
 
@@ -42,12 +41,6 @@ int StubOffset(int entry_height, int stub);
 // A routine's label, "__scale046" or "__tr_scale118", into `label` (at least 16 bytes).
 void FormatRoutineLabel(char* label, std::size_t size, const ScalerFileDescription& file,
                         int routine_height);
-
-inline std::string RoutineLabel(const ScalerFileDescription& file, int routine_height) {
-  char label[32];
-  FormatRoutineLabel(label, sizeof label, file, routine_height);
-  return label;
-}
 
 // The first stub: routines up to VIEW_ROWS tall start their pass further on.
 struct FirstStub {

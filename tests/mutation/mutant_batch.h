@@ -16,6 +16,7 @@
 #include "asm_listing.h"
 #include "mutation_kinds.h"
 #include "scaler_calls.h"
+#include "scaler_readers.h"
 
 struct Mutant {
   std::string kind;     // the kind's name, for messages

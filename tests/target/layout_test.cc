@@ -8,6 +8,7 @@
 
 #include "entry_layout.h"
 #include "expected_effect.h"
+#include "scaler_readers.h"
 #include "target_files.h"
 
 namespace {

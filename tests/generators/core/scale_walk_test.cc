@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scaler_readers.h"
+
 namespace {
 
 std::string LengthsOf(const std::vector<ScaleRun>& runs) {

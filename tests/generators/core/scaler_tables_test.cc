@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "scale_walk.h"
+#include "scaler_readers.h"
 
 namespace {
 
