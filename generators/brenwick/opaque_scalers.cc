@@ -58,20 +58,10 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
     const int label = GetNextLabelNr(labels);
     WriteRunTest(out, run, label, kSourceTest);
     WriteOrBlock(out, run.write_count);
-    if (run.continues) {
-      PutLiteral(out, "bra.s ");
-      PutRunLabel(out, "___c", label);
-      PutChar(out, '\n');
-    } else {
-      PutLiteral(out, "rts\n");
-    }
-    PutRunLabel(out, "___a", label);
-    PutLiteral(out, ":\n");
+    WriteRunEnd(out, run, "bra.s ", "___c", label);
+    WriteRunLabelLine(out, "___a", label);
     WriteAndBlock(out, run.write_count);
-    if (run.continues) {
-      PutRunLabel(out, "___c", label);
-      PutLiteral(out, ":\n");
-    }
+    if (run.continues) WriteRunLabelLine(out, "___c", label);
   }
   PutLiteral(out, "rts\n");
 }

@@ -32,6 +32,22 @@ void PutRunLabel(TextOut& out, const char* prefix, int label) {
   PutHex4(out, static_cast<unsigned>(label));
 }
 
+void WriteRunLabelLine(TextOut& out, const char* prefix, int label) {
+  PutRunLabel(out, prefix, label);
+  PutLiteral(out, ":\n");
+}
+
+void WriteRunEnd(TextOut& out, const ScaleRun& run, const char* branch,
+                 const char* continue_prefix, int label) {
+  if (run.continues) {
+    PutText(out, branch);
+    PutRunLabel(out, continue_prefix, label);
+    PutChar(out, '\n');
+  } else {
+    PutLiteral(out, "rts\n");
+  }
+}
+
 void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test) {
   const char* branch = test.tst_branch;
   // The range first, then the three sign bits. Out of range, the line names the bit, not the

@@ -24,6 +24,14 @@ void WriteScalerFileBody(TextOut& out, const ScalerFileDescription& file,
 // A run's local label: the prefix and the run's label number in four hexadecimal digits.
 void PutRunLabel(TextOut& out, const char* prefix, int label);
 
+// The line that defines a run's local label: "___a0001:".
+void WriteRunLabelLine(TextOut& out, const char* prefix, int label);
+
+// Where a path through a run goes on: `branch` to the run's continue label (prefix
+// `continue_prefix`), or back to the caller with rts after the last run.
+void WriteRunEnd(TextOut& out, const ScaleRun& run, const char* branch,
+                 const char* continue_prefix, int label);
+
 // How one test of a run's bit is written: the register that holds the bits, the branch after a
 // tst (which sets N from the bit) and after a btst (which sets Z to the bit's inverse), and the
 // label it branches to, which is this prefix and the run's label number.

@@ -13,17 +13,6 @@ constexpr RunTest kMaskTest{"%d3", "bmi.s", "bne.s", "___drtr"};
 // The colour test goes to the AND label when the colour bit in %d0 is 0.
 constexpr RunTest kColourTest{"%d0", "bpl.s", "beq.s", "___atr"};
 
-// Where a run goes on: to its continue label, or back to the caller after the last run.
-void PutRunEnd(TextOut& out, const ScaleRun& run, const char* branch, int label) {
-  if (run.continues) {
-    PutText(out, branch);
-    PutRunLabel(out, "___ctr", label);
-    PutChar(out, '\n');
-  } else {
-    PutLiteral(out, "rts\n");
-  }
-}
-
 }  // namespace
 
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
@@ -40,19 +29,14 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
       PutLiteral(out, ",%a0\n");
     }
     // The skip branch has two blanks after bra.s, the OR branch one: both are the defined text.
-    PutRunEnd(out, run, "bra.s  ", label);
-    PutRunLabel(out, "___drtr", label);
-    PutLiteral(out, ":\n");
+    WriteRunEnd(out, run, "bra.s  ", "___ctr", label);
+    WriteRunLabelLine(out, "___drtr", label);
     WriteRunTest(out, run, label, kColourTest);
     WriteOrBlock(out, run.write_count);
-    PutRunEnd(out, run, "bra.s ", label);
-    PutRunLabel(out, "___atr", label);
-    PutLiteral(out, ":\n");
+    WriteRunEnd(out, run, "bra.s ", "___ctr", label);
+    WriteRunLabelLine(out, "___atr", label);
     WriteAndBlock(out, run.write_count);
-    if (run.continues) {
-      PutRunLabel(out, "___ctr", label);
-      PutLiteral(out, ":\n");
-    }
+    if (run.continues) WriteRunLabelLine(out, "___ctr", label);
   }
   PutLiteral(out, "rts\n");
 }
