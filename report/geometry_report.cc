@@ -4,26 +4,7 @@
 #include <vector>
 
 #include "geometry.h"
-
-namespace {
-
-using GeometryWriter = void (*)(std::FILE*, const std::vector<EntryGeometry>&);
-
-bool WriteGeometryFile(const char* path, GeometryWriter write,
-                       const std::vector<EntryGeometry>& entries) {
-  std::FILE* out = std::fopen(path, "w");
-  if (out == nullptr) {
-    std::perror(path);
-    return false;
-  }
-  write(out, entries);
-  bool failed = std::ferror(out) != 0;
-  if (std::fclose(out) != 0) failed = true;
-  if (failed) std::fprintf(stderr, "geometry_report: write error on %s\n", path);
-  return !failed;
-}
-
-}  // namespace
+#include "report_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -32,9 +13,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<EntryGeometry> entries = GeometryOfAllEntries();
+  using GeometryWriter = void (*)(std::FILE*, const std::vector<EntryGeometry>&);
   const GeometryWriter writers[] = {WriteGeometryMarkdown, WriteGeometryCsv, WriteGeometryHeader};
   for (int i = 0; i < 3; ++i) {
-    if (!WriteGeometryFile(argv[1 + i], writers[i], entries)) return 1;
+    const GeometryWriter write = writers[i];
+    if (!WriteReportFile("geometry_report", argv[1 + i],
+                         [&](std::FILE* out) { write(out, entries); })) {
+      return 1;
+    }
   }
   return 0;
 }

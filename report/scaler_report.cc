@@ -1,33 +1,15 @@
 // scaler_report: what every scaler costs on the 68000, at zero wait states and on an Atari ST
 // (measured on the emulated machine and checked against the bus model), written into a docs
-// folder as
-// scaler-costs.md (for reading), scaler-costs.csv (for tools) and scaler-costs.svg (a chart).
+// folder as scaler-costs.md (for reading), scaler-costs.csv (for tools) and scaler-costs.svg
+// (a chart).
 //   scaler_report <opaque_scalers.c> <transparent_scalers.c> <docs folder>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "report_file.h"
 #include "scaler_costs.h"
 #include "st_costs.h"
-
-namespace {
-
-// Writes one file through `write`; a failed open or write is reported and fails the run.
-bool WriteReportFile(const std::string& path, const std::function<void(std::FILE*)>& write) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (out == nullptr) {
-    std::perror(path.c_str());
-    return false;
-  }
-  write(out);
-  bool failed = std::ferror(out) != 0;
-  if (std::fclose(out) != 0) failed = true;
-  if (failed) std::fprintf(stderr, "scaler_report: write error on %s\n", path.c_str());
-  return !failed;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -53,10 +35,10 @@ int main(int argc, char** argv) {
   }
   const std::string docs = argv[3];
   const bool ok =
-      WriteReportFile(docs + "/scaler-costs.md",
+      WriteReportFile("scaler_report", docs + "/scaler-costs.md",
                       [&](std::FILE* out) { WriteMarkdownReport(out, costs, sizes); }) &&
-      WriteReportFile(docs + "/scaler-costs.csv",
+      WriteReportFile("scaler_report", docs + "/scaler-costs.csv",
                       [&](std::FILE* out) { WriteCsvReport(out, costs); }) &&
-      WriteReportFile(docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); });
+      WriteReportFile("scaler_report", docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); });
   return ok ? 0 : 1;
 }
