@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -137,4 +138,10 @@ std::string DescribeOutcome(const HatariSession& session, const HatariOutcome& o
     text << "-> exit status " << outcome.exit_status;
   }
   return text.str();
+}
+
+std::string DebuggerHex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "$%x", static_cast<unsigned>(value));
+  return text;
 }

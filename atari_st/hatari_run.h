@@ -5,6 +5,7 @@
 #ifndef KORRIN_ATARI_ST_HATARI_RUN_H
 #define KORRIN_ATARI_ST_HATARI_RUN_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct HatariOutcome {
 std::vector<std::string> HatariCommand(const HatariSession& session);
 
 HatariOutcome RunHatari(const HatariSession& session);
+
+// A number for the debugger's scripts: hexadecimal with its "$" prefix, whatever the debugger's
+// number base.
+std::string DebuggerHex(uint32_t value);
 
 // How the run ended, in words: "exit status 3", "killed after 60 s", ...
 std::string DescribeOutcome(const HatariSession& session, const HatariOutcome& outcome);

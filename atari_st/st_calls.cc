@@ -25,13 +25,6 @@ constexpr int kStartFrames = 20;
 
 uint32_t AlignUp(uint32_t value) { return (value + 3u) & ~3u; }
 
-// Numbers for the debugger: hexadecimal with its "$" prefix, whatever its number base.
-std::string DebuggerHex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%x", value);
-  return text;
-}
-
 struct Driver {
   bool ok = false;
   std::string error;

@@ -1,5 +1,6 @@
 #include "m68k_assembler.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "run_program.h"
@@ -136,4 +137,28 @@ bool AssembleText(const M68kToolPaths& tools, const std::string& asm_text, Assem
   }
   RemoveScratchDirectory(dir);
   return ok;
+}
+
+bool ReadLinkedSymbols(const std::string& elf, std::map<std::string, uint32_t>* symbols,
+                       std::string* error) {
+  const std::string scratch = MakeScratchDirectory(error);
+  if (scratch.empty()) return false;
+  const std::vector<std::string> argv = {ConfiguredToolPaths().nm, "--defined-only", elf};
+  const ProgramRun run = RunProgram(argv, scratch);
+  RemoveScratchDirectory(scratch);
+  if (!RanCleanly(run)) {
+    *error = DescribeRun(argv, run);
+    return false;
+  }
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    unsigned address = 0;
+    char type = 0;
+    char name[256] = {};
+    if (std::sscanf(line.c_str(), "%x %c %255s", &address, &type, name) == 3) {
+      (*symbols)[name] = address;
+    }
+  }
+  return true;
 }

@@ -43,4 +43,9 @@ struct AssembledCode {
 bool AssembleText(const M68kToolPaths& tools, const std::string& asm_text, AssembledCode* code,
                   std::string* error, const std::string& source_name = "", int first_line = 1);
 
+// The symbols a linked program (an ELF file of the cross toolchain) defines, by address, as nm
+// lists them.
+bool ReadLinkedSymbols(const std::string& elf, std::map<std::string, uint32_t>* symbols,
+                       std::string* error);
+
 #endif  // KORRIN_M68K_M68K_ASSEMBLER_H

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <map>
-#include <sstream>
 
 #include "hatari_run.h"
 #include "hex.h"
@@ -23,42 +22,12 @@ constexpr int kMaxFrames = 200;
 constexpr uint32_t kVideoRegisters = 0xff8201;
 constexpr uint32_t kVideoRegisterBytes = 0x60;
 
-bool ReadSymbols(const std::string& elf, std::map<std::string, uint32_t>* symbols,
-                 std::string* error) {
-  const std::string scratch = MakeScratchDirectory(error);
-  if (scratch.empty()) return false;
-  const std::vector<std::string> argv = {ConfiguredToolPaths().nm, "--defined-only", elf};
-  const ProgramRun run = RunProgram(argv, scratch);
-  RemoveScratchDirectory(scratch);
-  if (!RanCleanly(run)) {
-    *error = DescribeRun(argv, run);
-    return false;
-  }
-  std::istringstream lines(run.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    unsigned address = 0;
-    char type = 0;
-    char name[256] = {};
-    if (std::sscanf(line.c_str(), "%x %c %255s", &address, &type, name) == 3) {
-      (*symbols)[name] = address;
-    }
-  }
-  return true;
-}
-
-std::string DebuggerHex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%x", value);
-  return text;
-}
-
 }  // namespace
 
 bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string* error) {
   const std::string elf = build + "/reference_engine_st.elf";
   std::map<std::string, uint32_t> symbols;
-  if (!ReadSymbols(elf, &symbols, error)) return false;
+  if (!ReadLinkedSymbols(elf, &symbols, error)) return false;
   for (const char* name : {"_start", "engine_done", "st_screen", "__text_end"}) {
     if (symbols.count(name) == 0) {
       *error = elf + " has no symbol " + name;

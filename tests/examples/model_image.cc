@@ -1,7 +1,5 @@
 #include "model_image.h"
 
-#include <cstdio>
-#include <sstream>
 
 #include "m68k_assembler.h"
 #include "run_program.h"
@@ -10,25 +8,7 @@ bool ReadModelImage(const std::string& stem, ModelImage* image, std::string* err
   std::string bin;
   if (!ReadWholeFile(stem + ".bin", &bin, error)) return false;
   image->bytes.assign(bin.begin(), bin.end());
-  const std::string scratch = MakeScratchDirectory(error);
-  if (scratch.empty()) return false;
-  const std::vector<std::string> argv = {ConfiguredToolPaths().nm, "--defined-only", stem + ".elf"};
-  const ProgramRun run = RunProgram(argv, scratch);
-  RemoveScratchDirectory(scratch);
-  if (!RanCleanly(run)) {
-    *error = DescribeRun(argv, run);
-    return false;
-  }
-  std::istringstream lines(run.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    unsigned address = 0;
-    char type = 0;
-    char name[256] = {};
-    if (std::sscanf(line.c_str(), "%x %c %255s", &address, &type, name) == 3) {
-      image->symbols[name] = address;
-    }
-  }
+  if (!ReadLinkedSymbols(stem + ".elf", &image->symbols, error)) return false;
   return SymbolAddress(*image, "__image_start", &image->address, error);
 }
 
