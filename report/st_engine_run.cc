@@ -1,6 +1,5 @@
 #include "st_engine_run.h"
 
-#include <cstdio>
 #include <map>
 
 #include "hatari_run.h"

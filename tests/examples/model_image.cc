@@ -1,6 +1,5 @@
 #include "model_image.h"
 
-
 #include "m68k_assembler.h"
 #include "run_program.h"
 
