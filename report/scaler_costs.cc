@@ -209,8 +209,8 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
   call.entry = kCodeAddress + StubCodeOffset(scalers->loaded, entry_height, stub);
   call.max_instructions = kMaxInstructions;
   call.registers.d[0] = bits.colour;
-  call.registers.d[1] = 0x0000ffff;
-  call.registers.d[2] = 0;
+  call.registers.d[1] = kMeasuredOrWord;
+  call.registers.d[2] = kMeasuredAndWord;
   call.registers.d[3] = bits.mask;
   call.registers.a[0] = kBufferAddress;
   call.registers.a[7] = kStackTop;

@@ -79,6 +79,11 @@ struct PathStep {
   int st_end;
 };
 
+// The OR and AND words every measured call draws with, in the model and on the ST alike: the
+// cost does not depend on them, but the two judges must make the same calls.
+constexpr uint32_t kMeasuredOrWord = 0x0000ffff;
+constexpr uint32_t kMeasuredAndWord = 0;
+
 // What one call cost.
 struct CallCost {
   bool ok = false;

@@ -32,6 +32,18 @@ const Pattern kPatterns[] = {
      [](const EntryCost& c) { return c.worst_bits; }, false},
 };
 
+// The call the model measured for a row and its bits, made on the ST.
+StEntryCall StCallOf(const EntryCost& cost, SourceBits bits) {
+  StEntryCall call;
+  call.entry_height = cost.entry_height;
+  call.stub = cost.stub;
+  call.d0 = bits.colour;
+  call.d1 = kMeasuredOrWord;
+  call.d2 = kMeasuredAndWord;
+  call.d3 = bits.mask;
+  return call;
+}
+
 std::string Where(const LoadedScalerFile& loaded, uint32_t offset) {
   const std::string label = NearestLabel(loaded.code.symbols, offset);
   return label.empty() ? Hex(offset, 4) : label;
@@ -57,12 +69,7 @@ std::string ExplainDifference(LoadedScalers* scalers, const EntryCost& cost, Sou
   std::vector<PathStep> path;
   const CallCost model = MeasureCall(scalers, cost.entry_height, cost.stub, bits, &path);
   if (!model.ok) return model.error;
-  StEntryCall call;
-  call.entry_height = cost.entry_height;
-  call.stub = cost.stub;
-  call.d0 = bits.colour;
-  call.d1 = 0x0000ffff;
-  call.d3 = bits.mask;
+  const StEntryCall call = StCallOf(cost, bits);
   std::vector<StStep> steps;
   int cycles = 0;
   std::string error;
@@ -132,14 +139,8 @@ bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::str
       const auto key = std::make_pair(bits.colour, file.masked ? bits.mask : 0u);
       auto known = call_of_bits.find(key);
       if (known == call_of_bits.end()) {
-        StEntryCall call;
-        call.entry_height = cost.entry_height;
-        call.stub = cost.stub;
-        call.d0 = bits.colour;
-        call.d1 = 0x0000ffff;
-        call.d3 = bits.mask;
         known = call_of_bits.emplace(key, calls.size()).first;
-        calls.push_back(call);
+        calls.push_back(StCallOf(cost, bits));
       }
       measured.push_back(Measured{row, &pattern, bits, known->second});
     }
