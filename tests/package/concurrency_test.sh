@@ -8,14 +8,9 @@
 #   concurrency_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
 set -u
-work=$1
-rm -rf "$work"
-mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
-
-prefix=$work/prefix
-install_prefix "$prefix"
+start_package_test "$1"
 shared=$work/shared
 trees=(ninja_1 ninja_2 ninja_3 make)
 for tree in "${trees[@]}"; do

@@ -22,13 +22,9 @@ if [ -z "${KORRIN_FILESYSTEM_TEST_MODE:-}" ]; then
   KORRIN_FILESYSTEM_TEST_MODE=ulimit exec "$0" "$@"
 fi
 mode=$KORRIN_FILESYSTEM_TEST_MODE
-rm -rf "$work"
-mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
-
-prefix=$work/prefix
-install_prefix "$prefix"
+start_package_test "$work"
 disk=$work/disk
 mkdir "$disk"
 if [ "$mode" = tmpfs ]; then

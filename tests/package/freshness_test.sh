@@ -7,14 +7,9 @@
 #   freshness_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
 set -u
-work=$1
-rm -rf "$work"
-mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
-
-prefix=$work/prefix
-install_prefix "$prefix"
+start_package_test "$1"
 reference=$work/reference
 
 # changes <build folder> <before>: the files (of the six and downstream.stamp) whose time stamps

@@ -10,14 +10,9 @@
 #   library_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, M68K_GCC, M68K_NM.
 set -u
-work=$1
-rm -rf "$work"
-mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
-
-prefix=$work/prefix
-install_prefix "$prefix"
+start_package_test "$1"
 [ -f "$prefix/include/korrin/scalers.h" ] || fail "the install has no include/korrin/scalers.h"
 project=$KORRIN_SOURCE_DIR/tests/package/library
 build=$work/build

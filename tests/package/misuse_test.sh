@@ -8,14 +8,9 @@
 #   misuse_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR.
 set -u
-work=$1
-rm -rf "$work"
-mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
-
-prefix=$work/prefix
-install_prefix "$prefix"
+start_package_test "$1"
 
 # add_case <name> <generator> <message expected> <calls> [<calls of the subdirectory sub>]:
 # a project of its own in $work/<name>, configured with the generator.

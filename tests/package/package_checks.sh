@@ -7,6 +7,21 @@ scaler_files=(opaque_scalers.c opaque_scalers.s opaque_scalers.h
 # install_prefix <prefix>: this build's programs and package, installed there.
 install_prefix() { step "$CMAKE" --install "$KORRIN_BUILD_DIR" --prefix "$1"; }
 
+# start_work <work folder>: the test's folder, $work, made anew and empty.
+start_work() {
+  work=$1
+  rm -rf "$work"
+  mkdir -p "$work"
+}
+
+# start_package_test <work folder>: start_work, then this build installed into $work/prefix,
+# which $prefix names.
+start_package_test() {
+  start_work "$1"
+  prefix=$work/prefix
+  install_prefix "$prefix"
+}
+
 # configure <build folder> <prefix> [cmake arguments]: the consumer with the installed package,
 # for the generator in $generator (Ninja unless set).
 configure() {

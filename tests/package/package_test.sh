@@ -11,11 +11,9 @@
 # this build), M68K_GCC, M68K_AS, M68K_NM.
 set -u
 mode=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
+start_work "$2"
 
 case $mode in
   installed)
