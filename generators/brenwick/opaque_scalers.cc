@@ -66,14 +66,18 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
   PutLiteral(out, "rts\n");
 }
 
+void WriteTableEntry(TextOut& out, const TableEntry& entry) {
+  WriteFirstStub(out, kOpaqueFile, entry.routine_height, entry.first);
+  WriteSecondSetUp(out, entry.second, entry.clip_shift);
+  WriteStubJump(out, kOpaqueFile, entry.routine_height);
+}
+
 void WriteEntry(TextOut& out, int height, int lsr) {
-  WriteFirstStub(out, kOpaqueFile, height, FirstStubOf(height));
-  WriteSecondSetUp(out, SecondStubOf(ScalerKind::kOpaque, lsr), lsr);
-  WriteStubJump(out, kOpaqueFile, height);
+  WriteTableEntry(out, EntryOf(ScalerKind::kOpaque, height, lsr));
 }
 
 void GenerateScalers(TextOut& out) {
-  WriteScalerFileBody(out, kOpaqueFile, ScalerWriters{GenerateSingleScaler, WriteEntry});
+  WriteScalerFileBody(out, kOpaqueFile, ScalerWriters{GenerateSingleScaler, WriteTableEntry});
 }
 
 }  // namespace brenwick

@@ -5,6 +5,7 @@
 #define KORRIN_GENERATORS_BRENWICK_OPAQUE_SCALERS_H
 
 #include "label_counter.h"
+#include "scaler_tables.h"
 #include "text_out.h"
 
 // The two programs use the same function names for their own texts.
@@ -17,6 +18,8 @@ void GenerateScalers(TextOut& out);
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height);
 // One jump-table entry for a routine height and its clip shift `lsr`.
 void WriteEntry(TextOut& out, int height, int lsr);
+// The same for an entry of the table model, as the file's table writes it.
+void WriteTableEntry(TextOut& out, const TableEntry& entry);
 
 }  // namespace brenwick
 

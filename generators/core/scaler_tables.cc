@@ -97,6 +97,11 @@ SecondStub SecondStubOf(ScalerKind kind, int clip_shift) {
   return SecondStub{SecondStubForm::kNone, 0};
 }
 
+TableEntry EntryOf(ScalerKind kind, int routine_height, int clip_shift) {
+  return TableEntry{routine_height, routine_height, clip_shift, FirstStubOf(routine_height),
+                    SecondStubOf(kind, clip_shift)};
+}
+
 ScalerTable BuildScalerTable(ScalerKind kind) {
   const ScalerFileDescription& file = DescriptionOf(kind);
   ScalerTable table{};
@@ -109,12 +114,11 @@ ScalerTable BuildScalerTable(ScalerKind kind) {
   // clip shift included.
   for (int i = 0; i < table.routine_count; ++i) {
     const int routine = table.routine_heights[i];
-    const int clip_shift = ClipShift(routine);
+    const TableEntry entry = EntryOf(kind, routine, ClipShift(routine));
     const int copies = BandOf(kind, routine).step / 2;
     for (int copy = 0; copy < copies; ++copy) {
-      table.entries[table.entry_count++] = TableEntry{
-          routine + 2 * copy, routine, clip_shift, FirstStubOf(routine),
-          SecondStubOf(kind, clip_shift)};
+      table.entries[table.entry_count] = entry;
+      table.entries[table.entry_count++].entry_height = routine + 2 * copy;
     }
   }
   return table;

@@ -80,6 +80,10 @@ struct TableEntry {
 // Fixed arrays rather than containers: the programs use the C library only (text_out.h).
 constexpr int kMaxTableEntries = 85;
 
+// The entry of a routine height written with a given clip shift (any value: the writers take
+// one that no built-in height has, too); its entry height is the routine height.
+TableEntry EntryOf(ScalerKind kind, int routine_height, int clip_shift);
+
 struct ScalerTable {
   ScalerKind kind;
   int routine_count;

@@ -22,7 +22,7 @@ void WriteScalerFileBody(TextOut& out, const ScalerFileDescription& file,
   PutText(out, file.table_label);
   PutLiteral(out, ":\n");
   for (int i = 0; i < table.entry_count; ++i) {
-    writers.write_entry(out, table.entries[i].routine_height, table.entries[i].clip_shift);
+    writers.write_table_entry(out, table.entries[i]);
   }
   PutLiteral(out, "\");\n");
 }

@@ -15,7 +15,7 @@
 // own writers give the routines' bodies and the entries.
 struct ScalerWriters {
   void (*generate_single_scaler)(TextOut& out, LabelCounter& labels, int height);
-  void (*write_entry)(TextOut& out, int height, int clip_shift);
+  void (*write_table_entry)(TextOut& out, const TableEntry& entry);
 };
 
 void WriteScalerFileBody(TextOut& out, const ScalerFileDescription& file,

@@ -41,9 +41,9 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
   PutLiteral(out, "rts\n");
 }
 
-void WriteEntry(TextOut& out, int height, int clip_shift) {
-  WriteFirstStub(out, kTransparentFile, height, FirstStubOf(height));
-  const SecondStub second = SecondStubOf(ScalerKind::kTransparent, clip_shift);
+void WriteTableEntry(TextOut& out, const TableEntry& entry) {
+  WriteFirstStub(out, kTransparentFile, entry.routine_height, entry.first);
+  const SecondStub second = entry.second;
   switch (second.form) {
     case SecondStubForm::kShiftBothRight:
       PutLiteral(out, "lsr.l #");
@@ -61,7 +61,11 @@ void WriteEntry(TextOut& out, int height, int clip_shift) {
       PutLiteral(out, "nop;nop\n");
       break;
   }
-  WriteStubJump(out, kTransparentFile, height);
+  WriteStubJump(out, kTransparentFile, entry.routine_height);
+}
+
+void WriteEntry(TextOut& out, int height, int clip_shift) {
+  WriteTableEntry(out, EntryOf(ScalerKind::kTransparent, height, clip_shift));
 }
 
 void WriteSpriteDelta(TextOut& out) {
@@ -82,7 +86,7 @@ void WriteSpriteDelta(TextOut& out) {
 }
 
 void GenerateScalers(TextOut& out) {
-  WriteScalerFileBody(out, kTransparentFile, ScalerWriters{GenerateSingleScaler, WriteEntry});
+  WriteScalerFileBody(out, kTransparentFile, ScalerWriters{GenerateSingleScaler, WriteTableEntry});
   WriteSpriteDelta(out);
 }
 

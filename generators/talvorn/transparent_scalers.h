@@ -6,6 +6,7 @@
 #define KORRIN_GENERATORS_TALVORN_TRANSPARENT_SCALERS_H
 
 #include "label_counter.h"
+#include "scaler_tables.h"
 #include "text_out.h"
 
 // The two programs use the same function names for their own texts.
@@ -18,6 +19,8 @@ void GenerateScalers(TextOut& out);
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height);
 // One jump-table entry for a routine height and its clip shift.
 void WriteEntry(TextOut& out, int height, int clip_shift);
+// The same for an entry of the table model, as the file's table writes it.
+void WriteTableEntry(TextOut& out, const TableEntry& entry);
 // The sprite_delta array.
 void WriteSpriteDelta(TextOut& out);
 
