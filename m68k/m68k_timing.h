@@ -23,10 +23,6 @@ struct InstructionTiming {
 // contain gets cycles -1, so that a count never silently leaves one out.
 InstructionTiming TimingOf(uint16_t opcode, bool branch_taken);
 
-inline int InstructionCycles(uint16_t opcode, bool branch_taken) {
-  return TimingOf(opcode, branch_taken).cycles;
-}
-
 // True for Bcc.s other than bra.s: the instructions whose time depends on the branch.
 bool IsConditionalShortBranch(uint16_t opcode);
 

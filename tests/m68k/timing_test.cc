@@ -81,7 +81,7 @@ TEST(TimingTable, KnowsEveryInstructionTheScalersUse) {
   }
   // Instructions the scalers never contain are not given a time of their own.
   for (uint16_t other : {0x3200 /* move.w %d0,%d1 */, 0x4e73 /* rte */, 0x8240 /* or.w %d0,%d1 */}) {
-    EXPECT_EQ(InstructionCycles(other, false), -1) << other;
+    EXPECT_EQ(TimingOf(other, false).cycles, -1) << other;
   }
 }
 

@@ -96,13 +96,6 @@ bool ReadAsmListing(const LoadedScalerFile& loaded, AsmListing* listing, std::st
   return true;
 }
 
-const RoutineText* RoutineHolding(const AsmListing& listing, int line) {
-  for (const RoutineText& routine : listing.routines) {
-    if (line >= routine.first && line < routine.end) return &routine;
-  }
-  return nullptr;
-}
-
 const RoutineText* RoutineOfHeight(const AsmListing& listing, int height) {
   for (const RoutineText& routine : listing.routines) {
     if (routine.height == height) return &routine;

@@ -45,8 +45,6 @@ bool IsShortBranch(const std::string& line);
 // The label a line defines ("name:"), or "".
 std::string LabelDefinedBy(const std::string& line);
 
-// The routine whose lines hold `line`, or nullptr.
-const RoutineText* RoutineHolding(const AsmListing& listing, int line);
 const RoutineText* RoutineOfHeight(const AsmListing& listing, int height);
 
 #endif  // KORRIN_TESTS_MUTATION_ASM_LISTING_H
