@@ -45,6 +45,7 @@ bool IsShortBranch(const std::string& line);
 // The label a line defines ("name:"), or "".
 std::string LabelDefinedBy(const std::string& line);
 
+// The routine of a height, or nullptr.
 const RoutineText* RoutineOfHeight(const AsmListing& listing, int height);
 
 #endif  // KORRIN_TESTS_MUTATION_ASM_LISTING_H
