@@ -10,9 +10,13 @@
 #     [TRANSPARENT_C <file>]    from TRANSPARENT: TRANS_CLIP_HEIGHT and sprite_delta
 #     [TARGET <name>]           a target, part of the default build, that makes all the files
 #     [SECTION .text|.data]     the section of the assembler sources (default: the output's, .data)
-#     [LIBRARY <name>])         a static library of the derived sources for the engine to link
+#     [LIBRARY <name>]          a static library of the derived sources for the engine to link
+#     [LAYOUT fast|standard])   the routines' layout (default standard): fast runs brenwick-fast
+#                               and talvorn-fast instead, whose routines draw the same words in
+#                               fewer cycles and more bytes; symbols, tables and calls are the same
 #
-# The programs are the targets Korrin::brenwick and Korrin::talvorn: imported executables from
+# The programs are the targets Korrin::brenwick and Korrin::talvorn (with LAYOUT fast
+# Korrin::brenwick_fast and Korrin::talvorn_fast): imported executables from
 # find_package(KorrinScalers), or aliases of the programs' own targets when the generators'
 # source tree is added with add_subdirectory. Relative paths are taken from the current binary
 # directory, as add_custom_command takes them.
@@ -58,7 +62,7 @@ endfunction()
 
 function(korrin_generate_scalers)
   set(file_keywords OPAQUE TRANSPARENT OPAQUE_ASM OPAQUE_C TRANSPARENT_ASM TRANSPARENT_C)
-  set(keywords ${file_keywords} TARGET SECTION LIBRARY)
+  set(keywords ${file_keywords} TARGET SECTION LIBRARY LAYOUT)
   # A function sees its caller's variables: none of theirs may pass for an argument given here.
   foreach(keyword IN LISTS keywords)
     unset(arg_${keyword})
@@ -134,6 +138,14 @@ function(korrin_generate_scalers)
                           "TRANSPARENT_ASM; give one of them")
     endif()
   endif()
+  set(layout_suffix "")
+  if(DEFINED arg_LAYOUT)
+    if("${arg_LAYOUT}" STREQUAL "fast")
+      set(layout_suffix "_fast")
+    elseif(NOT "${arg_LAYOUT}" STREQUAL "standard")
+      message(FATAL_ERROR "korrin_generate_scalers: LAYOUT is fast or standard, not '${arg_LAYOUT}'")
+    endif()
+  endif()
   if(DEFINED arg_LIBRARY)
     foreach(kind OPAQUE TRANSPARENT)
       if(DEFINED arg_${kind} AND (NOT DEFINED arg_${kind}_ASM OR NOT DEFINED arg_${kind}_C))
@@ -164,11 +176,13 @@ function(korrin_generate_scalers)
       continue()
     endif()
     if("${kind}" STREQUAL "OPAQUE")
-      set(program Korrin::brenwick)
       set(program_name brenwick)
     else()
-      set(program Korrin::talvorn)
       set(program_name talvorn)
+    endif()
+    set(program Korrin::${program_name}${layout_suffix})
+    if(NOT "${layout_suffix}" STREQUAL "")
+      string(APPEND program_name "-fast")
     endif()
     if(NOT TARGET ${program})
       message(FATAL_ERROR "korrin_generate_scalers: no target ${program}; call "

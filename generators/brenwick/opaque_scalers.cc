@@ -11,6 +11,8 @@ namespace {
 // To the run's AND block when the source bit in %d0 is 0.
 constexpr RunTest kSourceTest{"%d0", "bpl.s", "beq.s", "___a"};
 
+}  // namespace
+
 // The second stub's set-up. The comment states the clip shift the entry was written for, as it
 // is, negative values included: the defined text keeps it even where it selects nothing.
 void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
@@ -48,8 +50,6 @@ void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
   PutDecimal(out, lsr);
   PutLiteral(out, " */\n");
 }
-
-}  // namespace
 
 void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
   ScaleWalk walk = StartScaleWalk(height);

@@ -20,6 +20,8 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height);
 void WriteEntry(TextOut& out, int height, int lsr);
 // The same for an entry of the table model, as the file's table writes it.
 void WriteTableEntry(TextOut& out, const TableEntry& entry);
+// The second stub's set-up line, with its comment stating the clip shift `lsr`.
+void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr);
 
 }  // namespace brenwick
 

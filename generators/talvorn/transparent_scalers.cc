@@ -41,15 +41,13 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
   PutLiteral(out, "rts\n");
 }
 
-void WriteTableEntry(TextOut& out, const TableEntry& entry) {
-  WriteFirstStub(out, kTransparentFile, entry.routine_height, entry.first);
-  const SecondStub second = entry.second;
-  switch (second.form) {
+void WriteSecondSetUp(TextOut& out, SecondStub stub) {
+  switch (stub.form) {
     case SecondStubForm::kShiftBothRight:
       PutLiteral(out, "lsr.l #");
-      PutDecimal(out, second.count);
+      PutDecimal(out, stub.count);
       PutLiteral(out, ",%d0;lsr.l #");
-      PutDecimal(out, second.count);
+      PutDecimal(out, stub.count);
       PutLiteral(out, ",%d3\n");
       break;
     case SecondStubForm::kInvalid:
@@ -61,6 +59,11 @@ void WriteTableEntry(TextOut& out, const TableEntry& entry) {
       PutLiteral(out, "nop;nop\n");
       break;
   }
+}
+
+void WriteTableEntry(TextOut& out, const TableEntry& entry) {
+  WriteFirstStub(out, kTransparentFile, entry.routine_height, entry.first);
+  WriteSecondSetUp(out, entry.second);
   WriteStubJump(out, kTransparentFile, entry.routine_height);
 }
 

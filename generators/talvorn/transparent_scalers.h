@@ -21,6 +21,8 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height);
 void WriteEntry(TextOut& out, int height, int clip_shift);
 // The same for an entry of the table model, as the file's table writes it.
 void WriteTableEntry(TextOut& out, const TableEntry& entry);
+// The second stub's set-up line.
+void WriteSecondSetUp(TextOut& out, SecondStub stub);
 // The sprite_delta array.
 void WriteSpriteDelta(TextOut& out);
 

@@ -5,6 +5,7 @@
 #
 #   build_and_compare.sh --name NAME --cmake CMAKE --source DIR --build DIR --jobs N
 #       --reference-brenwick PROGRAM --reference-talvorn PROGRAM
+#       --reference-brenwick-fast PROGRAM --reference-talvorn-fast PROGRAM
 #       [--cxx COMPILER] [--flags FLAGS] [--toolchain FILE] [--run PREFIX]
 #       [--unit-tests] [--own-gtest] [--cross-check runs|skipped]
 #
@@ -28,6 +29,8 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=$2; shift ;;
     --reference-brenwick) reference[brenwick]=$2; shift ;;
     --reference-talvorn) reference[talvorn]=$2; shift ;;
+    --reference-brenwick-fast) reference[brenwick-fast]=$2; shift ;;
+    --reference-talvorn-fast) reference[talvorn-fast]=$2; shift ;;
     --cxx) cxx=$2; shift ;;
     --flags) flags=$2; shift ;;
     --toolchain) toolchain=$2; shift ;;
@@ -101,8 +104,8 @@ else
 fi
 [ ${#run[@]} -gt 0 ] && echo "[$name] runs under: ${run[*]}"
 
-# 1. The project: the core and both programs, and the unit tests where asked for.
-targets=(korrin_brenwick korrin_talvorn)
+# 1. The project: the core and the programs of both layouts, and the unit tests where asked for.
+targets=(korrin_brenwick korrin_talvorn korrin_brenwick_fast korrin_talvorn_fast)
 testing=(-DBUILD_TESTING=OFF)
 if $unit_tests; then
   targets+=(korrin_unit_tests)
@@ -122,8 +125,8 @@ step "configuring the project" configure.log \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin"
 step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
 
-# 2. Both programs' output against the default build's.
-for program in brenwick talvorn; do
+# 2. Every program's output against the default build's.
+for program in brenwick talvorn brenwick-fast talvorn-fast; do
   expected=$results/$program.expected
   actual=$results/$program.out
   if ! "${reference[$program]}" >"$expected"; then

@@ -1,0 +1,308 @@
+#include "fast_layout.h"
+
+namespace {
+
+struct WalkRuns {
+  int count;
+  ScaleRun runs[kMaxFastRuns];
+};
+
+WalkRuns WalkOf(int height) {
+  WalkRuns walk{};
+  ScaleWalk state = StartScaleWalk(height);
+  ScaleRun run{};
+  while (walk.count < kMaxFastRuns && NextScaleRun(state, run)) walk.runs[walk.count++] = run;
+  return walk;
+}
+
+// Items are appended to a plan, or counted only, while the segments are being chosen.
+struct ItemSink {
+  FastItem* items;
+  int capacity;
+  int count;
+  int bytes;
+};
+
+void Put(ItemSink& sink, const FastItem& item) {
+  if (sink.items != nullptr && sink.count < sink.capacity) sink.items[sink.count] = item;
+  ++sink.count;
+  sink.bytes += FastItemBytes(item);
+}
+
+FastItem Item(FastItemKind kind) {
+  FastItem item{};
+  item.kind = kind;
+  return item;
+}
+
+void PutLabel(ItemSink& sink, FastChain chain, int run) {
+  FastItem item = Item(FastItemKind::kBlockLabel);
+  item.chain = chain;
+  item.run = run;
+  Put(sink, item);
+}
+
+void PutTest(ItemSink& sink, const ScaleRun& run, int index, bool mask) {
+  FastItem item = Item(FastItemKind::kTest);
+  item.run = index;
+  item.bit = run.bit;
+  item.mask = mask;
+  Put(sink, item);
+}
+
+// A branch (or, `jump`, a bra) to the block of `chain` and `run`, or to the draw label of `run`.
+void PutBranch(ItemSink& sink, bool jump, bool on_set, FastChain chain, int run, bool to_draw) {
+  FastItem item = Item(jump ? FastItemKind::kJump : FastItemKind::kBranch);
+  item.on_set = on_set;
+  item.chain = chain;
+  item.run = run;
+  item.to_draw = to_draw;
+  Put(sink, item);
+}
+
+// Where a block stands: its segment's chain order tells whether the next block of its own chain
+// follows it in memory.
+struct BlockPlace {
+  FastChain chain;
+  int run;
+  bool falls_on;  // the block of the same chain and the next run follows it
+};
+
+// The decision between two outcomes of one test, at the end of a block. When one outcome's
+// block follows, a single branch goes to the other. At a cut, where neither follows, the
+// conditional branch goes to the outcome that the standard layout reaches by a taken branch
+// (the AND block; from the skip chain, the draw label), and a bra to the other (the OR block; the
+// skip block), which in the standard layout ends in a bra of its own: so a cut costs each path
+// at most what its run costs there.
+struct Outcome {
+  FastChain chain;
+  bool to_draw;
+};
+
+void PutDecision(ItemSink& sink, int next, const Outcome& on_set, const Outcome& on_clear,
+                 bool taken_on_set, const BlockPlace& place) {
+  const Outcome& own = place.chain == on_set.chain && !on_set.to_draw ? on_set : on_clear;
+  const bool own_on_set = &own == &on_set;
+  if (place.falls_on) {
+    const Outcome& other = own_on_set ? on_clear : on_set;
+    PutBranch(sink, false, !own_on_set, other.chain, next, other.to_draw);
+    return;
+  }
+  const Outcome& taken = taken_on_set ? on_set : on_clear;
+  const Outcome& jumped = taken_on_set ? on_clear : on_set;
+  PutBranch(sink, false, taken_on_set, taken.chain, next, taken.to_draw);
+  PutBranch(sink, true, false, jumped.chain, next, jumped.to_draw);
+}
+
+// The tests of run `next` at the end of a block of `place.chain` (or, with no block, at the
+// routine's label, which runs on into the OR block of run 0).
+void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
+             const BlockPlace& place) {
+  const ScaleRun& run = walk.runs[next];
+  const Outcome kOr{FastChain::kOr, false};
+  const Outcome kAnd{FastChain::kAnd, false};
+  if (kind == ScalerKind::kOpaque) {
+    PutTest(sink, run, next, false);
+    PutDecision(sink, next, kOr, kAnd, false, place);
+    return;
+  }
+  PutTest(sink, run, next, true);
+  if (place.chain == FastChain::kSkip) {
+    PutDecision(sink, next, Outcome{FastChain::kOr, true}, Outcome{FastChain::kSkip, false}, true,
+                place);
+    return;
+  }
+  // Mask bit 0: skip the run. The skip block never follows an OR or AND block.
+  PutBranch(sink, false, false, FastChain::kSkip, next, false);
+  if (place.chain == FastChain::kOr && next > 0) {
+    FastItem label = Item(FastItemKind::kDrawLabel);
+    label.run = next;
+    Put(sink, label);
+  }
+  PutTest(sink, run, next, false);
+  PutDecision(sink, next, kOr, kAnd, false, place);
+}
+
+void PutBlock(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, const BlockPlace& place) {
+  const ScaleRun& run = walk.runs[place.run];
+  const bool last = place.run == walk.count - 1;
+  PutLabel(sink, place.chain, place.run);
+  if (place.chain == FastChain::kSkip) {
+    // A skipped last run returns at once: the standard layout does not advance %a0 for it.
+    // Before, a run that continues ends before row 48, so its length is its write count.
+    if (!last) {
+      FastItem advance = Item(FastItemKind::kAdvance);
+      advance.count = 2 * run.length;
+      Put(sink, advance);
+    }
+  } else {
+    FastItem writes = Item(FastItemKind::kWrites);
+    writes.chain = place.chain;
+    writes.count = run.write_count;
+    Put(sink, writes);
+  }
+  if (last) {
+    Put(sink, Item(FastItemKind::kReturn));
+    return;
+  }
+  PutTail(sink, kind, walk, place.run + 1, place);
+}
+
+int ChainCount(ScalerKind kind) { return kind == ScalerKind::kOpaque ? 2 : 3; }
+
+// The items of segment `segment` of the plan, whose segments and orders are set.
+void PutSegment(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk, int segment) {
+  const int first = plan.segment_first_run[segment];
+  const bool cut = segment + 1 < plan.segment_count;
+  const int end = cut ? plan.segment_first_run[segment + 1] : walk.count;
+  for (int c = 0; c < plan.chain_count; ++c) {
+    const FastChain chain = plan.segment_order[segment][c];
+    for (int run = first; run < end; ++run) {
+      const bool falls_on = run + 1 < end || (cut && c == plan.chain_count - 1);
+      PutBlock(sink, plan.kind, walk, BlockPlace{chain, run, falls_on});
+    }
+  }
+}
+
+void PutHead(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk) {
+  PutTail(sink, plan.kind, walk, 0, BlockPlace{FastChain::kOr, -1, true});
+}
+
+void SetOrder(FastRoutinePlan& plan, int segment) {
+  for (int c = 0; c < plan.chain_count; ++c) {
+    plan.segment_order[segment][c] =
+        segment == 0 ? static_cast<FastChain>(c)
+                     : plan.segment_order[segment - 1][plan.chain_count - 1 - c];
+  }
+}
+
+// Bytes of a segment from run `first` up to `end`, as the last one so far (a cut after it when
+// it ends before the walk does), with every branch into the next segment counted in its long
+// form: only those can be long.
+int SegmentBytes(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int first, int end) {
+  plan.segment_first_run[segment] = first;
+  plan.segment_count = segment + 1;
+  if (end < walk.count) {
+    plan.segment_first_run[segment + 1] = end;
+    plan.segment_count = segment + 2;
+  }
+  FastItem items[kMaxFastItems];
+  ItemSink sink{items, kMaxFastItems, 0, 0};
+  if (segment == 0) PutHead(sink, plan, walk);
+  PutSegment(sink, plan, walk, segment);
+  int bytes = sink.bytes;
+  for (int i = 0; i < sink.count && i < kMaxFastItems; ++i) {
+    const bool branch =
+        items[i].kind == FastItemKind::kBranch || items[i].kind == FastItemKind::kJump;
+    if (branch && items[i].run >= end) bytes += 2;
+  }
+  return bytes;
+}
+
+// The fewest segments: each as long as kFastSegmentBytes allows, taken greedily from run 0
+// (a segment's size only grows with its runs, so no other cut needs fewer).
+void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
+  int segment = 0;
+  int first = 0;
+  while (first < walk.count) {
+    SetOrder(plan, segment);
+    int end = first + 1;
+    while (end < walk.count && SegmentBytes(plan, walk, segment, first, end + 1) <= kFastSegmentBytes) {
+      ++end;
+    }
+    plan.segment_first_run[segment] = first;
+    first = end;
+    ++segment;
+  }
+  plan.segment_count = segment;
+}
+
+int TargetOffset(const FastRoutinePlan& plan, const FastItem& branch) {
+  for (int i = 0; i < plan.item_count; ++i) {
+    const FastItem& item = plan.items[i];
+    if (item.run != branch.run) continue;
+    if (branch.to_draw ? item.kind == FastItemKind::kDrawLabel
+                       : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
+      return item.offset;
+    }
+  }
+  return -1;
+}
+
+void SetOffsets(FastRoutinePlan& plan) {
+  int offset = 0;
+  for (int i = 0; i < plan.item_count; ++i) {
+    plan.items[i].offset = offset;
+    offset += FastItemBytes(plan.items[i]);
+  }
+  plan.code_bytes = offset;
+}
+
+// Every branch starts short; one whose displacement an 8-bit field cannot hold (or would hold
+// as 0, which encodes the long form) becomes long, and the offsets are worked out again, until
+// nothing changes. Branches only grow, so this ends.
+void RelaxBranches(FastRoutinePlan& plan) {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    SetOffsets(plan);
+    for (int i = 0; i < plan.item_count; ++i) {
+      FastItem& item = plan.items[i];
+      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+      if (item.long_form) continue;
+      const int displacement = TargetOffset(plan, item) - (item.offset + 2);
+      if (displacement < -128 || displacement > 127 || displacement == 0) {
+        item.long_form = true;
+        changed = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int FastItemBytes(const FastItem& item) {
+  switch (item.kind) {
+    case FastItemKind::kBlockLabel:
+    case FastItemKind::kDrawLabel:
+      return 0;
+    case FastItemKind::kWrites:
+      return 2 * item.count;
+    case FastItemKind::kAdvance:
+      return item.count <= 8 ? 2 : 4;
+    case FastItemKind::kTest:
+      return item.bit == 7 || item.bit == 15 || item.bit == 31 ? 2 : 4;
+    case FastItemKind::kBranch:
+    case FastItemKind::kJump:
+      return item.long_form ? 4 : 2;
+    case FastItemKind::kReturn:
+      return 2;
+  }
+  return 0;
+}
+
+FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height) {
+  const WalkRuns walk = WalkOf(height);
+  FastRoutinePlan plan{};
+  plan.kind = kind;
+  plan.height = height;
+  plan.run_count = walk.count;
+  plan.chain_count = ChainCount(kind);
+  ChooseSegments(plan, walk);
+  ItemSink sink{plan.items, kMaxFastItems, 0, 0};
+  PutHead(sink, plan, walk);
+  for (int segment = 0; segment < plan.segment_count; ++segment) {
+    PutSegment(sink, plan, walk, segment);
+  }
+  plan.item_count = sink.count < kMaxFastItems ? sink.count : kMaxFastItems;
+  RelaxBranches(plan);
+  return plan;
+}
+
+FastStubs FastStubsOf(const TableEntry& entry) {
+  FastStubs stubs{};
+  stubs.first_jumps_at_once = !entry.first.advances || entry.first.advance_bytes == 0;
+  stubs.first_advance_bytes = stubs.first_jumps_at_once ? 0 : entry.first.advance_bytes;
+  stubs.second_jumps_at_once = entry.second.form == SecondStubForm::kNone;
+  return stubs;
+}

@@ -1,0 +1,128 @@
+#include "fast_text.h"
+
+#include "scaler_text.h"
+
+namespace {
+
+const char* BlockPrefix(FastChain chain) {
+  switch (chain) {
+    case FastChain::kOr:
+      return "___o";
+    case FastChain::kAnd:
+      return "___a";
+    case FastChain::kSkip:
+      return "___s";
+  }
+  return "___o";
+}
+
+constexpr char kDrawPrefix[] = "___d";
+
+bool IsTstBit(int bit) { return bit == 7 || bit == 15 || bit == 31; }
+
+void WriteTest(TextOut& out, const FastItem& test) {
+  // Out of range, the line the assembler rejects, as in the standard layout.
+  if (test.bit < 0 || test.bit > 31) {
+    PutLiteral(out, "\n!!! error h= ");
+    PutDecimal(out, test.bit);
+    PutLiteral(out, " !!!\n");
+    return;
+  }
+  if (IsTstBit(test.bit)) {
+    PutLiteral(out, test.bit == 7 ? "tst.b " : test.bit == 15 ? "tst.w " : "tst.l ");
+  } else {
+    PutLiteral(out, "btst #");
+    PutDecimal(out, test.bit);
+    PutChar(out, ',');
+  }
+  PutText(out, test.mask ? "%d3" : "%d0");
+  PutChar(out, '\n');
+}
+
+// tst sets N from the bit, btst sets Z to its inverse.
+const char* BranchMnemonic(const FastItem& branch, int tested_bit) {
+  if (branch.kind == FastItemKind::kJump) return "bra";
+  if (IsTstBit(tested_bit)) return branch.on_set ? "bmi" : "bpl";
+  return branch.on_set ? "bne" : "beq";
+}
+
+void WriteBranch(TextOut& out, const FastItem& branch, int tested_bit, int first_label) {
+  PutText(out, BranchMnemonic(branch, tested_bit));
+  PutLiteral(out, branch.long_form ? ".w " : ".s ");
+  PutRunLabel(out, branch.to_draw ? kDrawPrefix : BlockPrefix(branch.chain),
+              first_label + branch.run);
+  PutChar(out, '\n');
+}
+
+void WriteAdvance(TextOut& out, int bytes) {
+  if (bytes <= 8) {
+    PutLiteral(out, "addq.w #");
+    PutDecimal(out, bytes);
+    PutLiteral(out, ",%a0\n");
+  } else {
+    PutLiteral(out, "lea ");
+    PutDecimal(out, bytes);
+    PutLiteral(out, "(%a0),%a0\n");
+  }
+}
+
+}  // namespace
+
+void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan& plan) {
+  int first_label = 0;
+  for (int run = 0; run < plan.run_count; ++run) {
+    const int label = GetNextLabelNr(labels);
+    if (run == 0) first_label = label;
+  }
+  int tested_bit = 0;
+  for (int i = 0; i < plan.item_count; ++i) {
+    const FastItem& item = plan.items[i];
+    switch (item.kind) {
+      case FastItemKind::kBlockLabel:
+        WriteRunLabelLine(out, BlockPrefix(item.chain), first_label + item.run);
+        break;
+      case FastItemKind::kDrawLabel:
+        WriteRunLabelLine(out, kDrawPrefix, first_label + item.run);
+        break;
+      case FastItemKind::kWrites:
+        if (item.chain == FastChain::kOr) {
+          WriteOrBlock(out, item.count);
+        } else {
+          WriteAndBlock(out, item.count);
+        }
+        break;
+      case FastItemKind::kAdvance:
+        WriteAdvance(out, item.count);
+        break;
+      case FastItemKind::kTest:
+        WriteTest(out, item);
+        tested_bit = item.bit;
+        break;
+      case FastItemKind::kBranch:
+      case FastItemKind::kJump:
+        WriteBranch(out, item, tested_bit, first_label);
+        break;
+      case FastItemKind::kReturn:
+        PutLiteral(out, "rts\n");
+        break;
+    }
+  }
+}
+
+void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry) {
+  const FastStubs stubs = FastStubsOf(entry);
+  if (stubs.first_jumps_at_once) {
+    WriteFastJumpAtOnce(out, file, entry.routine_height, "nop;nop\n");
+    return;
+  }
+  PutLiteral(out, "lea ");
+  PutDecimal(out, stubs.first_advance_bytes);
+  PutLiteral(out, "(%a0),%a0\n");
+  WriteStubJump(out, file, entry.routine_height);
+}
+
+void WriteFastJumpAtOnce(TextOut& out, const ScalerFileDescription& file, int routine_height,
+                         const char* padding) {
+  WriteStubJump(out, file, routine_height);
+  PutText(out, padding);
+}

@@ -1,0 +1,21 @@
+// The text of the fast layout (fast_layout.h): a routine printed from its plan, and the stubs of
+// an entry. Label numbers are taken one per run, as in the standard layout.
+#ifndef KORRIN_GENERATORS_CORE_FAST_TEXT_H
+#define KORRIN_GENERATORS_CORE_FAST_TEXT_H
+
+#include "fast_layout.h"
+#include "label_counter.h"
+#include "scaler_tables.h"
+#include "text_out.h"
+
+// The body of the routine of a height, after its label line.
+void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan& plan);
+
+// The first stub: lea and jmp, or the jmp alone and two nops never run.
+void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry);
+
+// A second stub whose set-up changes nothing: the jmp, then `padding`, a line of two nops.
+void WriteFastJumpAtOnce(TextOut& out, const ScalerFileDescription& file, int routine_height,
+                         const char* padding);
+
+#endif  // KORRIN_GENERATORS_CORE_FAST_TEXT_H

@@ -1,0 +1,314 @@
+// The fast layout's plan on its own: that it draws what the walk says (run through a small
+// interpreter of the plan, for every bit pattern class), that its segments and branch forms are
+// the ones its rules choose, and what the stubs become.
+#include "fast_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fast_text.h"
+#include "scaler_tables.h"
+#include "test_support.h"
+
+namespace {
+
+struct PlannedRoutine {
+  ScalerKind kind;
+  int height;
+};
+
+std::vector<PlannedRoutine> EveryRoutine() {
+  std::vector<PlannedRoutine> routines;
+  for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+    const ScalerTable table = BuildScalerTable(kind);
+    for (int i = 0; i < table.routine_count; ++i) {
+      routines.push_back({kind, table.routine_heights[i]});
+    }
+  }
+  return routines;
+}
+
+std::vector<ScaleRun> RunsOf(int height) {
+  std::vector<ScaleRun> runs;
+  ScaleWalk walk = StartScaleWalk(height);
+  ScaleRun run{};
+  while (NextScaleRun(walk, run)) runs.push_back(run);
+  return runs;
+}
+
+std::string Where(const PlannedRoutine& routine) {
+  return std::string(DescriptionOf(routine.kind).name) + " " + std::to_string(routine.height);
+}
+
+int TargetIndex(const FastRoutinePlan& plan, const FastItem& branch) {
+  for (int i = 0; i < plan.item_count; ++i) {
+    const FastItem& item = plan.items[i];
+    if (item.run != branch.run) continue;
+    if (branch.to_draw ? item.kind == FastItemKind::kDrawLabel
+                       : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// What a call does, as a list of words: 'o' ORed, 'a' ANDed, 's' passed over.
+struct PlanRun {
+  std::string words;
+  std::string fault;
+};
+
+// Follows the plan from its first item with the colour and mask bits given.
+PlanRun RunPlan(const FastRoutinePlan& plan, uint32_t colour, uint32_t mask) {
+  PlanRun result;
+  bool bit_set = false;
+  int i = 0;
+  for (int steps = 0; steps < 10000; ++steps) {
+    if (i < 0 || i >= plan.item_count) {
+      result.fault = "ran off the plan at item " + std::to_string(i);
+      return result;
+    }
+    const FastItem& item = plan.items[i];
+    switch (item.kind) {
+      case FastItemKind::kWrites:
+        result.words.append(static_cast<size_t>(item.count),
+                            item.chain == FastChain::kOr ? 'o' : 'a');
+        break;
+      case FastItemKind::kAdvance:
+        result.words.append(static_cast<size_t>(item.count / 2), 's');
+        break;
+      case FastItemKind::kTest:
+        bit_set = (((item.mask ? mask : colour) >> item.bit) & 1u) != 0;
+        break;
+      case FastItemKind::kBranch:
+        if (bit_set == item.on_set) {
+          i = TargetIndex(plan, item);
+          continue;
+        }
+        break;
+      case FastItemKind::kJump:
+        i = TargetIndex(plan, item);
+        continue;
+      case FastItemKind::kReturn:
+        return result;
+      default:
+        break;
+    }
+    ++i;
+  }
+  result.fault = "no return";
+  return result;
+}
+
+// The same from the walk: every run's rows, as its bits choose.
+std::string WalkWords(ScalerKind kind, int height, uint32_t colour, uint32_t mask) {
+  std::string words;
+  for (const ScaleRun& run : RunsOf(height)) {
+    const bool drawn = kind == ScalerKind::kOpaque || ((mask >> run.bit) & 1u) != 0;
+    const bool set = ((colour >> run.bit) & 1u) != 0;
+    if (!drawn) {
+      if (run.continues) words.append(static_cast<size_t>(run.length), 's');
+    } else {
+      words.append(static_cast<size_t>(run.write_count), set ? 'o' : 'a');
+    }
+  }
+  return words;
+}
+
+TEST(FastLayout, DrawsWhatTheWalkSays) {
+  // Patterns that take every path and every change of path between neighbouring runs.
+  const uint32_t patterns[] = {0u,          ~0u,         0xaaaaaaaau, 0x55555555u,
+                               0xccccccccu, 0x33333333u, 0xf0f0f0f0u, 0x12345678u,
+                               0x9e3779b9u, 0x0f0f0f0fu};
+  for (const PlannedRoutine& routine : EveryRoutine()) {
+    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    for (uint32_t colour : patterns) {
+      for (uint32_t mask : patterns) {
+        if (routine.kind == ScalerKind::kOpaque && mask != 0) continue;
+        const PlanRun run = RunPlan(plan, colour, mask);
+        ASSERT_EQ(run.fault, "") << Where(routine);
+        ASSERT_EQ(run.words, WalkWords(routine.kind, routine.height, colour, mask))
+            << Where(routine) << " colour " << colour << " mask " << mask;
+      }
+    }
+  }
+}
+
+// Bytes of the items of runs [first, end) and, for segment 0, the routine's first tests.
+int SpanOf(const FastRoutinePlan& plan, int segment) {
+  const int first = plan.segment_first_run[segment];
+  const int end =
+      segment + 1 < plan.segment_count ? plan.segment_first_run[segment + 1] : plan.run_count;
+  int bytes = 0;
+  bool inside = segment == 0;
+  for (int i = 0; i < plan.item_count; ++i) {
+    const FastItem& item = plan.items[i];
+    if (item.kind == FastItemKind::kBlockLabel) inside = item.run >= first && item.run < end;
+    if (inside) bytes += FastItemBytes(item);
+  }
+  return bytes;
+}
+
+TEST(FastLayout, SegmentsSpanAtMost128BytesAndReverseTheChains) {
+  for (const PlannedRoutine& routine : EveryRoutine()) {
+    SCOPED_TRACE(Where(routine));
+    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    ASSERT_GE(plan.segment_count, 1);
+    EXPECT_EQ(plan.segment_first_run[0], 0);
+    for (int k = 0; k < plan.segment_count; ++k) {
+      EXPECT_LE(SpanOf(plan, k), kFastSegmentBytes) << "segment " << k;
+      if (k > 0) {
+        EXPECT_GT(plan.segment_first_run[k], plan.segment_first_run[k - 1]);
+        for (int c = 0; c < plan.chain_count; ++c) {
+          EXPECT_EQ(plan.segment_order[k][c],
+                    plan.segment_order[k - 1][plan.chain_count - 1 - c]);
+        }
+      }
+    }
+    EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
+  }
+  // Short routines are one segment; the longest opaque ones are cut several times.
+  EXPECT_EQ(PlanFastRoutine(ScalerKind::kOpaque, 12).segment_count, 1);
+  EXPECT_GE(PlanFastRoutine(ScalerKind::kOpaque, 96).segment_count, 4);
+}
+
+TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
+  int long_branches = 0;
+  for (const PlannedRoutine& routine : EveryRoutine()) {
+    SCOPED_TRACE(Where(routine));
+    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    int offset = 0;
+    for (int i = 0; i < plan.item_count; ++i) {
+      const FastItem& item = plan.items[i];
+      ASSERT_EQ(item.offset, offset) << "item " << i;
+      offset += FastItemBytes(item);
+      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+      const int target = TargetIndex(plan, item);
+      ASSERT_GE(target, 0) << "item " << i;
+      const int displacement = plan.items[target].offset - (item.offset + 2);
+      const bool short_reaches = displacement >= -128 && displacement <= 127 && displacement != 0;
+      // Long only where short cannot reach (as the offsets stand: relaxation only grows).
+      EXPECT_EQ(item.long_form, !short_reaches) << "item " << i << " displacement " << displacement;
+      EXPECT_NE(displacement, -2) << "a branch to itself, item " << i;
+      long_branches += item.long_form ? 1 : 0;
+    }
+    EXPECT_EQ(plan.code_bytes, offset);
+  }
+  EXPECT_GT(long_branches, 0);
+}
+
+TEST(FastLayout, ACutBranchesToTheAndBlockAndJumpsToTheOrBlock) {
+  // At a cut a block ends in a conditional branch and a bra: the branch to the path the
+  // standard layout reaches by a taken branch (AND; from the skip chain, the draw label), the
+  // bra to the path that ends in a bra there (OR; the skip block).
+  int cuts = 0;
+  for (const PlannedRoutine& routine : EveryRoutine()) {
+    SCOPED_TRACE(Where(routine));
+    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    for (int i = 1; i < plan.item_count; ++i) {
+      if (plan.items[i].kind != FastItemKind::kJump) continue;
+      ++cuts;
+      const FastItem& branch = plan.items[i - 1];
+      const FastItem& jump = plan.items[i];
+      ASSERT_EQ(branch.kind, FastItemKind::kBranch);
+      EXPECT_FALSE(branch.long_form && jump.chain == FastChain::kOr)
+          << "the OR path would pay a long branch not taken, item " << i;
+      if (jump.chain == FastChain::kSkip) {
+        EXPECT_TRUE(branch.to_draw && branch.on_set) << "item " << i;
+      } else {
+        EXPECT_EQ(jump.chain, FastChain::kOr) << "item " << i;
+        EXPECT_EQ(branch.chain, FastChain::kAnd) << "item " << i;
+        EXPECT_FALSE(branch.on_set) << "item " << i;
+      }
+    }
+  }
+  EXPECT_GT(cuts, 0);
+}
+
+TEST(FastLayout, TheSkipChainAdvancesAndASkippedLastRunReturns) {
+  const FastRoutinePlan plan = PlanFastRoutine(ScalerKind::kTransparent, 118);
+  const std::vector<ScaleRun> runs = RunsOf(118);
+  for (int i = 0; i + 1 < plan.item_count; ++i) {
+    const FastItem& label = plan.items[i];
+    if (label.kind != FastItemKind::kBlockLabel || label.chain != FastChain::kSkip) continue;
+    const FastItem& next = plan.items[i + 1];
+    if (label.run + 1 == plan.run_count) {
+      EXPECT_EQ(next.kind, FastItemKind::kReturn);
+    } else {
+      EXPECT_EQ(next.kind, FastItemKind::kAdvance);
+      EXPECT_EQ(next.count, 2 * runs[static_cast<size_t>(label.run)].length);
+    }
+  }
+}
+
+TEST(FastStubs, AStubThatDoesNothingButJumpIsTheJumpAlone) {
+  struct Case {
+    ScalerKind kind;
+    int routine;
+    bool first_at_once;
+    int advance;
+    bool second_at_once;
+  };
+  const Case cases[] = {
+      {ScalerKind::kOpaque, 2, false, 94, true},     {ScalerKind::kOpaque, 94, false, 2, true},
+      {ScalerKind::kOpaque, 96, true, 0, true},      {ScalerKind::kOpaque, 98, true, 0, true},
+      {ScalerKind::kOpaque, 100, true, 0, false},    {ScalerKind::kOpaque, 166, true, 0, false},
+      {ScalerKind::kTransparent, 94, false, 2, true}, {ScalerKind::kTransparent, 98, true, 0, true},
+      {ScalerKind::kTransparent, 102, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    const FastStubs stubs = FastStubsOf(EntryOf(c.kind, c.routine, ClipShift(c.routine)));
+    EXPECT_EQ(stubs.first_jumps_at_once, c.first_at_once) << c.routine;
+    EXPECT_EQ(stubs.first_advance_bytes, c.advance) << c.routine;
+    EXPECT_EQ(stubs.second_jumps_at_once, c.second_at_once) << c.routine;
+  }
+}
+
+TEST(FastText, TheRoutineOfHeight4) {
+  // Two runs, label numbers 0 and 1: the OR chain, then the AND chain, each block ending in the
+  // next run's test; the transparent one adds the skip chain and the draw label.
+  const std::string opaque = CaptureText([](TextOut& out) {
+    LabelCounter labels;
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kOpaque, 4));
+  });
+  EXPECT_EQ(opaque,
+            "tst.l %d0\nbpl.s ___a0000\n"
+            "___o0000:\nor.w %d1,(%a0)+\nbtst #10,%d0\nbeq.s ___a0001\n"
+            "___o0001:\nor.w %d1,(%a0)+\nrts\n"
+            "___a0000:\nand.w %d2,(%a0)+\nbtst #10,%d0\nbne.s ___o0001\n"
+            "___a0001:\nand.w %d2,(%a0)+\nrts\n");
+  const std::string transparent = CaptureText([](TextOut& out) {
+    LabelCounter labels;
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 4));
+  });
+  EXPECT_EQ(transparent,
+            "tst.l %d3\nbpl.s ___s0000\ntst.l %d0\nbpl.s ___a0000\n"
+            "___o0000:\nor.w %d1,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\n"
+            "___d0001:\nbtst #10,%d0\nbeq.s ___a0001\n"
+            "___o0001:\nor.w %d1,(%a0)+\nrts\n"
+            "___a0000:\nand.w %d2,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\nbtst #10,%d0\n"
+            "bne.s ___o0001\n"
+            "___a0001:\nand.w %d2,(%a0)+\nrts\n"
+            "___s0000:\naddq.w #2,%a0\nbtst #10,%d3\nbne.s ___d0001\n"
+            "___s0001:\nrts\n");
+}
+
+TEST(FastText, LongBranchesAddqAdvancesAndLeaStubs) {
+  const std::string text = CaptureText([](TextOut& out) {
+    LabelCounter labels;
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 118));
+  });
+  EXPECT_NE(text.find("\nbra.w ___"), std::string::npos);
+  EXPECT_NE(text.find("\naddq.w #4,%a0\n"), std::string::npos);
+  EXPECT_EQ(text.find("adda"), std::string::npos);
+  const std::string stub = CaptureText([](TextOut& out) {
+    WriteFastFirstStub(out, kOpaqueFile, EntryOf(ScalerKind::kOpaque, 40, ClipShift(40)));
+    WriteFastFirstStub(out, kOpaqueFile, EntryOf(ScalerKind::kOpaque, 96, ClipShift(96)));
+  });
+  EXPECT_EQ(stub, "lea 56(%a0),%a0\njmp __scale040(%pc)\njmp __scale096(%pc)\nnop;nop\n");
+}
+
+}  // namespace
