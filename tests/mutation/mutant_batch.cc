@@ -326,7 +326,7 @@ std::string CheckBlock(ScalerMachine* scaler, const LoadedBlock& block,
     if (symbol == block.code->symbols.end()) {
       failure = "entry height " + std::to_string(entry) + ": no routine " + label;
     } else {
-      failure = CheckEntryJumps(*block.code, entry_offset, symbol->second, label);
+      failure = CheckEntryJumps(*block.code, entry_offset, symbol->second, label, false);
       if (!failure.empty()) failure = "entry height " + std::to_string(entry) + ", " + failure;
     }
     for (Stub stub : {Stub::kFirst, Stub::kSecond}) {

@@ -133,7 +133,7 @@ std::string CheckWholeFile(const LoadedScalerFile& loaded, long* calls) {
       failure = "no label " + label;
       break;
     }
-    failure = CheckEntryJumps(loaded.code, StubCodeOffset(loaded, entry, 1), routine, label);
+    failure = CheckEntryJumps(loaded.code, StubCodeOffset(loaded, entry, 1), routine, label, false);
     for (int stub = 1; failure.empty() && stub <= 2; ++stub) {
       const StubVerdict verdict = CheckStub(&scaler, entry, stub == 1 ? Stub::kFirst : Stub::kSecond,
                                             StubCodeOffset(loaded, entry, stub), true);

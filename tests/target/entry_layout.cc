@@ -23,10 +23,12 @@ std::string NameAt(const AssembledCode& code, uint32_t offset) {
 }  // namespace
 
 std::string CheckEntryJumps(const AssembledCode& code, uint32_t entry_offset,
-                            uint32_t routine_offset, const std::string& routine_label) {
+                            uint32_t routine_offset, const std::string& routine_label,
+                            bool jump_first) {
   for (Stub stub : {Stub::kFirst, Stub::kSecond}) {
     // The jmp's displacement counts from its extension word.
-    const uint32_t jmp = entry_offset + (stub == Stub::kFirst ? 0 : 8) + 4;
+    const uint32_t start = entry_offset + (stub == Stub::kFirst ? 0 : 8);
+    const uint32_t jmp = jump_first && WordAt(code, start) == kJmpPcRelative ? start : start + 4;
     if (WordAt(code, jmp) != kJmpPcRelative) {
       return std::string(StubName(stub)) + ": 4 bytes into the stub, at offset " + Hex(jmp, 4) +
              ", there is no jmp d16(%pc) but the word " + Hex(WordAt(code, jmp), 4);

@@ -1,5 +1,6 @@
 // The layout of one jump-table entry in assembled code: two stubs of 8 bytes, each a 4-byte
-// set-up and then, 4 bytes in, a jmp d16(%pc) that lands on the routine serving the entry.
+// set-up and then, 4 bytes in, a jmp d16(%pc) that lands on the routine serving the entry; in
+// the fast layout a stub may instead start with the jmp (its other 4 bytes are never run).
 #ifndef KORRIN_TESTS_TARGET_ENTRY_LAYOUT_H
 #define KORRIN_TESTS_TARGET_ENTRY_LAYOUT_H
 
@@ -10,7 +11,9 @@
 
 // "" when both stubs of the entry at `entry_offset` jump to `routine_offset`, else what is
 // wrong, naming the stub and the place (`routine_label` names the routine).
+// With `jump_first`, a stub whose first word is the jmp is taken as one.
 std::string CheckEntryJumps(const AssembledCode& code, uint32_t entry_offset,
-                            uint32_t routine_offset, const std::string& routine_label);
+                            uint32_t routine_offset, const std::string& routine_label,
+                            bool jump_first);
 
 #endif  // KORRIN_TESTS_TARGET_ENTRY_LAYOUT_H

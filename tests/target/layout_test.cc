@@ -44,8 +44,8 @@ TEST_P(GeneratedFile, JumpTableLayout) {
     auto routine_symbol = code.symbols.find(label);
     ASSERT_NE(routine_symbol, code.symbols.end()) << loaded.path << ": no label " << label;
     EXPECT_LT(routine_symbol->second, table) << label;
-    const std::string jumps = CheckEntryJumps(
-        code, StubCodeOffset(loaded, entry, 1), routine_symbol->second, label);
+    const std::string jumps = CheckEntryJumps(code, StubCodeOffset(loaded, entry, 1),
+                                              routine_symbol->second, label, target.jump_first);
     EXPECT_EQ(jumps, "") << loaded.path << ", entry height " << entry;
   }
 }
