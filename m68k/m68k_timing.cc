@@ -37,6 +37,17 @@ bool IsConditionalShortBranch(uint16_t opcode) {
   return (opcode & 0xf000) == 0x6000 && condition >= 2 && (opcode & 0xff) != 0;
 }
 
+bool IsConditionalLongBranch(uint16_t opcode) {
+  const int condition = (opcode >> 8) & 0xf;
+  return (opcode & 0xf0ff) == 0x6000 && condition >= 2;
+}
+
+int ConditionalBranchBytes(uint16_t opcode) {
+  if (IsConditionalShortBranch(opcode)) return 2;
+  if (IsConditionalLongBranch(opcode)) return 4;
+  return 0;
+}
+
 // cycles(reads/writes) as the manual writes them, and the bus cycles in the order the MC68000
 // runs them.
 InstructionTiming TimingOf(uint16_t opcode, bool branch_taken) {
@@ -52,6 +63,14 @@ InstructionTiming TimingOf(uint16_t opcode, bool branch_taken) {
     return branch_taken ? InstructionTiming{10, 2, 0, "n np np", "bcc.s, taken"}
                         : InstructionTiming{8, 1, 0, "nn np", "bcc.s, not taken"};
   }
+  // The same with a 16-bit displacement (the fast layout's branches across segments): 10(2/0)
+  // taken, as the short form; 12(2/0) not taken, which fetches past the displacement word.
+  if (IsConditionalLongBranch(opcode)) {
+    return branch_taken ? InstructionTiming{10, 2, 0, "n np np", "bcc.w, taken"}
+                        : InstructionTiming{12, 2, 0, "nn np np", "bcc.w, not taken"};
+  }
+  // bra.w: 0110 0000 and a zero byte, then the displacement word. 10(2/0), as bra.s.
+  if (opcode == 0x6000) return {10, 2, 0, "n np np", "bra.w"};
   // bra.s. 10(2/0).
   if ((opcode & 0xff00) == 0x6000 && (opcode & 0xff) != 0) {
     return {10, 2, 0, "n np np", "bra.s"};
@@ -63,6 +82,12 @@ InstructionTiming TimingOf(uint16_t opcode, bool branch_taken) {
   }
   // adda.w #imm,%aN: 1101 nnn 011 111 100; 8(1/0) and 4(1/0) for the immediate word.
   if ((opcode & 0xf1ff) == 0xd0fc) return {12, 2, 0, "np np nn", "adda.w #imm,%aN"};
+  // lea d16(%aN),%aM: 0100 mmm 111 101 nnn. 8(2/0): the displacement word is fetched, no idle
+  // clock. The condition codes are left alone.
+  if ((opcode & 0xf1f8) == 0x41e8) return {8, 2, 0, "np np", "lea d16(%aN),%aM"};
+  // addq.w #n,%aN: 0101 nnn 0 01 001 rrr. 8(1/0), as addq.l: an address register is changed in
+  // all 32 bits. The condition codes are left alone.
+  if ((opcode & 0xf1f8) == 0x5048) return {8, 1, 0, "np nn", "addq.w #n,%aN"};
   // jmp d16(%pc): 0100 1110 11 111 010. 10(2/0).
   if (opcode == 0x4efa) return {10, 2, 0, "n np np", "jmp d16(%pc)"};
   if (opcode == 0x4e71) return {4, 1, 0, "np", "nop"};

@@ -19,11 +19,19 @@ struct InstructionTiming {
 };
 
 // The timing of the instruction whose first word is `opcode`. `branch_taken` matters only for
-// the conditional short branches (10 cycles taken, 8 not). An instruction that the scalers never
+// the conditional branches (short: 10 cycles taken, 8 not; long: 10 taken, 12 not). An instruction that the scalers never
 // contain gets cycles -1, so that a count never silently leaves one out.
 InstructionTiming TimingOf(uint16_t opcode, bool branch_taken);
 
 // True for Bcc.s other than bra.s: the instructions whose time depends on the branch.
 bool IsConditionalShortBranch(uint16_t opcode);
+
+// True for Bcc.w other than bra.w (10 cycles taken, 12 not: the displacement word is fetched
+// past).
+bool IsConditionalLongBranch(uint16_t opcode);
+
+// The bytes of a conditional branch (2 short, 4 long): where it goes on when not taken. 0 for
+// any other instruction.
+int ConditionalBranchBytes(uint16_t opcode);
 
 #endif  // KORRIN_M68K_M68K_TIMING_H

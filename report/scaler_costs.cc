@@ -9,6 +9,7 @@
 #include "m68k_machine.h"
 #include "m68k_timing.h"
 #include "scaler_files.h"
+#include "scale_walk.h"
 #include "scaler_readers.h"
 
 struct LoadedScalers {
@@ -25,7 +26,7 @@ constexpr uint32_t kStackTop = 0x80000;
 constexpr uint64_t kMaxInstructions = 20000;
 
 // The running count of one call. Before each instruction the hook learns where the previous
-// one went: a conditional short branch that did not fall through to the next word was taken.
+// one went: a conditional branch that did not fall through past itself was taken.
 struct CycleCounter {
   bool have_previous = false;
   uint32_t previous_address = 0;
@@ -39,7 +40,10 @@ struct CycleCounter {
 
 void CountPrevious(CycleCounter* counter, uint32_t next_address) {
   if (!counter->have_previous) return;
-  bool taken = next_address != counter->previous_address + 2;
+  // Every instruction but a conditional branch goes on where the next one starts anyway.
+  const int branch_bytes = ConditionalBranchBytes(counter->previous_opcode);
+  bool taken = branch_bytes != 0 &&
+               next_address != counter->previous_address + static_cast<uint32_t>(branch_bytes);
   const InstructionTiming timing = TimingOf(counter->previous_opcode, taken);
   const int cycles = timing.cycles;
   if (cycles < 0 && counter->unknown.empty()) {
@@ -54,7 +58,7 @@ void CountPrevious(CycleCounter* counter, uint32_t next_address) {
   if (counter->path != nullptr) {
     counter->path->push_back(PathStep{counter->previous_address - kCodeAddress,
                                       counter->previous_opcode,
-                                      IsConditionalShortBranch(counter->previous_opcode) && taken,
+                                      taken,
                                       st_start, counter->st_clock});
   }
 }
@@ -78,81 +82,162 @@ std::vector<SourceBits> ChoicesOfOneBit(bool masked, uint32_t bit) {
   return {{0, 0}, {bit, bit}, {0, bit}};
 }
 
-// The cheapest and dearest choice found so far, on one bus.
-struct Extremes {
-  int (*cycles)(const CallCost& cost);
-  int base = 0;
-  int predicted_fewest = 0;
-  int predicted_most = 0;
-  SourceBits cheapest{0, 0};
-  SourceBits dearest{0, 0};
-};
+// The bits of the stub's input that the routine's runs test, in the order it tests them: the
+// routine's own bits, which the second stub of a clipped routine fills from c places higher.
+std::vector<int> TestedInputBits(ScalerKind kind, int entry_height, int stub) {
+  const int routine = RoutineOfEntry(kind, entry_height);
+  const int clip_shift = stub == 2 ? ClipShift(routine) : 0;
+  const bool shifts = SecondStubOf(kind, clip_shift).form != SecondStubForm::kNone;
+  std::vector<int> bits;
+  ScaleWalk walk = StartScaleWalk(routine);
+  ScaleRun run{};
+  while (NextScaleRun(walk, run)) bits.push_back(run.bit + (shifts ? clip_shift : 0));
+  return bits;
+}
 
 int ZeroWaitCycles(const CallCost& cost) { return cost.cycles; }
 int StCyclesOf(const CallCost& cost) { return cost.st_cycles; }
 
+// The pattern of one choice per run.
+SourceBits PatternOf(const std::vector<int>& bits, const std::vector<int>& choice, bool masked) {
+  SourceBits pattern{0, 0};
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    const SourceBits one = ChoicesOfOneBit(masked, uint32_t{1} << bits[i])[choice[i]];
+    pattern.colour |= one.colour;
+    pattern.mask |= one.mask;
+  }
+  return pattern;
+}
+
+// The cheapest and dearest choice per run on one bus, by dynamic programming over the runs: a
+// run's cost depends on its own choice and on the run before it (in the fast layout a block
+// tests the next run and falls through or branches by both choices; in the standard layout
+// that second term is zero), so a call's cost is the base plus each run's change on its own
+// plus each pair of neighbouring runs' interaction.
+struct ChainCosts {
+  int base = 0;
+  std::vector<std::vector<int>> single;  // [run][choice], change against the base
+  std::vector<std::vector<std::vector<int>>> pair;  // [run][choice before][choice], interaction
+};
+
+struct ChainExtreme {
+  int cycles = 0;
+  std::vector<int> choice;
+};
+
+ChainExtreme ExtremeOf(const ChainCosts& costs, bool most) {
+  const std::size_t runs = costs.single.size();
+  const std::size_t choices = runs == 0 ? 1 : costs.single[0].size();
+  std::vector<std::vector<int>> total(runs, std::vector<int>(choices, 0));
+  std::vector<std::vector<int>> from(runs, std::vector<int>(choices, 0));
+  for (std::size_t i = 0; i < runs; ++i) {
+    for (std::size_t b = 0; b < choices; ++b) {
+      int best = 0;
+      for (std::size_t a = 0; a < (i == 0 ? 1 : choices); ++a) {
+        const int value = i == 0 ? 0 : total[i - 1][a] + costs.pair[i][a][b];
+        if (a == 0 || (most ? value > best : value < best)) {
+          best = value;
+          from[i][b] = static_cast<int>(a);
+        }
+      }
+      total[i][b] = best + costs.single[i][b];
+    }
+  }
+  ChainExtreme extreme;
+  extreme.choice.assign(runs, 0);
+  extreme.cycles = costs.base;
+  if (runs == 0) return extreme;
+  std::size_t last = 0;
+  for (std::size_t b = 1; b < choices; ++b) {
+    if (most ? total[runs - 1][b] > total[runs - 1][last] : total[runs - 1][b] < total[runs - 1][last]) last = b;
+  }
+  extreme.cycles += total[runs - 1][last];
+  for (std::size_t i = runs; i-- > 0;) {
+    extreme.choice[i] = static_cast<int>(last);
+    last = static_cast<std::size_t>(from[i][last]);
+  }
+  return extreme;
+}
+
 // Fewest and most cycles over every bit pattern, at zero wait states and on the ST's bus. Each
-// run tests one bit of its own, so a run's path depends on that bit alone, and so does its
-// time on either bus (every path of a run ends with a bus access, so the next run starts on a
-// 4-cycle boundary whatever it did): a call's cost is a sum over runs. From a base pattern, the
-// change that each choice of one bit makes, on its own, adds up; the extremes take every bit's
-// cheapest or dearest choice, and calling them confirms that the changes did add up.
+// run tests bits of its own, and every path of a run ends with a bus access, so the next run
+// starts on a 4-cycle boundary on either bus: a call's cost is the base plus the changes of the
+// runs and of neighbouring pairs of runs (ChainCosts), each measured by a call of its own. The
+// extremes are called again to confirm that the changes do add up.
 bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCost* cost,
                     std::string* error) {
-  const SourceBits base{0, 0};
-  CallCost base_cost = MeasureCall(scalers, entry_height, stub, base);
-  if (!base_cost.ok) {
-    *error = base_cost.error;
-    return false;
+  const bool masked = scalers->loaded.file->masked;
+  const std::vector<int> bits = TestedInputBits(scalers->loaded.file->kind, entry_height, stub);
+  const std::size_t runs = bits.size();
+  const std::size_t choices = masked ? 3 : 2;
+  int (*const buses[2])(const CallCost&) = {ZeroWaitCycles, StCyclesOf};
+  ChainCosts chain[2];
+  bool ok = true;
+  const auto measure = [&](const std::vector<int>& choice, int* cycles) {
+    const CallCost call = MeasureCall(scalers, entry_height, stub, PatternOf(bits, choice, masked));
+    if (!call.ok) {
+      if (ok) *error = call.error;
+      ok = false;
+      return;
+    }
+    for (int b = 0; b < 2; ++b) cycles[b] = buses[b](call);
+  };
+  std::vector<int> choice(runs, 0);
+  int base[2] = {0, 0};
+  measure(choice, base);
+  for (int b = 0; b < 2; ++b) {
+    chain[b].base = base[b];
+    chain[b].single.assign(runs, std::vector<int>(choices, 0));
+    chain[b].pair.assign(runs, std::vector<std::vector<int>>(choices, std::vector<int>(choices, 0)));
   }
-  Extremes buses[2] = {{ZeroWaitCycles}, {StCyclesOf}};
-  for (Extremes& bus : buses) {
-    bus.base = bus.predicted_fewest = bus.predicted_most = bus.cycles(base_cost);
+  for (std::size_t i = 0; i < runs && ok; ++i) {
+    for (std::size_t a = 1; a < choices; ++a) {
+      choice[i] = static_cast<int>(a);
+      int cycles[2];
+      measure(choice, cycles);
+      for (int b = 0; b < 2; ++b) chain[b].single[i][a] = cycles[b] - base[b];
+    }
+    choice[i] = 0;
   }
-  for (int bit = 0; bit < 32; ++bit) {
-    const uint32_t one = uint32_t{1} << bit;
-    int low[2] = {0, 0}, high[2] = {0, 0};
-    SourceBits low_choice[2] = {}, high_choice[2] = {};
-    for (const SourceBits& choice : ChoicesOfOneBit(scalers->loaded.file->masked, one)) {
-      if (choice.colour == 0 && choice.mask == 0) continue;  // the base itself
-      CallCost cost = MeasureCall(scalers, entry_height, stub,
-                                  {base.colour | choice.colour, base.mask | choice.mask});
-      if (!cost.ok) {
-        *error = cost.error;
-        return false;
-      }
-      for (int b = 0; b < 2; ++b) {
-        const int change = buses[b].cycles(cost) - buses[b].base;
-        if (change < low[b]) low[b] = change, low_choice[b] = choice;
-        if (change > high[b]) high[b] = change, high_choice[b] = choice;
+  for (std::size_t i = 1; i < runs && ok; ++i) {
+    for (std::size_t a = 1; a < choices; ++a) {
+      for (std::size_t c = 1; c < choices; ++c) {
+        choice[i - 1] = static_cast<int>(a);
+        choice[i] = static_cast<int>(c);
+        int cycles[2];
+        measure(choice, cycles);
+        for (int b = 0; b < 2; ++b) {
+          chain[b].pair[i][a][c] =
+              cycles[b] - base[b] - chain[b].single[i - 1][a] - chain[b].single[i][c];
+        }
       }
     }
-    for (int b = 0; b < 2; ++b) {
-      Extremes& bus = buses[b];
-      bus.predicted_fewest += low[b];
-      bus.predicted_most += high[b];
-      bus.cheapest = {bus.cheapest.colour | low_choice[b].colour,
-                      bus.cheapest.mask | low_choice[b].mask};
-      bus.dearest = {bus.dearest.colour | high_choice[b].colour,
-                     bus.dearest.mask | high_choice[b].mask};
-    }
+    choice[i - 1] = 0;
+    choice[i] = 0;
   }
-  const Extremes& zero_wait = buses[0];
-  const Extremes& st = buses[1];
-  CallCost fewest_cost = MeasureCall(scalers, entry_height, stub, zero_wait.cheapest);
-  CallCost most_cost = MeasureCall(scalers, entry_height, stub, zero_wait.dearest);
-  CallCost st_fewest_cost = MeasureCall(scalers, entry_height, stub, st.cheapest);
-  CallCost st_most_cost = MeasureCall(scalers, entry_height, stub, st.dearest);
+  if (!ok) return false;
+  const ChainExtreme zero_wait_fewest = ExtremeOf(chain[0], false);
+  const ChainExtreme zero_wait_most = ExtremeOf(chain[0], true);
+  const ChainExtreme st_fewest = ExtremeOf(chain[1], false);
+  const ChainExtreme st_most = ExtremeOf(chain[1], true);
+  const SourceBits cheapest = PatternOf(bits, zero_wait_fewest.choice, masked);
+  const SourceBits dearest = PatternOf(bits, zero_wait_most.choice, masked);
+  const SourceBits st_cheapest = PatternOf(bits, st_fewest.choice, masked);
+  const SourceBits st_dearest = PatternOf(bits, st_most.choice, masked);
+  CallCost fewest_cost = MeasureCall(scalers, entry_height, stub, cheapest);
+  CallCost most_cost = MeasureCall(scalers, entry_height, stub, dearest);
+  CallCost st_fewest_cost = MeasureCall(scalers, entry_height, stub, st_cheapest);
+  CallCost st_most_cost = MeasureCall(scalers, entry_height, stub, st_dearest);
   for (const CallCost* call : {&fewest_cost, &most_cost, &st_fewest_cost, &st_most_cost}) {
     if (!call->ok) {
       *error = call->error;
       return false;
     }
   }
-  const bool zero_wait_adds_up = fewest_cost.cycles == zero_wait.predicted_fewest &&
-                                 most_cost.cycles == zero_wait.predicted_most;
-  const bool st_adds_up = st_fewest_cost.st_cycles == st.predicted_fewest &&
-                          st_most_cost.st_cycles == st.predicted_most;
+  const bool zero_wait_adds_up = fewest_cost.cycles == zero_wait_fewest.cycles &&
+                                 most_cost.cycles == zero_wait_most.cycles;
+  const bool st_adds_up = st_fewest_cost.st_cycles == st_fewest.cycles &&
+                          st_most_cost.st_cycles == st_most.cycles;
   if (!zero_wait_adds_up || !st_adds_up) {
     *error = scalers->loaded.path + ", entry height " + std::to_string(entry_height) +
              ", stub " + std::to_string(stub) + ": the runs' costs do not add up " +
@@ -162,11 +247,11 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
   }
   cost->cycles_best = fewest_cost.cycles;
   cost->cycles_worst = most_cost.cycles;
-  cost->best_bits = zero_wait.cheapest;
-  cost->worst_bits = zero_wait.dearest;
+  cost->best_bits = cheapest;
+  cost->worst_bits = dearest;
   cost->bus_worst = most_cost.bus;
-  cost->st_best_bits = st.cheapest;
-  cost->st_worst_bits = st.dearest;
+  cost->st_best_bits = st_cheapest;
+  cost->st_worst_bits = st_dearest;
   cost->st_model.best = st_fewest_cost.st_cycles;
   cost->st_model.worst = st_most_cost.st_cycles;
   cost->st_model.at_best_bits = fewest_cost.st_cycles;

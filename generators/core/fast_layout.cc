@@ -24,7 +24,7 @@ struct ItemSink {
 };
 
 void Put(ItemSink& sink, const FastItem& item) {
-  if (sink.items != nullptr && sink.count < sink.capacity) sink.items[sink.count] = item;
+  if (sink.count < sink.capacity) sink.items[sink.count] = item;
   ++sink.count;
   sink.bytes += FastItemBytes(item);
 }
@@ -73,7 +73,8 @@ struct BlockPlace {
 // conditional branch goes to the outcome that the standard layout reaches by a taken branch
 // (the AND block; from the skip chain, the draw label), and a bra to the other (the OR block; the
 // skip block), which in the standard layout ends in a bra of its own: so a cut costs each path
-// at most what its run costs there.
+// at most what its run costs there (on the ST too, where the AND path has nothing to spare),
+// but for a long branch to the AND block, which the OR path passes at 4 cycles more.
 struct Outcome {
   FastChain chain;
   bool to_draw;
@@ -168,6 +169,10 @@ void PutHead(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk) 
   PutTail(sink, plan.kind, walk, 0, BlockPlace{FastChain::kOr, -1, true});
 }
 
+// Segment 0 lays out the OR chain first, since the routine's first tests fall into it, then
+// the AND chain and the skip chain (tried: the skip chain, the shortest, between the other two
+// makes the segments longer, but the skip path then never falls through a cut, which costs the
+// all-skipped calls more than the other paths gain).
 void SetOrder(FastRoutinePlan& plan, int segment) {
   for (int c = 0; c < plan.chain_count; ++c) {
     plan.segment_order[segment][c] =
@@ -176,40 +181,70 @@ void SetOrder(FastRoutinePlan& plan, int segment) {
   }
 }
 
-// Bytes of a segment from run `first` up to `end`, as the last one so far (a cut after it when
-// it ends before the walk does), with every branch into the next segment counted in its long
-// form: only those can be long.
-int SegmentBytes(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int first, int end) {
+// Whether a segment from run `first` up to `end`, as the last one so far (with a cut after it
+// when it ends before the walk does), keeps every branch short whose target lies in it or just
+// after it (the first block of the next segment). Branches to the next segment's other chains
+// may be long; they are counted in their long form here.
+bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int first, int end) {
   plan.segment_first_run[segment] = first;
   plan.segment_count = segment + 1;
   if (end < walk.count) {
     plan.segment_first_run[segment + 1] = end;
     plan.segment_count = segment + 2;
+    SetOrder(plan, segment + 1);
   }
-  FastItem items[kMaxFastItems];
+  static FastItem items[kMaxFastItems];
   ItemSink sink{items, kMaxFastItems, 0, 0};
   if (segment == 0) PutHead(sink, plan, walk);
   PutSegment(sink, plan, walk, segment);
-  int bytes = sink.bytes;
-  for (int i = 0; i < sink.count && i < kMaxFastItems; ++i) {
-    const bool branch =
-        items[i].kind == FastItemKind::kBranch || items[i].kind == FastItemKind::kJump;
-    if (branch && items[i].run >= end) bytes += 2;
+  if (sink.count > kMaxFastItems) return false;
+  const auto outside = [end](const FastItem& item) { return item.run >= end; };
+  int offset = 0;
+  for (int i = 0; i < sink.count; ++i) {
+    FastItem& item = items[i];
+    const bool branch = item.kind == FastItemKind::kBranch || item.kind == FastItemKind::kJump;
+    item.long_form = branch && outside(item);
+    item.offset = offset;
+    offset += FastItemBytes(item);
   }
-  return bytes;
+  const int next_block = offset;  // the first block of the next segment follows
+  for (int i = 0; i < sink.count; ++i) {
+    const FastItem& item = items[i];
+    if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+    int target = -1;
+    if (outside(item)) {
+      const bool conditional = item.kind == FastItemKind::kBranch;
+      if (!conditional || item.to_draw || item.chain != plan.segment_order[segment + 1][0]) {
+        continue;
+      }
+      target = next_block;
+    } else {
+      for (int j = 0; j < sink.count && target < 0; ++j) {
+        const FastItem& label = items[j];
+        if (label.run != item.run) continue;
+        if (item.to_draw ? label.kind == FastItemKind::kDrawLabel
+                         : label.kind == FastItemKind::kBlockLabel && label.chain == item.chain) {
+          target = label.offset;
+        }
+      }
+    }
+    const int displacement = target - (item.offset + 2);
+    if (displacement < -128 || displacement > 127 || displacement == 0) return false;
+  }
+  return true;
 }
 
-// The fewest segments: each as long as kFastSegmentBytes allows, taken greedily from run 0
-// (a segment's size only grows with its runs, so no other cut needs fewer).
+// The fewest segments: each taken greedily from run 0 as long as every branch within it (and to
+// the first block after it) stays short. A segment that fits still fits without its last run,
+// since removing blocks only brings branches and their targets closer, so no other cut needs
+// fewer.
 void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
   int segment = 0;
   int first = 0;
   while (first < walk.count) {
     SetOrder(plan, segment);
     int end = first + 1;
-    while (end < walk.count && SegmentBytes(plan, walk, segment, first, end + 1) <= kFastSegmentBytes) {
-      ++end;
-    }
+    while (end < walk.count && SegmentFits(plan, walk, segment, first, end + 1)) ++end;
     plan.segment_first_run[segment] = first;
     first = end;
     ++segment;
@@ -251,10 +286,9 @@ void RelaxBranches(FastRoutinePlan& plan) {
       if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
       if (item.long_form) continue;
       const int displacement = TargetOffset(plan, item) - (item.offset + 2);
-      if (displacement < -128 || displacement > 127 || displacement == 0) {
-        item.long_form = true;
-        changed = true;
-      }
+      if (displacement >= -128 && displacement <= 127 && displacement != 0) continue;
+      changed = true;
+      item.long_form = true;
     }
   }
 }

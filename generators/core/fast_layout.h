@@ -5,11 +5,12 @@
 // path falls through (a conditional branch not taken) and only a change of path branches. No
 // block ends in a bra of its own.
 //
-// A short branch reaches 128 bytes back and 127 ahead, so the runs are cut into segments, each
-// spanning at most kFastSegmentBytes, inside which every branch is short. The order of the
-// chains is reversed from one segment to the next, so that the chain laid out last in a segment
-// runs on into the first blocks of the next; every other chain's block at a cut ends in a bra.
-// Which branches need the 16-bit form is settled by relaxation, after the segments are fixed.
+// A short branch reaches 128 bytes back and 127 ahead, so the runs are cut into segments inside
+// which every branch is short, each as long as that allows (the fewest segments). The order of
+// the chains is reversed from one segment to the next, so that the chain laid out last in a
+// segment runs on into the first blocks of the next; every other chain's block at a cut ends in
+// a conditional branch and a bra. Which branches across a cut need the 16-bit form is settled by
+// relaxation, after the segments are fixed.
 //
 // The writers print this plan and nothing else; the sizes below are the 68000's encodings of
 // the instructions printed.
@@ -45,10 +46,6 @@ struct FastItem {
   bool long_form;   // branch, jump: 16-bit displacement (.w), else 8-bit (.s)
   int offset;       // bytes from the routine's label to the item
 };
-
-// A segment spans at most this many bytes: then a branch from anywhere in it to anywhere in it,
-// or to the first byte after it, has a displacement between -128 and 126.
-constexpr int kFastSegmentBytes = 128;
 
 constexpr int kMaxFastRuns = HALF_VIEW_ROWS;
 constexpr int kMaxFastItems = 1024;

@@ -57,6 +57,13 @@ TEST(TimingTable, KnowsEveryInstructionTheScalersUse) {
       {"ror.l #1,%d0", {10, 1, 0}, {10, 1, 0}},
       {"rol.l #8,%d0", {24, 1, 0}, {24, 1, 0}},
       {"rts", {16, 4, 0}, {16, 4, 0}},
+      // The fast layout's forms.
+      {"bpl.w 1f\nnop\n1:", {10, 2, 0}, {12, 2, 0}},
+      {"bne.w 1f\nnop\n1:", {10, 2, 0}, {12, 2, 0}},
+      {"bra.w 1f\nnop\n1:", {10, 2, 0}, {10, 2, 0}},
+      {"lea 94(%a0),%a0", {8, 2, 0}, {8, 2, 0}},
+      {"addq.w #4,%a0", {8, 1, 0}, {8, 1, 0}},
+      {"addq.w #2,%a0", {8, 1, 0}, {8, 1, 0}},
   };
   const M68kToolPaths tools = ConfiguredToolPaths();
   for (const InstructionCase& c : cases) {

@@ -137,42 +137,57 @@ TEST(FastLayout, DrawsWhatTheWalkSays) {
   }
 }
 
-// Bytes of the items of runs [first, end) and, for segment 0, the routine's first tests.
-int SpanOf(const FastRoutinePlan& plan, int segment) {
-  const int first = plan.segment_first_run[segment];
-  const int end =
-      segment + 1 < plan.segment_count ? plan.segment_first_run[segment + 1] : plan.run_count;
-  int bytes = 0;
-  bool inside = segment == 0;
-  for (int i = 0; i < plan.item_count; ++i) {
-    const FastItem& item = plan.items[i];
-    if (item.kind == FastItemKind::kBlockLabel) inside = item.run >= first && item.run < end;
-    if (inside) bytes += FastItemBytes(item);
-  }
-  return bytes;
+int SegmentOf(const FastRoutinePlan& plan, int run) {
+  int segment = 0;
+  while (segment + 1 < plan.segment_count && plan.segment_first_run[segment + 1] <= run) ++segment;
+  return segment;
 }
 
-TEST(FastLayout, SegmentsSpanAtMost128BytesAndReverseTheChains) {
+// Offset of the first block after the segment, or the routine's end.
+int SegmentEnd(const FastRoutinePlan& plan, int segment) {
+  if (segment + 1 == plan.segment_count) return plan.code_bytes;
+  for (int i = 0; i < plan.item_count; ++i) {
+    const FastItem& item = plan.items[i];
+    if (item.kind == FastItemKind::kBlockLabel && item.run == plan.segment_first_run[segment + 1]) {
+      return item.offset;
+    }
+  }
+  return -1;
+}
+
+TEST(FastLayout, SegmentsKeepTheirBranchesShortAndReverseTheChains) {
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
     const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
     ASSERT_GE(plan.segment_count, 1);
     EXPECT_EQ(plan.segment_first_run[0], 0);
-    for (int k = 0; k < plan.segment_count; ++k) {
-      EXPECT_LE(SpanOf(plan, k), kFastSegmentBytes) << "segment " << k;
-      if (k > 0) {
-        EXPECT_GT(plan.segment_first_run[k], plan.segment_first_run[k - 1]);
-        for (int c = 0; c < plan.chain_count; ++c) {
-          EXPECT_EQ(plan.segment_order[k][c],
-                    plan.segment_order[k - 1][plan.chain_count - 1 - c]);
-        }
+    EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
+    for (int k = 1; k < plan.segment_count; ++k) {
+      EXPECT_GT(plan.segment_first_run[k], plan.segment_first_run[k - 1]);
+      for (int c = 0; c < plan.chain_count; ++c) {
+        EXPECT_EQ(plan.segment_order[k][c], plan.segment_order[k - 1][plan.chain_count - 1 - c]);
       }
     }
-    EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
+    // Within a segment every branch is short, and so is every conditional branch to the block
+    // that follows the segment.
+    int source_run = -1;
+    for (int i = 0; i < plan.item_count; ++i) {
+      const FastItem& item = plan.items[i];
+      if (item.kind == FastItemKind::kBlockLabel) source_run = item.run;
+      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+      const int segment = SegmentOf(plan, source_run < 0 ? 0 : source_run);
+      const int target = plan.items[TargetIndex(plan, item)].offset;
+      const bool inside = SegmentOf(plan, item.run) == segment;
+      const bool just_after =
+          item.kind == FastItemKind::kBranch && target == SegmentEnd(plan, segment);
+      if (inside || just_after) {
+        EXPECT_FALSE(item.long_form) << "item " << i;
+      }
+    }
   }
-  // Short routines are one segment; the longest opaque ones are cut several times.
-  EXPECT_EQ(PlanFastRoutine(ScalerKind::kOpaque, 12).segment_count, 1);
-  EXPECT_GE(PlanFastRoutine(ScalerKind::kOpaque, 96).segment_count, 4);
+  // Short routines are one segment; opaque 64, 32 runs of 8 bytes per chain, is cut twice.
+  EXPECT_EQ(PlanFastRoutine(ScalerKind::kOpaque, 30).segment_count, 1);
+  EXPECT_EQ(PlanFastRoutine(ScalerKind::kOpaque, 64).segment_count, 3);
 }
 
 TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
@@ -214,8 +229,6 @@ TEST(FastLayout, ACutBranchesToTheAndBlockAndJumpsToTheOrBlock) {
       const FastItem& branch = plan.items[i - 1];
       const FastItem& jump = plan.items[i];
       ASSERT_EQ(branch.kind, FastItemKind::kBranch);
-      EXPECT_FALSE(branch.long_form && jump.chain == FastChain::kOr)
-          << "the OR path would pay a long branch not taken, item " << i;
       if (jump.chain == FastChain::kSkip) {
         EXPECT_TRUE(branch.to_draw && branch.on_set) << "item " << i;
       } else {
