@@ -18,7 +18,7 @@ void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs) {
                "writes_all_or,reads_all_and,writes_all_and,reads_all_skipped,writes_all_skipped,"
                "reads_worst,writes_worst,st_cycles_all_or,st_cycles_all_and,st_cycles_all_skipped,"
                "st_cycles_best,st_cycles_worst,st_cycles_at_zero_wait_best,"
-               "st_cycles_at_zero_wait_worst\n");
+               "st_cycles_at_zero_wait_worst,layout\n");
   for (const EntryCost& cost : costs) {
     const bool masked = cost.cycles_all_skipped >= 0;
     std::fprintf(out, "%s,%d,%d,%d,%d,%d,%d,%d,", cost.file.c_str(), cost.entry_height, cost.stub,
@@ -34,7 +34,7 @@ void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs) {
     std::fprintf(out, ",%d,%d,%d,%d,", cost.bus_worst.reads, cost.bus_worst.writes,
                  cost.st.all_or, cost.st.all_and);
     WriteField(out, cost.st.all_skipped);
-    std::fprintf(out, ",%d,%d,%d,%d\n", cost.st.best, cost.st.worst, cost.st.at_best_bits,
-                 cost.st.at_worst_bits);
+    std::fprintf(out, ",%d,%d,%d,%d,%s\n", cost.st.best, cost.st.worst, cost.st.at_best_bits,
+                 cost.st.at_worst_bits, cost.layout.c_str());
   }
 }

@@ -60,14 +60,19 @@ std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
                       {"transparent", 32}, {"transparent", 64}, {"transparent", 96},
                       {"transparent", 118}};
   std::vector<ColumnBudget> budget;
-  for (const Row& row : rows) {
-    for (const EntryCost& cost : costs) {
-      if (cost.file != row.file || cost.entry_height != row.height || cost.stub != 1) continue;
-      const int column = cost.cycles_worst + caller;
-      const int st_column = cost.st.worst + st_caller;
-      budget.push_back(ColumnBudget{row.file, row.height, cost.cycles_worst, column,
-                                    kFrameCycles / column, cost.st.worst, st_column,
-                                    kFrameCycles / st_column});
+  for (const char* layout : {"standard", "fast"}) {
+    for (const Row& row : rows) {
+      for (const EntryCost& cost : costs) {
+        if (cost.file != row.file || cost.layout != layout || cost.entry_height != row.height ||
+            cost.stub != 1) {
+          continue;
+        }
+        const int column = cost.cycles_worst + caller;
+        const int st_column = cost.st.worst + st_caller;
+        budget.push_back(ColumnBudget{row.file, layout, row.height, cost.cycles_worst, column,
+                                      kFrameCycles / column, cost.st.worst, st_column,
+                                      kFrameCycles / st_column});
+      }
     }
   }
   return budget;

@@ -40,6 +40,7 @@ constexpr int kFrameCycles = kClockHz / kFramesPerSecond;
 // One row of the worked example: a height drawn through the first stub, worst case.
 struct ColumnBudget {
   const char* file;
+  const char* layout;  // "standard" or "fast"
   int height;
   int call_cycles;    // the stub and routine, worst pattern
   int column_cycles;  // with the column's caller sequence

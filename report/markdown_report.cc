@@ -46,19 +46,23 @@ void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
                "At %d MHz and %d frames a second a frame has %d clock cycles. Pixel columns of\n"
                "one height, each drawn through the first stub with the worst pattern and the\n"
                "caller's %d cycles above (%d on the ST), at zero wait states and on the ST:\n\n"
-               "| file | height | call, worst | column with its caller | columns per frame | "
+               "| file | layout | height | call, worst | column with its caller | columns per frame | "
                "ST: call, worst | ST: column | ST: columns per frame |\n"
-               "|---|---:|---:|---:|---:|---:|---:|---:|\n",
+               "|---|---|---:|---:|---:|---:|---:|---:|---:|\n",
                kClockHz / 1000000, kFramesPerSecond, kFrameCycles, caller,
                StColumnCallerCycles());
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
-    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n", row.file, row.height,
+    std::fprintf(out, "| %s | %s | %d | %d | %d | %d | %d | %d | %d |\n", row.file, row.layout,
+                 row.height,
                  row.call_cycles, row.column_cycles, row.columns_per_frame, row.st_call_cycles,
                  row.st_column_cycles, row.st_columns_per_frame);
   }
   for (const ColumnBudget& row : budget) {
-    if (std::string(row.file) != "opaque" || row.height != 64) continue;
+    if (std::string(row.file) != "opaque" || row.height != 64 ||
+        std::string(row.layout) != "standard") {
+      continue;
+    }
     const int sprite = 32 * row.column_cycles;
     const int st_sprite = 32 * row.st_column_cycles;
     std::fprintf(out,
@@ -113,8 +117,10 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "- *all OR* / *all AND*: every source bit 1 / 0 (transparent: every mask bit 1).\n"
                "- *all skipped*: every mask bit 0 (transparent only).\n"
                "- *best* / *worst*: the fewest and most cycles over every bit pattern. Each run\n"
-               "  of rows tests its own bit, so its path is chosen on its own; the extremes take\n"
-               "  each run's cheapest or dearest path.\n"
+               "  of rows tests its own bit; in the standard layout its path is chosen by that\n"
+               "  bit alone, in the fast layout also by the run before it (a block falls through\n"
+               "  or branches). The extremes are found over every pattern from each run's cost\n"
+               "  and each neighbouring pair's, and confirmed by calling them.\n"
                "- *words*: words written when every row is drawn; *per row*: worst cycles per\n"
                "  written word.\n"
                "- *bus r/w*: the call's bus cycles, word reads (instruction fetches included) and\n"
@@ -130,7 +136,8 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "  that bus, and the report is only written when both give the same on every call.\n"
                "- *ST best* / *ST worst*: the extremes on the ST, found the same way: every path of\n"
                "  a run ends with a bus access, so each run starts on a boundary and its time on\n"
-               "  the ST, too, depends on its own bit alone. They need not fall on the zero-wait\n"
+               "  the ST, too, depends on its own bits and its neighbour's alone. They need not fall\n"
+               "  on the zero-wait\n"
                "  extremes' patterns: alignment can make two paths of a run cost the same, or\n"
                "  change which is dearer.\n");
   WriteStExtremesNote(out, costs);
@@ -139,7 +146,8 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "| file | routines (bytes) | jump table (bytes) | total (bytes) |\n"
                "|---|---:|---:|---:|\n");
   for (const FileSize& size : sizes) {
-    std::fprintf(out, "| %s | %d | %d | %d |\n", size.file.c_str(), size.routine_bytes,
+    std::fprintf(out, "| %s%s | %d | %d | %d |\n", size.file.c_str(),
+                 size.layout == "fast" ? ", fast layout" : "", size.routine_bytes,
                  size.table_bytes, size.routine_bytes + size.table_bytes);
   }
   std::fprintf(out,
@@ -154,18 +162,22 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
   WriteCallerTable(out, ColumnCallSequence(), StColumnCallerCycles());
   WriteFrameBudget(out, costs);
 
+  WriteLayoutComparison(out, costs, sizes);
+
   std::string file;
+  std::string layout;
   for (const EntryCost& cost : costs) {
-    if (cost.file != file) {
+    if (cost.file != file || cost.layout != layout) {
       file = cost.file;
+      layout = cost.layout;
       std::fprintf(out,
-                   "\n## The %s scalers\n\n"
+                   "\n## The %s scalers%s\n\n"
                    "| entry height | stub | routine | code bytes | words | all OR | all AND | "
                    "all skipped | best | worst | per row | bus r/w, all OR | bus r/w, worst | "
                    "ST all OR | ST all AND | ST all skipped | ST best | ST worst |\n"
                    "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
                    "---:|---:|---:|---:|---:|\n",
-                   file.c_str());
+                   file.c_str(), layout == "fast" ? ", fast layout" : "");
     }
     std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
     WriteCell(out, cost.code_bytes);

@@ -14,6 +14,7 @@
 
 struct LoadedScalers {
   LoadedScalerFile loaded;
+  std::string layout;
   M68kMachine machine;
 };
 
@@ -262,8 +263,9 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
 }  // namespace
 
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error) {
+                           std::string* error, const char* layout) {
   auto* scalers = new LoadedScalers;
+  scalers->layout = layout;
   scalers->loaded = LoadScalerFile(file, path);
   scalers->machine.trace_instructions = true;
   if (!scalers->loaded.ok) {
@@ -283,6 +285,8 @@ void FreeScalers(LoadedScalers* scalers) {
 }
 
 const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers) { return scalers->loaded; }
+
+const std::string& LayoutOf(const LoadedScalers* scalers) { return scalers->layout; }
 
 CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits,
                      std::vector<PathStep>* path) {
@@ -334,6 +338,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
   const LoadedScalerFile& loaded = scalers->loaded;
   const ScalerFileDescription& file = *loaded.file;
   size->file = file.name;
+  size->layout = scalers->layout;
   size->routine_bytes = static_cast<int>(loaded.table);
   size->table_bytes = static_cast<int>(loaded.code.data.size() - loaded.table);
   const ScalerTable table = BuildScalerTable(file.kind);
@@ -348,6 +353,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
     for (int stub = 1; stub <= 2; ++stub) {
       EntryCost cost;
       cost.file = file.name;
+      cost.layout = scalers->layout;
       cost.entry_height = height;
       cost.stub = stub;
       cost.routine_height = routine_height;

@@ -38,6 +38,7 @@ struct StCycles {
 
 struct EntryCost {
   std::string file;     // "opaque" or "transparent"
+  std::string layout = "standard";  // the routines' layout: "standard" or "fast"
   int entry_height;
   int stub;             // 1 or 2
   int routine_height;
@@ -65,6 +66,7 @@ struct EntryCost {
 
 struct FileSize {
   std::string file;
+  std::string layout = "standard";
   int routine_bytes;
   int table_bytes;
 };
@@ -97,9 +99,10 @@ struct CallCost {
 
 struct LoadedScalers;  // the file's code in a 68000 model, ready to call
 
-// Reads and assembles a generated file and loads it into a fresh model.
+// Reads and assembles a generated file and loads it into a fresh model; its rows are named by
+// `layout`.
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error);
+                           std::string* error, const char* layout = "standard");
 void FreeScalers(LoadedScalers* scalers);
 
 // Calls the entry of `entry_height` through stub 1 or 2 and counts the cycles of every
@@ -107,12 +110,21 @@ void FreeScalers(LoadedScalers* scalers);
 CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits,
                      std::vector<PathStep>* path = nullptr);
 
-// The file the scalers were loaded from.
+// The file the scalers were loaded from, and the layout its rows are named by.
 const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers);
+const std::string& LayoutOf(const LoadedScalers* scalers);
 
 // Every entry through both stubs, with the patterns of EntryCost.
 bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, FileSize* size,
                        std::string* error);
+
+// Every call of the fast layout against the same call of the standard one, in every column at
+// zero wait states and on the ST: "" when none costs more, else which do.
+std::string FastCallsThatCostMore(const std::vector<EntryCost>& costs);
+
+// The sums of both layouts side by side (a section of the Markdown report).
+void WriteLayoutComparison(std::FILE* out, const std::vector<EntryCost>& costs,
+                           const std::vector<FileSize>& sizes);
 
 void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                          const std::vector<FileSize>& sizes);

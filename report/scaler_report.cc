@@ -2,7 +2,10 @@
 // (measured on the emulated machine and checked against the bus model), written into a docs
 // folder as scaler-costs.md (for reading), scaler-costs.csv (for tools) and scaler-costs.svg
 // (a chart).
-//   scaler_report <opaque_scalers.c> <transparent_scalers.c> <docs folder>
+//   scaler_report <opaque_scalers.c> <transparent_scalers.c> [<opaque_scalers_fast.c>
+//                 <transparent_scalers_fast.c>] <docs folder>
+// With the fast layout's files, the report gives both layouts and fails when a call of the fast
+// layout costs more than the same call of the standard one.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,17 +15,19 @@
 #include "st_costs.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
+  if (argc != 4 && argc != 6) {
     std::fprintf(stderr,
-                 "usage: scaler_report <opaque_scalers.c> <transparent_scalers.c> <docs folder>\n");
+                 "usage: scaler_report <opaque_scalers.c> <transparent_scalers.c> "
+                 "[<opaque_scalers_fast.c> <transparent_scalers_fast.c>] <docs folder>\n");
     return 2;
   }
   std::vector<EntryCost> costs;
   std::vector<FileSize> sizes;
   const ScalerFileDescription* files[] = {&kOpaqueFile, &kTransparentFile};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < argc - 2; ++i) {
     std::string error;
-    LoadedScalers* scalers = LoadScalers(*files[i], argv[1 + i], &error);
+    LoadedScalers* scalers =
+        LoadScalers(*files[i % 2], argv[1 + i], &error, i < 2 ? "standard" : "fast");
     FileSize size;
     const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
                     MeasureOnSt(scalers, &costs, &error);
@@ -33,7 +38,12 @@ int main(int argc, char** argv) {
     }
     sizes.push_back(size);
   }
-  const std::string docs = argv[3];
+  const std::string slower = FastCallsThatCostMore(costs);
+  if (!slower.empty()) {
+    std::fprintf(stderr, "scaler_report: %s\n", slower.c_str());
+    return 1;
+  }
+  const std::string docs = argv[argc - 1];
   const bool ok =
       WriteReportFile("scaler_report", docs + "/scaler-costs.md",
                       [&](std::FILE* out) { WriteMarkdownReport(out, costs, sizes); }) &&

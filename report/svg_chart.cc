@@ -32,6 +32,7 @@ const Panel kPanels[] = {
 };
 
 struct Series {
+  const char* layout;
   const char* label;
   const char* colour;
   const char* dash;  // "" for a solid line
@@ -44,9 +45,11 @@ int StWorst(const EntryCost& cost) { return cost.st.worst; }
 
 // The ST's worst in a colour of its own: it runs just above the zero-wait worst.
 const Series kSeries[] = {
-    {"worst pattern", "#1f5fa8", "", Worst},
-    {"best pattern", "#1f5fa8", "5,4", Best},
-    {"worst pattern, Atari ST", "#d0702a", "", StWorst},
+    {"standard", "worst pattern", "#1f5fa8", "", Worst},
+    {"standard", "best pattern", "#1f5fa8", "5,4", Best},
+    {"standard", "worst pattern, Atari ST", "#d0702a", "", StWorst},
+    {"fast", "fast layout: worst", "#2a9a4a", "", Worst},
+    {"fast", "fast layout: worst, ST", "#8a3ab0", "", StWorst},
 };
 
 double X(const Panel& panel, int height) {
@@ -101,7 +104,7 @@ void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>
                  series.colour, *series.dash ? " stroke-dasharray=\"" : "", series.dash,
                  *series.dash ? "\"" : "");
     for (const EntryCost& cost : costs) {
-      if (cost.file != panel.file || cost.stub != 1) continue;
+      if (cost.file != panel.file || cost.layout != series.layout || cost.stub != 1) continue;
       std::fprintf(out, "%.1f,%.1f ", X(panel, cost.entry_height),
                    Y(series.cycles(cost), max_cycles));
     }
@@ -132,7 +135,7 @@ void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs) {
                  "%s%s%s/>\n<text x=\"%d\" y=\"44\">%s</text>\n",
                  legend_x, legend_x + 28, series.colour, *series.dash ? " stroke-dasharray=\"" : "",
                  series.dash, *series.dash ? "\"" : "", legend_x + 34, series.label);
-    legend_x += 170;
+    legend_x += 175;
   }
   std::fprintf(out,
                "<text transform=\"translate(18 %d) rotate(-90)\" text-anchor=\"middle\">clock "

@@ -21,6 +21,8 @@ namespace {
 struct Scalers {
   LoadedScalers* opaque = nullptr;
   LoadedScalers* transparent = nullptr;
+  LoadedScalers* opaque_fast = nullptr;
+  LoadedScalers* transparent_fast = nullptr;
   std::string error;
 };
 
@@ -30,6 +32,13 @@ Scalers& Loaded() {
     s.opaque = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FILE, &s.error);
     if (s.opaque != nullptr) {
       s.transparent = LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FILE, &s.error);
+    }
+    if (s.transparent != nullptr) {
+      s.opaque_fast = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FAST_FILE, &s.error, "fast");
+    }
+    if (s.opaque_fast != nullptr) {
+      s.transparent_fast =
+          LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FAST_FILE, &s.error, "fast");
     }
     return s;
   }();
@@ -185,7 +194,8 @@ const Report& MeasuredReport() {
   static const Report report = [] {
     Report r;
     Scalers& scalers = Loaded();
-    for (LoadedScalers* file : {scalers.opaque, scalers.transparent}) {
+    for (LoadedScalers* file : {scalers.opaque, scalers.transparent, scalers.opaque_fast,
+                                scalers.transparent_fast}) {
       if (file == nullptr) {
         r.error = scalers.error;
         return r;
@@ -202,9 +212,13 @@ const Report& MeasuredReport() {
   return report;
 }
 
-const EntryCost* Find(const Report& report, const std::string& file, int height, int stub) {
+const EntryCost* Find(const Report& report, const std::string& file, int height, int stub,
+                      const std::string& layout = "standard") {
   for (const EntryCost& cost : report.costs) {
-    if (cost.file == file && cost.entry_height == height && cost.stub == stub) return &cost;
+    if (cost.file == file && cost.entry_height == height && cost.stub == stub &&
+        cost.layout == layout) {
+      return &cost;
+    }
   }
   return nullptr;
 }
@@ -215,7 +229,7 @@ const EntryCost* Find(const Report& report, const std::string& file, int height,
 TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
   const Report& report = MeasuredReport();
   ASSERT_TRUE(report.error.empty()) << report.error;
-  EXPECT_EQ(report.costs.size(), 2u * (85 + 60));
+  EXPECT_EQ(report.costs.size(), 4u * (85 + 60));
   const EntryCost* opaque4 = Find(report, "opaque", 4, 1);
   ASSERT_NE(opaque4, nullptr);
   EXPECT_EQ(opaque4->cycles_best, 22 + 26 + 46);
@@ -247,6 +261,37 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
   EXPECT_EQ(opaque112->routine_height, 110);
   EXPECT_EQ(report.sizes.at(0).table_bytes, 85 * 16);
   EXPECT_EQ(report.sizes.at(1).table_bytes, 60 * 16);
+}
+
+// In the fast layout a run's cost depends on the run before it: opaque 4, first stub, is
+// lea 8 + jmp 10, tst.l 4, then run 1 ORed falls through (bpl 8, or 12) or ANDed branches
+// (10, 12), then btst 10; staying falls through (beq/bne 8), changing branches (10); the last
+// run's or/and 12 and rts 16. Dearest: the path changes once (OR, AND), 22 + 4 + 8 + 12 + 10 +
+// 10 + 12 + 16 (or AND, OR alike with 10 + 8 in the other order); cheapest: no change.
+TEST(MeasureAllEntries, FindsTheExtremesOfTheFastLayout) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  const EntryCost* opaque4 = Find(report, "opaque", 4, 1, "fast");
+  ASSERT_NE(opaque4, nullptr);
+  EXPECT_EQ(opaque4->cycles_all_or, 18 + 4 + 8 + 12 + 10 + 8 + 12 + 16);
+  EXPECT_EQ(opaque4->cycles_worst, 18 + 4 + 10 + 12 + 10 + 10 + 12 + 16);
+  EXPECT_EQ(opaque4->cycles_best, opaque4->cycles_all_or);
+  // Every call of the fast layout at most what the standard one costs, in every column.
+  EXPECT_EQ(FastCallsThatCostMore(report.costs), "");
+}
+
+TEST(FastCallsThatCostMore, NamesTheCallAndTheColumn) {
+  EntryCost standard{};
+  standard.file = "transparent";
+  standard.entry_height = 30;
+  standard.stub = 2;
+  EntryCost fast = standard;
+  fast.layout = "fast";
+  EXPECT_EQ(FastCallsThatCostMore({standard, fast}), "");
+  fast.st.worst = 1;
+  EXPECT_EQ(FastCallsThatCostMore({standard, fast}),
+            "1 figures of the fast layout are above the standard layout's:\n"
+            "  transparent 30, stub 2, ST worst: 1 cycles, the standard layout -1");
 }
 
 // The report kept in docs/ is what the current generators' code costs.
