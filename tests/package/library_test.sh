@@ -3,7 +3,8 @@
 # root path only (tests/package/library): find_package(... NO_CMAKE_FIND_ROOT_PATH) finds the
 # installed package, korrin_generate_scalers(... SECTION .text LIBRARY scalers) and one
 # target_link_libraries build and link it with warnings as errors, the assembler's and the
-# linker's included, with the code and tables in .text and sprite_delta in .data; the C
+# linker's included, with the code and tables in .text and sprite_delta in .data, in either
+# LAYOUT (the fast one from brenwick-fast and talvorn-fast); the C
 # interface's declarations agree with the derived definitions; the derived transparent C part
 # stops a compile that has not defined INTERNAL_REFERENCED; adding the generators' source tree
 # to this cross-compiled project is refused with a message that names the installed package.
@@ -31,6 +32,23 @@ done
 "$M68K_NM" "$build/engine" >"$work/symbols.txt"
 for symbol in 'T ScalerJumpTable' 'T TransScalerJumpTable' 'T __scale166' 'T __tr_scale118' 'D sprite_delta'; do
   grep -q " $symbol\$" "$work/symbols.txt" || fail "the engine has no '$symbol': $(grep " ${symbol#* }\$" "$work/symbols.txt")"
+done
+
+# The same engine with LAYOUT fast: the fast programs' files, the same symbols, a clean link.
+fast_build=$work/fast
+step "$CMAKE" -S "$project" -B "$fast_build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
+  "-DCMAKE_PREFIX_PATH=$prefix" -DKORRIN_LAYOUT=fast
+build "$fast_build"
+grep -qi 'warning' "$work/build.log" && fail "the fast engine's build warned: $(cat "$work/build.log")"
+"$prefix/bin/brenwick-fast" | cmp -s - "$fast_build/scalers/opaque_scalers.c" ||
+  fail "with LAYOUT fast, opaque_scalers.c is not brenwick-fast's output"
+"$prefix/bin/talvorn-fast" | cmp -s - "$fast_build/scalers/transparent_scalers.c" ||
+  fail "with LAYOUT fast, transparent_scalers.c is not talvorn-fast's output"
+cmp -s "$scalers/opaque_scalers.c" "$fast_build/scalers/opaque_scalers.c" &&
+  fail "LAYOUT fast wrote the standard opaque file"
+"$M68K_NM" "$fast_build/engine" >"$work/fast_symbols.txt"
+for symbol in 'T ScalerJumpTable' 'T TransScalerJumpTable' 'T __scale166' 'T __tr_scale118' 'D sprite_delta'; do
+  grep -q " $symbol\$" "$work/fast_symbols.txt" || fail "the fast engine has no '$symbol'"
 done
 
 # The transparent C part on its own, without INTERNAL_REFERENCED.

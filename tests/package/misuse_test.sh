@@ -3,7 +3,7 @@
 # wrong and a call stack that names the call: a file named twice (in one call, by two calls of one
 # directory, by calls of two directories), a keyword given twice or without a value, a path that
 # a build tool would read as something else, a derived file without the file it comes from, a
-# SECTION that is none or has no assembler source, a LIBRARY without its sources or languages. And
+# SECTION that is none or has no assembler source, a LAYOUT that is none, a LIBRARY without its sources or languages. And
 # it takes what only looks odd: names that if() reads as false, quotes, spaces, non-ASCII.
 #   misuse_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR.
@@ -55,6 +55,8 @@ add_case unknown_keyword Ninja "unknown argument 'OUTPUT'" \
   'korrin_generate_scalers(OPAQUE o.c OUTPUT o.s)'
 add_case other_section Ninja "SECTION is .text or .data, not '.bss'" \
   'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s SECTION .bss)'
+add_case other_layout Ninja "LAYOUT is fast or standard, not 'quick'" \
+  'korrin_generate_scalers(OPAQUE o.c LAYOUT quick)'
 add_case section_without_assembly Ninja 'SECTION is the section of OPAQUE_ASM and TRANSPARENT_ASM; give one of them' \
   'korrin_generate_scalers(OPAQUE o.c OPAQUE_C o.h SECTION .text)'
 add_case library_without_derived Ninja 'LIBRARY is made of the derived sources; with TRANSPARENT, give TRANSPARENT_ASM and TRANSPARENT_C too' \
