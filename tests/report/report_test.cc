@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -278,6 +279,39 @@ TEST(MeasureAllEntries, FindsTheExtremesOfTheFastLayout) {
   EXPECT_EQ(opaque4->cycles_best, opaque4->cycles_all_or);
   // Every call of the fast layout at most what the standard one costs, in every column.
   EXPECT_EQ(FastCallsThatCostMore(report.costs), "");
+}
+
+// The fast layout's calls that the report measures on the ST (and finds costing there what the
+// bus model gives them) run every instruction form the standard layout does not have, the
+// conditional long branch both taken and not: so the machine confirms their bus sequences.
+TEST(MeasureAllEntries, TheFastRowsRunEveryNewFormOnTheSt) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  Scalers& scalers = Loaded();
+  std::map<std::string, int> runs;
+  for (const EntryCost& cost : report.costs) {
+    if (cost.layout != "fast") continue;
+    LoadedScalers* file = cost.file == "opaque" ? scalers.opaque_fast : scalers.transparent_fast;
+    for (SourceBits bits : {SourceBits{~0u, ~0u}, SourceBits{0, ~0u}, SourceBits{~0u, 0},
+                            cost.best_bits, cost.worst_bits, cost.st_best_bits,
+                            cost.st_worst_bits}) {
+      std::vector<PathStep> path;
+      ASSERT_TRUE(MeasureCall(file, cost.entry_height, cost.stub, bits, &path).ok);
+      for (const PathStep& step : path) {
+        const uint16_t op = step.opcode;
+        if ((op & 0xf1f8) == 0x41e8) ++runs["lea d16(%aN),%aM"];
+        if ((op & 0xf1f8) == 0x5048) ++runs["addq.w #n,%aN"];
+        if (op == 0x6000) ++runs["bra.w"];
+        if ((op & 0xf0ff) == 0x6000 && op != 0x6000 && op != 0x6100) {
+          ++runs[step.taken ? "bcc.w taken" : "bcc.w not taken"];
+        }
+      }
+    }
+  }
+  for (const char* form :
+       {"lea d16(%aN),%aM", "addq.w #n,%aN", "bra.w", "bcc.w taken", "bcc.w not taken"}) {
+    EXPECT_GT(runs[form], 0) << form;
+  }
 }
 
 TEST(FastCallsThatCostMore, NamesTheCallAndTheColumn) {
