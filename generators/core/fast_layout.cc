@@ -252,6 +252,20 @@ void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
   plan.segment_count = segment;
 }
 
+// A block of the last run that would end in rts just before a skip block that is a bare rts
+// runs on into that one instead.
+void DropRepeatedReturns(FastRoutinePlan& plan) {
+  int kept = 0;
+  for (int i = 0; i < plan.item_count; ++i) {
+    const bool repeated = plan.items[i].kind == FastItemKind::kReturn &&
+                          i + 2 < plan.item_count &&
+                          plan.items[i + 1].kind == FastItemKind::kBlockLabel &&
+                          plan.items[i + 2].kind == FastItemKind::kReturn;
+    if (!repeated) plan.items[kept++] = plan.items[i];
+  }
+  plan.item_count = kept;
+}
+
 int TargetOffset(const FastRoutinePlan& plan, const FastItem& branch) {
   for (int i = 0; i < plan.item_count; ++i) {
     const FastItem& item = plan.items[i];
@@ -329,6 +343,7 @@ FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height) {
     PutSegment(sink, plan, walk, segment);
   }
   plan.item_count = sink.count < kMaxFastItems ? sink.count : kMaxFastItems;
+  DropRepeatedReturns(plan);
   RelaxBranches(plan);
   return plan;
 }

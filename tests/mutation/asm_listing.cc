@@ -45,6 +45,12 @@ bool IsShortBranch(const std::string& line) {
   return mnemonic.size() == 5 && mnemonic[0] == 'b' && mnemonic.compare(3, 2, ".s") == 0;
 }
 
+bool IsLongBranch(const std::string& line) {
+  const std::string mnemonic = line.substr(0, line.find(' '));
+  return mnemonic.size() == 5 && mnemonic[0] == 'b' && mnemonic.compare(3, 2, ".w") == 0 &&
+         line.find(' ') != std::string::npos;
+}
+
 std::string LabelDefinedBy(const std::string& line) {
   if (line.empty() || line.back() != ':') return "";
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {

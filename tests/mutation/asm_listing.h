@@ -41,6 +41,8 @@ std::vector<std::string> LabelsIn(const std::string& line);
 
 // True for a short branch, "bxx.s <label>".
 bool IsShortBranch(const std::string& line);
+// True for a long branch, "bxx.w <label>" (the fast layout's branches across a cut).
+bool IsLongBranch(const std::string& line);
 
 // The label a line defines ("name:"), or "".
 std::string LabelDefinedBy(const std::string& line);

@@ -15,6 +15,7 @@
 namespace {
 
 struct EquivalentMutant {
+  TargetLayout layout;
   ScalerKind kind;
   MutationScope scope;
   int height;           // the routine height, or the entry height
@@ -23,21 +24,43 @@ struct EquivalentMutant {
   const char* why;
 };
 
+constexpr TargetLayout kStandard = TargetLayout::kStandard;
+constexpr TargetLayout kFast = TargetLayout::kFast;
+
 const EquivalentMutant kEquivalents[] = {
-    {ScalerKind::kOpaque, MutationScope::kEntry, 100, "lsr.l #1,%d0;nop /* lsr = 1 */",
+    {kStandard, ScalerKind::kOpaque, MutationScope::kEntry, 100, "lsr.l #1,%d0;nop /* lsr = 1 */",
      "lsr.l #1,%d0;nop /* lsr = 2 */", "a comment: the assembler drops it"},
-    {ScalerKind::kOpaque, MutationScope::kEntry, 96, "adda.w #0,%a0", "nop;nop",
+    {kStandard, ScalerKind::kOpaque, MutationScope::kEntry, 96, "adda.w #0,%a0", "nop;nop",
      "adding 0 to %a0 changes no register and no flag, and two nops fill the same 4 bytes"},
-    {ScalerKind::kOpaque, MutationScope::kEntry, 96, "adda.w #0,%a0", "adda.w #0,%a1",
+    {kStandard, ScalerKind::kOpaque, MutationScope::kEntry, 96, "adda.w #0,%a0", "adda.w #0,%a1",
      "adding 0 to another register changes nothing either"},
-    {ScalerKind::kOpaque, MutationScope::kEntry, 100, "lsr.l #1,%d0;nop", "nop;lsr.l #1,%d0",
-     "a nop changes nothing, before the shift or after it"},
-    {ScalerKind::kOpaque, MutationScope::kRoutine, 2, "bpl.s", "bge.s",
+    {kStandard, ScalerKind::kOpaque, MutationScope::kEntry, 100, "lsr.l #1,%d0;nop",
+     "nop;lsr.l #1,%d0", "a nop changes nothing, before the shift or after it"},
+    {kStandard, ScalerKind::kOpaque, MutationScope::kRoutine, 2, "bpl.s", "bge.s",
      "right after tst, which clears V: GE (N equal to V) is PL (N clear)"},
-    {ScalerKind::kTransparent, MutationScope::kRoutine, 2, "bmi.s", "blt.s",
+    {kStandard, ScalerKind::kTransparent, MutationScope::kRoutine, 2, "bmi.s", "blt.s",
      "right after tst, which clears V: LT (N unlike V) is MI (N set)"},
-    {ScalerKind::kTransparent, MutationScope::kRoutine, 4, "adda.w #2,%a0", "addq.w #2,%a0",
+    {kStandard, ScalerKind::kTransparent, MutationScope::kRoutine, 4, "adda.w #2,%a0",
+     "addq.w #2,%a0",
      "addq to an address register adds to all 32 bits and sets no flag, as adda does"},
+    // The fast layout's.
+    {kFast, ScalerKind::kOpaque, MutationScope::kEntry, 100, "lsr.l #1,%d0;nop /* lsr = 1 */",
+     "lsr.l #1,%d0;nop /* lsr = 2 */", "a comment: the assembler drops it"},
+    {kFast, ScalerKind::kOpaque, MutationScope::kEntry, 98, "nop;nop", "tst.w (%sp);nop",
+     "the padding after a stub's jmp never runs"},
+    {kFast, ScalerKind::kOpaque, MutationScope::kEntry, 40, "lea 56(%a0),%a0",
+     "adda.w #56,%a0", "adda adds to all 32 bits and sets no flag, as lea does, in 4 bytes"},
+    {kFast, ScalerKind::kOpaque, MutationScope::kRoutine, 2, "bpl.s", "bge.s",
+     "right after tst, which clears V: GE (N equal to V) is PL (N clear)"},
+    {kFast, ScalerKind::kOpaque, MutationScope::kRoutine, 4, "beq.s", "beq.w",
+     "a short branch in its long form goes to the same place, only slower"},
+    {kFast, ScalerKind::kTransparent, MutationScope::kRoutine, 2, "bpl.s", "bge.s",
+     "right after tst, which clears V: GE (N equal to V) is PL (N clear)"},
+    {kFast, ScalerKind::kTransparent, MutationScope::kRoutine, 4, "bne.s ___d", "bgt.s ___d",
+     "the first skip block is reached from the routine's first test alone, a tst, which clears "
+     "N and V: after its btst, GT (Z, and N equal to V) is NE"},
+    {kFast, ScalerKind::kTransparent, MutationScope::kRoutine, 4, "addq.w #2,%a0",
+     "lea 2(%a0),%a0", "lea adds to all 32 bits and sets no flag, as addq to %a0 does"},
 };
 
 // The equivalent's edit in the file's listing; false when the line is not there.
@@ -103,7 +126,7 @@ void CheckEquivalents(ScalerKind kind) {
   std::vector<Mutant> mutants;
   std::vector<const EquivalentMutant*> listed;
   for (const EquivalentMutant& equivalent : kEquivalents) {
-    if (equivalent.kind != kind) continue;
+    if (equivalent.kind != kind || equivalent.layout != CheckedLayout()) continue;
     Edit edit;
     ASSERT_TRUE(EditOf(equivalent, listing, &edit))
         << loaded.path << ": no line starting \"" << equivalent.find << "\" at height "

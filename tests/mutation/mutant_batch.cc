@@ -5,6 +5,7 @@
 
 #include "entry_layout.h"
 #include "expected_effect.h"
+#include "target_files.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ BlockText BuildBlock(const AsmListing& listing, const Mutant& mutant, int id) {
     }
     for (const EntryText& entry : listing.entries) {
       bool reaches = false;
-      for (int i : {entry.first + 1, entry.first + 3}) {
+      // The jmp stands second in a stub, or first in a fast stub that only jumps.
+      for (int i = entry.first; i < entry.first + 4; ++i) {
         for (const std::string& label : LabelsIn(listing.lines[i].text)) {
           reaches = reaches || label == routine.label;
         }
@@ -326,7 +328,8 @@ std::string CheckBlock(ScalerMachine* scaler, const LoadedBlock& block,
     if (symbol == block.code->symbols.end()) {
       failure = "entry height " + std::to_string(entry) + ": no routine " + label;
     } else {
-      failure = CheckEntryJumps(*block.code, entry_offset, symbol->second, label, false);
+      failure = CheckEntryJumps(*block.code, entry_offset, symbol->second, label,
+                                TargetFileOf(file.kind).jump_first);
       if (!failure.empty()) failure = "entry height " + std::to_string(entry) + ", " + failure;
     }
     for (Stub stub : {Stub::kFirst, Stub::kSecond}) {

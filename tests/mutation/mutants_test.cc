@@ -133,7 +133,8 @@ std::string CheckWholeFile(const LoadedScalerFile& loaded, long* calls) {
       failure = "no label " + label;
       break;
     }
-    failure = CheckEntryJumps(loaded.code, StubCodeOffset(loaded, entry, 1), routine, label, false);
+    failure = CheckEntryJumps(loaded.code, StubCodeOffset(loaded, entry, 1), routine, label,
+                              TargetFileOf(loaded.file->kind).jump_first);
     for (int stub = 1; failure.empty() && stub <= 2; ++stub) {
       const StubVerdict verdict = CheckStub(&scaler, entry, stub == 1 ? Stub::kFirst : Stub::kSecond,
                                             StubCodeOffset(loaded, entry, stub), true);

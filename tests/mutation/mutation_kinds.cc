@@ -71,12 +71,40 @@ bool SwapMnemonic(const std::string& line, const std::vector<std::pair<std::stri
   return false;
 }
 
-// A branch that follows a btst, with its condition changed.
+// Whether N and V are known to be clear at line `i`: the block it stands in is entered only
+// after a tst (all tests of one run are alike, so one branch to the block tells), which clears V
+// and, to go there, left N clear as well (the fast layout's skip blocks of bits 7, 15 and 31,
+// and the first one after a routine's tst.l), and nothing before the line in the block sets
+// them: an addq or lea to %a0 and btst leave N and V alone.
+bool NAndVClearAt(const AsmListing& listing, int first, int end, int i) {
+  int label_line = i - 1;
+  while (label_line > first && LabelDefinedBy(listing.lines[label_line].text).empty()) {
+    const std::string& line = listing.lines[label_line].text;
+    if (!StartsWith(line, "addq.w ") && !StartsWith(line, "lea ") && !StartsWith(line, "btst ")) {
+      return false;
+    }
+    --label_line;
+  }
+  const std::string label = LabelDefinedBy(listing.lines[label_line].text);
+  if (label.empty()) return false;
+  for (int j = first + 2; j < end; ++j) {
+    const std::vector<std::string> used = LabelsIn(listing.lines[j].text);
+    if (used.empty() || used.back() != label || !IsShortBranch(listing.lines[j].text)) continue;
+    const std::string& test = listing.lines[j - 1].text;
+    const std::string& sense = listing.lines[j].text;
+    return StartsWith(test, "tst.") && StartsWith(sense, "bpl");
+  }
+  return false;
+}
+
+// A branch that follows a btst, with its condition changed. Not where N and V are known to be
+// clear (NAndVClearAt): there ble is beq and bgt is bne (equivalents_test.cc).
 std::vector<Edit> AfterBtst(const AsmListing& listing, int first, int end, const char* from,
                             const char* to) {
   std::vector<Edit> edits;
   for (int i = first + 2; i < end; ++i) {
     const std::string& line = listing.lines[i].text;
+    if (NAndVClearAt(listing, first, end, i)) continue;
     if (Mnemonic(line) == from && StartsWith(listing.lines[i - 1].text, "btst ")) {
       edits.push_back(Edit{i, 1, {to + line.substr(Mnemonic(line).size())}});
     }
@@ -88,9 +116,42 @@ std::vector<Edit> BranchSense(const AsmListing& listing, int first, int end) {
   return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     return SwapMnemonic(line,
                         {{"beq.s", "bne.s"}, {"bne.s", "beq.s"}, {"bpl.s", "bmi.s"},
-                         {"bmi.s", "bpl.s"}},
+                         {"bmi.s", "bpl.s"}, {"beq.w", "bne.w"}, {"bne.w", "beq.w"},
+                         {"bpl.w", "bmi.w"}, {"bmi.w", "bpl.w"}},
                         out);
   });
+}
+
+// A long branch (fast layout) in its short form: out of reach of 8 bits, which relaxation
+// alone made it long for, so the assembler must reject it.
+std::vector<Edit> BranchShortened(const AsmListing& listing, int first, int end) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
+    if (!IsLongBranch(line)) return false;
+    std::string changed = line;
+    changed[4] = 's';
+    *out = {changed};
+    return true;
+  });
+}
+
+// At a cut of the fast layout, where a block ends in a conditional branch and a bra, the two
+// targets exchanged.
+std::vector<Edit> CutTargetsExchanged(const AsmListing& listing, int first, int end) {
+  std::vector<Edit> edits;
+  for (int i = first + 1; i + 1 < end; ++i) {
+    const std::string& branch = listing.lines[i].text;
+    const std::string& jump = listing.lines[i + 1].text;
+    const bool conditional = (IsShortBranch(branch) || IsLongBranch(branch)) &&
+                             !StartsWith(branch, "bra");
+    if (!conditional || !StartsWith(jump, "bra")) continue;
+    const std::vector<std::string> to = LabelsIn(branch);
+    const std::vector<std::string> other = LabelsIn(jump);
+    if (to.empty() || other.empty() || to.back() == other.back()) continue;
+    edits.push_back(Edit{i, 2,
+                         {branch.substr(0, branch.rfind(to.back())) + other.back(),
+                          jump.substr(0, jump.rfind(other.back())) + to.back()}});
+  }
+  return edits;
 }
 
 std::vector<Edit> TestSize(const AsmListing& listing, int first, int end) {
@@ -171,12 +232,23 @@ std::vector<Edit> OperandSize(const AsmListing& listing, int first, int end) {
   });
 }
 
+// The skip path's advance, 2 bytes more: adda.w in the standard layout, addq.w (its count 1 to
+// 8; 8 becomes 6) or lea in the fast one.
 std::vector<Edit> SkipAdvance(const AsmListing& listing, int first, int end) {
   return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
-    if (!StartsWith(line, "adda.w #")) return false;
     std::size_t number_end = 0;
-    const int bytes = NumberAt(line, 7, &number_end);
-    *out = {"adda.w #" + std::to_string(bytes + 2) + line.substr(number_end)};
+    if (StartsWith(line, "adda.w #")) {
+      const int bytes = NumberAt(line, 7, &number_end);
+      *out = {"adda.w #" + std::to_string(bytes + 2) + line.substr(number_end)};
+    } else if (StartsWith(line, "addq.w #")) {
+      const int bytes = NumberAt(line, 7, &number_end);
+      *out = {"addq.w #" + std::to_string(bytes == 8 ? 6 : bytes + 2) + line.substr(number_end)};
+    } else if (StartsWith(line, "lea ") && line.find("(%a0),%a0") != std::string::npos) {
+      const int bytes = std::stoi(line.substr(4));
+      *out = {"lea " + std::to_string(bytes + 2) + line.substr(line.find('('))};
+    } else {
+      return false;
+    }
     return true;
   });
 }
@@ -192,7 +264,7 @@ std::vector<Edit> BranchTarget(const AsmListing& listing, int first, int end) {
   std::vector<Edit> edits;
   for (int i = first + 1; i < end; ++i) {
     const std::string& line = listing.lines[i].text;
-    if (!IsShortBranch(line)) continue;
+    if (!IsShortBranch(line) && !IsLongBranch(line)) continue;
     const std::vector<std::string> used = LabelsIn(line);
     if (used.empty()) continue;
     const std::string& target = used.back();
@@ -210,7 +282,7 @@ std::vector<Edit> BranchTarget(const AsmListing& listing, int first, int end) {
 std::vector<Edit> BraDropped(const AsmListing& listing, int first, int end) {
   return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     out->clear();
-    return Mnemonic(line) == "bra.s";
+    return Mnemonic(line) == "bra.s" || Mnemonic(line) == "bra.w";
   });
 }
 
@@ -233,13 +305,18 @@ std::vector<Edit> RtsMoved(const AsmListing& listing, int first, int end) {
 }
 
 std::vector<Edit> BeqToBleAfterBtst(const AsmListing& listing, int first, int end) {
-  return AfterBtst(listing, first, end, "beq.s", "ble.s");
+  std::vector<Edit> edits = AfterBtst(listing, first, end, "beq.s", "ble.s");
+  for (Edit& edit : AfterBtst(listing, first, end, "beq.w", "ble.w")) edits.push_back(edit);
+  return edits;
 }
 
 std::vector<Edit> BneToBgtAfterBtst(const AsmListing& listing, int first, int end) {
-  return AfterBtst(listing, first, end, "bne.s", "bgt.s");
+  std::vector<Edit> edits = AfterBtst(listing, first, end, "bne.s", "bgt.s");
+  for (Edit& edit : AfterBtst(listing, first, end, "bne.w", "bgt.w")) edits.push_back(edit);
+  return edits;
 }
 
+// The first stub's advance, 2 bytes more: adda.w, or lea in the fast layout.
 std::vector<Edit> StubOffset(const AsmListing& listing, int first, int) {
   std::vector<Edit> edits;
   const std::string& line = listing.lines[first].text;
@@ -247,6 +324,9 @@ std::vector<Edit> StubOffset(const AsmListing& listing, int first, int) {
     std::size_t number_end = 0;
     const int bytes = NumberAt(line, 7, &number_end);
     edits.push_back(Edit{first, 1, {"adda.w #" + std::to_string(bytes + 2) + line.substr(number_end)}});
+  } else if (StartsWith(line, "lea ")) {
+    const int bytes = std::stoi(line.substr(4));
+    edits.push_back(Edit{first, 1, {"lea " + std::to_string(bytes + 2) + line.substr(line.find('('))}});
   }
   return edits;
 }
@@ -289,8 +369,9 @@ std::vector<Edit> StubRegister(const AsmListing& listing, int first, int) {
 // A stub's jmp sent to the next routine of the file (the last routine's to the one before).
 std::vector<Edit> JumpTarget(const AsmListing& listing, int first, int) {
   std::vector<Edit> edits;
-  for (int i : {first + 1, first + 3}) {
+  for (int i = first; i < first + 4; ++i) {
     const std::string& line = listing.lines[i].text;
+    if (!StartsWith(line, "jmp ")) continue;
     const std::vector<std::string> used = LabelsIn(line);
     if (used.size() != 1) continue;
     const auto& routines = listing.routines;
@@ -351,6 +432,8 @@ const std::vector<MutationKind>& MutationKinds() {
       {"operand size", MutationScope::kRoutine, false, OperandSize},
       {"skip advance", MutationScope::kRoutine, false, SkipAdvance},
       {"branch target", MutationScope::kRoutine, false, BranchTarget},
+      {"long branch shortened", MutationScope::kRoutine, false, BranchShortened},
+      {"cut targets exchanged", MutationScope::kRoutine, false, CutTargetsExchanged},
       {"bra dropped", MutationScope::kRoutine, false, BraDropped},
       {"rts dropped", MutationScope::kRoutine, false, RtsDropped},
       {"rts moved", MutationScope::kRoutine, false, RtsMoved},
