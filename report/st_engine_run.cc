@@ -20,6 +20,9 @@ constexpr int kMaxFrames = 200;
 // (0xff8260): the base's middle byte is at +2, the resolution at +0x5f.
 constexpr uint32_t kVideoRegisters = 0xff8201;
 constexpr uint32_t kVideoRegisterBytes = 0x60;
+// Where the debugger keeps the cycle counter at the drawing's start and end and the return
+// address it waits for: memory near the top of the 4 MB that the program does not use.
+constexpr uint32_t kDrawCounters = 0x3ff000;
 
 }  // namespace
 
@@ -27,7 +30,8 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
   const std::string elf = build + "/reference_engine_st.elf";
   std::map<std::string, uint32_t> symbols;
   if (!ReadLinkedSymbols(elf, &symbols, error)) return false;
-  for (const char* name : {"_start", "engine_done", "st_screen", "__text_end"}) {
+  for (const char* name :
+       {"_start", "engine_done", "st_screen", "__text_end", "__bss_end", "DrawTestScene"}) {
     if (symbols.count(name) == 0) {
       *error = elf + " has no symbol " + name;
       return false;
@@ -36,6 +40,10 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
   if (symbols["_start"] != kStLoadAddress) {
     *error = elf + " starts at " + Hex(symbols["_start"], 6) + ", not at " +
              Hex(kStLoadAddress, 6) + " where the ST loads it";
+    return false;
+  }
+  if (symbols["__bss_end"] > kDrawCounters - 0x1000) {
+    *error = elf + " reaches into " + Hex(kDrawCounters, 6) + ", where its cycles are counted";
     return false;
   }
   std::string program;
@@ -53,18 +61,27 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
       "b pc < " + DebuggerHex(kStLoadAddress) + " :trace :quiet :once :file left.ini\n" +
       "b pc > " + DebuggerHex(symbols["__text_end"]) + " :trace :quiet :once :file left.ini\n" +
       "b VBL > " + DebuggerHex(kMaxFrames) + " :trace :quiet :once :file out_of_time.ini\n" +
-      "b pc = " + DebuggerHex(symbols["engine_done"]) + " :trace :quiet :once :file done.ini\n";
+      "b pc = " + DebuggerHex(symbols["engine_done"]) + " :trace :quiet :once :file done.ini\n" +
+      "b pc = " + DebuggerHex(symbols["DrawTestScene"]) +
+      " :trace :quiet :once :file draw_start.ini\n";
+  const std::string counters = DebuggerHex(kDrawCounters);
+  const std::string return_address = DebuggerHex(kDrawCounters + 8);
   const std::vector<std::pair<std::string, std::string>> files = {
       {"REFENG.PRG", program},
       {"start.ini",
        "b pc = " + DebuggerHex(kStLoadAddress) + " :trace :quiet :once :file arm.ini\n"},
       {"arm.ini", arm},
       {"left.ini", "q " + std::to_string(kExitLeftCode) + "\n"},
+      // At the drawing's first instruction the return address is on top of the stack.
+      {"draw_start.ini", "w l " + counters + " \"CycleCounter\"\n" + "w l " + return_address +
+                             " \"(a7)\"\n" + "b pc = (" + return_address +
+                             ").l :trace :quiet :once :file draw_end.ini\n"},
+      {"draw_end.ini", "w l " + DebuggerHex(kDrawCounters + 4) + " \"CycleCounter\"\n"},
       {"out_of_time.ini", "q " + std::to_string(kExitOutOfTime) + "\n"},
       {"done.ini", "savebin screen.bin " + DebuggerHex(screen->address) + " " +
                        DebuggerHex(screen_bytes) + "\n" + "savebin video.bin " +
                        DebuggerHex(kVideoRegisters) + " " + DebuggerHex(kVideoRegisterBytes) +
-                       "\nq 0\n"}};
+                       "\nsavebin draw.bin " + counters + " 8\nq 0\n"}};
   for (const auto& [name, text] : files) {
     if (!WriteWholeFile(dir + "/" + name, text, error)) {
       RemoveScratchDirectory(dir);
@@ -81,16 +98,24 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
   const HatariOutcome outcome = RunHatari(session);
   std::string bytes;
   std::string video;
+  std::string draw;
   std::string ignored;
   const bool saved = ReadWholeFile(dir + "/screen.bin", &bytes, &ignored) &&
                      bytes.size() == screen_bytes &&
                      ReadWholeFile(dir + "/video.bin", &video, &ignored) &&
-                     video.size() == kVideoRegisterBytes;
+                     video.size() == kVideoRegisterBytes &&
+                     ReadWholeFile(dir + "/draw.bin", &draw, &ignored) && draw.size() == 8;
   RemoveScratchDirectory(dir);
   if (outcome.exit_status == 0 && !outcome.timed_out && saved) {
     screen->shown_address = static_cast<uint32_t>(static_cast<uint8_t>(video[0])) << 16 |
                             static_cast<uint32_t>(static_cast<uint8_t>(video[2])) << 8;
     screen->resolution = static_cast<uint8_t>(video[0x5f]) & 3;
+    const auto long_at = [&draw](std::size_t at) {
+      uint32_t value = 0;
+      for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(draw[at + i]);
+      return value;
+    };
+    screen->draw_cycles = static_cast<long>(long_at(4) - long_at(0));
     screen->words.resize(ST_SCREEN_WORDS);
     for (uint32_t i = 0; i < ST_SCREEN_WORDS; ++i) {
       screen->words[i] = static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) << 8 |

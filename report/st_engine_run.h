@@ -14,6 +14,9 @@ struct StEngineScreen {
   uint32_t address = 0;        // where it lay in the ST's memory
   uint32_t shown_address = 0;  // where the video shows the screen from, as the program left it
   int resolution = -1;         // the shifter's resolution: 2 for high
+  // The ST's clock cycles from DrawTestScene's first instruction to the one it returns to: the
+  // frame's drawing, every scaler call with the engine's work around it.
+  long draw_cycles = -1;
 };
 
 // `build` is the engine's build folder, which holds reference_engine_st.elf (for its symbols)

@@ -4,7 +4,7 @@
 # file and built for the 68000 with warnings as errors. Compiler, assembler and linker must stay
 # silent. Builds both platforms, the suite's 68000 model and the Atari ST: leaves
 # <work>/build/reference_engine.elf and .bin for the run in the model, reference_engine_st.elf and
-# REFENG.PRG for the run on the ST.
+# REFENG.PRG for the run on the ST. The same again with the fast layout in <work>/fast.
 #   build_reference_engine.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR.
 set -u
@@ -20,7 +20,16 @@ step "$CMAKE" -S "$engine" -B "$work/build" -G Ninja --toolchain "$engine/toolch
   -DREFERENCE_ENGINE_PLATFORM="model;atari_st"
 step "$CMAKE" --build "$work/build" --verbose
 grep -i 'warning' "$work/step.log" && fail "the engine's build printed warnings"
-for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG; do
-  [ -f "$work/build/$file" ] || fail "the build made no $file"
+step "$CMAKE" -S "$engine" -B "$work/fast" -G Ninja --toolchain "$engine/toolchain-m68000.cmake" \
+  -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+  -DREFERENCE_ENGINE_PLATFORM="model;atari_st" -DREFERENCE_ENGINE_LAYOUT=fast
+step "$CMAKE" --build "$work/fast" --verbose
+grep -i 'warning' "$work/step.log" && fail "the fast engine's build printed warnings"
+"$work/prefix/bin/brenwick-fast" | cmp -s - "$work/fast/scalers/opaque_scalers.c" ||
+  fail "the fast engine's opaque_scalers.c is not brenwick-fast's output"
+for build in build fast; do
+  for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG; do
+    [ -f "$work/$build/$file" ] || fail "the $build build made no $file"
+  done
 done
 finish "reference engine build"

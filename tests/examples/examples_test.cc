@@ -264,12 +264,14 @@ std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
   return TestSceneByGeometry(layout.passes, layout.pass_stride);
 }
 
-TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
+// The engine built with either layout draws the same frame, word for word.
+void CheckReferenceEngine(const char* image_path) {
+  SCOPED_TRACE(image_path);
   ModelImage image;
   M68kMachine machine;
   std::string error;
   uint32_t start = 0, layout_at = 0, bss_start = 0, bss_end = 0;
-  ASSERT_TRUE(ReadModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
+  ASSERT_TRUE(ReadModelImage(image_path, &image, &error) &&
               SymbolAddress(image, "_start", &start, &error) &&
               SymbolAddress(image, "model_layout", &layout_at, &error) &&
               SymbolAddress(image, "__bss_start", &bss_start, &error) &&
@@ -316,6 +318,14 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
                                     << write.address;
     if (!in_bss && !on_stack) break;
   }
+}
+
+TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
+  CheckReferenceEngine(KORRIN_REFERENCE_ENGINE);
+}
+
+TEST(ReferenceEngine, WithTheFastLayoutDrawsTheSameFrame) {
+  CheckReferenceEngine(KORRIN_REFERENCE_ENGINE_FAST);
 }
 
 }  // namespace

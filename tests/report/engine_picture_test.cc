@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <korrin/scaler_geometry.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ const EngineRunResult& EngineRun() {
   static const EngineRunResult run = [] {
     EngineRunResult r;
     r.ok = RunEngineOnSt(KORRIN_ST_ENGINE_BUILD, &r.screen, &r.error);
+    return r;
+  }();
+  return run;
+}
+
+// The engine built with LAYOUT fast.
+const EngineRunResult& FastEngineRun() {
+  static const EngineRunResult run = [] {
+    EngineRunResult r;
+    r.ok = RunEngineOnSt(KORRIN_ST_ENGINE_BUILD_FAST, &r.screen, &r.error);
     return r;
   }();
   return run;
@@ -65,6 +76,23 @@ TEST(StEngine, ShowsTheTestSceneAsTheGeometryTablesDrawIt) {
                   << expected[i];
   }
   EXPECT_EQ(wrong, 0) << "words that differ";
+}
+
+// The fast layout's engine shows the same screen, word for word, and draws the frame in fewer
+// cycles (both figures are in the README).
+TEST(StEngine, WithTheFastLayoutShowsTheSameScreenSooner) {
+  const EngineRunResult& standard = EngineRun();
+  const EngineRunResult& fast = FastEngineRun();
+  ASSERT_TRUE(standard.ok) << standard.error;
+  ASSERT_TRUE(fast.ok) << fast.error;
+  EXPECT_TRUE(fast.screen.words == standard.screen.words);
+  EXPECT_TRUE(fast.screen.words == ExpectedScreen());
+  EXPECT_EQ(fast.screen.resolution, 2);
+  EXPECT_GT(standard.screen.draw_cycles, 0);
+  EXPECT_GT(fast.screen.draw_cycles, 0);
+  EXPECT_LT(fast.screen.draw_cycles, standard.screen.draw_cycles);
+  std::printf("the test scene's drawing on the ST: %ld cycles standard, %ld fast\n",
+              standard.screen.draw_cycles, fast.screen.draw_cycles);
 }
 
 TEST(StEnginePicture, InDocsIsWhatAFreshRunShows) {
