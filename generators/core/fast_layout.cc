@@ -70,18 +70,17 @@ struct BlockPlace {
 
 // The decision between two outcomes of one test, at the end of a block. When one outcome's
 // block follows, a single branch goes to the other. At a cut, where neither follows, the
-// conditional branch goes to the outcome that the standard layout reaches by a taken branch
-// (the AND block; from the skip chain, the draw label), and a bra to the other (the OR block; the
-// skip block), which in the standard layout ends in a bra of its own: so a cut costs each path
-// at most what its run costs there (on the ST too, where the AND path has nothing to spare),
-// but for a long branch to the AND block, which the OR path passes at 4 cycles more.
+// conditional branch goes to the block of the block's own path in the next segment and a bra to
+// the other: staying on a path, which calls mostly do (all OR, all AND, all skipped), pays a
+// taken branch (10 cycles, long or short), and changing paths pays the branch not taken and the
+// bra, as an OR run pays its branch and bra in the standard layout.
 struct Outcome {
   FastChain chain;
   bool to_draw;
 };
 
 void PutDecision(ItemSink& sink, int next, const Outcome& on_set, const Outcome& on_clear,
-                 bool taken_on_set, const BlockPlace& place) {
+                 const BlockPlace& place) {
   const Outcome& own = place.chain == on_set.chain && !on_set.to_draw ? on_set : on_clear;
   const bool own_on_set = &own == &on_set;
   if (place.falls_on) {
@@ -89,10 +88,9 @@ void PutDecision(ItemSink& sink, int next, const Outcome& on_set, const Outcome&
     PutBranch(sink, false, !own_on_set, other.chain, next, other.to_draw);
     return;
   }
-  const Outcome& taken = taken_on_set ? on_set : on_clear;
-  const Outcome& jumped = taken_on_set ? on_clear : on_set;
-  PutBranch(sink, false, taken_on_set, taken.chain, next, taken.to_draw);
-  PutBranch(sink, true, false, jumped.chain, next, jumped.to_draw);
+  const Outcome& other = own_on_set ? on_clear : on_set;
+  PutBranch(sink, false, own_on_set, own.chain, next, own.to_draw);
+  PutBranch(sink, true, false, other.chain, next, other.to_draw);
 }
 
 // The tests of run `next` at the end of a block of `place.chain` (or, with no block, at the
@@ -104,13 +102,12 @@ void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
   const Outcome kAnd{FastChain::kAnd, false};
   if (kind == ScalerKind::kOpaque) {
     PutTest(sink, run, next, false);
-    PutDecision(sink, next, kOr, kAnd, false, place);
+    PutDecision(sink, next, kOr, kAnd, place);
     return;
   }
   PutTest(sink, run, next, true);
   if (place.chain == FastChain::kSkip) {
-    PutDecision(sink, next, Outcome{FastChain::kOr, true}, Outcome{FastChain::kSkip, false}, true,
-                place);
+    PutDecision(sink, next, Outcome{FastChain::kOr, true}, Outcome{FastChain::kSkip, false}, place);
     return;
   }
   // Mask bit 0: skip the run. The skip block never follows an OR or AND block.
@@ -121,7 +118,7 @@ void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
     Put(sink, label);
   }
   PutTest(sink, run, next, false);
-  PutDecision(sink, next, kOr, kAnd, false, place);
+  PutDecision(sink, next, kOr, kAnd, place);
 }
 
 void PutBlock(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, const BlockPlace& place) {

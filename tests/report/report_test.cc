@@ -15,6 +15,7 @@
 #include "frame_budget.h"
 #include "scaler_costs.h"
 #include "st_costs.h"
+#include "st_entry_cycles.h"
 #include "test_support.h"
 
 namespace {
@@ -281,36 +282,67 @@ TEST(MeasureAllEntries, FindsTheExtremesOfTheFastLayout) {
   EXPECT_EQ(FastCallsThatCostMore(report.costs), "");
 }
 
-// The fast layout's calls that the report measures on the ST (and finds costing there what the
-// bus model gives them) run every instruction form the standard layout does not have, the
-// conditional long branch both taken and not: so the machine confirms their bus sequences.
-TEST(MeasureAllEntries, TheFastRowsRunEveryNewFormOnTheSt) {
+// Every instruction form of the fast layout that the standard one does not have (the
+// conditional long branch both taken and not) in calls of the fast files, each found in the
+// model and then run on the emulated ST, where the call must cost what the bus model gives:
+// the machine confirms those forms' bus sequences.
+TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGive) {
   const Report& report = MeasuredReport();
   ASSERT_TRUE(report.error.empty()) << report.error;
   Scalers& scalers = Loaded();
-  std::map<std::string, int> runs;
-  for (const EntryCost& cost : report.costs) {
-    if (cost.layout != "fast") continue;
-    LoadedScalers* file = cost.file == "opaque" ? scalers.opaque_fast : scalers.transparent_fast;
-    for (SourceBits bits : {SourceBits{~0u, ~0u}, SourceBits{0, ~0u}, SourceBits{~0u, 0},
-                            cost.best_bits, cost.worst_bits, cost.st_best_bits,
-                            cost.st_worst_bits}) {
-      std::vector<PathStep> path;
-      ASSERT_TRUE(MeasureCall(file, cost.entry_height, cost.stub, bits, &path).ok);
-      for (const PathStep& step : path) {
-        const uint16_t op = step.opcode;
-        if ((op & 0xf1f8) == 0x41e8) ++runs["lea d16(%aN),%aM"];
-        if ((op & 0xf1f8) == 0x5048) ++runs["addq.w #n,%aN"];
-        if (op == 0x6000) ++runs["bra.w"];
-        if ((op & 0xf0ff) == 0x6000 && op != 0x6000 && op != 0x6100) {
-          ++runs[step.taken ? "bcc.w taken" : "bcc.w not taken"];
+  const char* const forms[] = {"lea d16(%aN),%aM", "addq.w #n,%aN", "bra.w", "bcc.w taken",
+                               "bcc.w not taken"};
+  for (LoadedScalers* file : {scalers.opaque_fast, scalers.transparent_fast}) {
+    std::map<std::string, StEntryCall> call_of;
+    std::map<std::string, int> model_cycles;
+    for (const EntryCost& cost : report.costs) {
+      if (cost.layout != "fast" || cost.file != LoadedFileOf(file).file->name) continue;
+      // The row's patterns, and patterns that change path at every run.
+      for (SourceBits bits : {SourceBits{~0u, ~0u}, SourceBits{0, ~0u}, SourceBits{~0u, 0},
+                              cost.worst_bits, SourceBits{0xaaaaaaaau, ~0u},
+                              SourceBits{0x55555555u, ~0u}, SourceBits{~0u, 0xaaaaaaaau},
+                              SourceBits{~0u, 0x55555555u}, SourceBits{0x55555555u, 0xaaaaaaaau},
+                              SourceBits{0xaaaaaaaau, 0x55555555u}}) {
+        std::vector<PathStep> path;
+        const CallCost call = MeasureCall(file, cost.entry_height, cost.stub, bits, &path);
+        ASSERT_TRUE(call.ok) << call.error;
+        for (const PathStep& step : path) {
+          const uint16_t op = step.opcode;
+          std::string form;
+          if ((op & 0xf1f8) == 0x41e8) form = forms[0];
+          if ((op & 0xf1f8) == 0x5048) form = forms[1];
+          if (op == 0x6000) form = forms[2];
+          if (IsConditionalLongBranch(op)) form = step.taken ? forms[3] : forms[4];
+          if (form.empty() || call_of.count(form) != 0) continue;
+          StEntryCall st;
+          st.entry_height = cost.entry_height;
+          st.stub = cost.stub;
+          st.d0 = bits.colour;
+          st.d1 = kMeasuredOrWord;
+          st.d2 = kMeasuredAndWord;
+          st.d3 = bits.mask;
+          call_of[form] = st;
+          model_cycles[form] = call.st_cycles;
         }
       }
     }
-  }
-  for (const char* form :
-       {"lea d16(%aN),%aM", "addq.w #n,%aN", "bra.w", "bcc.w taken", "bcc.w not taken"}) {
-    EXPECT_GT(runs[form], 0) << form;
+    std::vector<StEntryCall> calls;
+    std::vector<std::string> names;
+    for (const auto& [form, call] : call_of) {
+      calls.push_back(call);
+      names.push_back(form);
+    }
+    std::vector<int> cycles;
+    std::string error;
+    ASSERT_TRUE(MeasureEntryCycles(LoadedFileOf(file), calls, &cycles, &error)) << error;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(cycles[i], model_cycles[names[i]])
+          << LoadedFileOf(file).path << ", entry height " << calls[i].entry_height << ", stub "
+          << calls[i].stub << ", through " << names[i];
+    }
+    if (file == scalers.transparent_fast) {
+      for (const char* form : forms) EXPECT_EQ(call_of.count(form), 1u) << form;
+    }
   }
 }
 

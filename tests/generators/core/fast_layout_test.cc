@@ -215,26 +215,29 @@ TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
   EXPECT_GT(long_branches, 0);
 }
 
-TEST(FastLayout, ACutBranchesToTheAndBlockAndJumpsToTheOrBlock) {
-  // At a cut a block ends in a conditional branch and a bra: the branch to the path the
-  // standard layout reaches by a taken branch (AND; from the skip chain, the draw label), the
-  // bra to the path that ends in a bra there (OR; the skip block).
+TEST(FastLayout, ACutBranchesToTheOwnPathAndJumpsToTheOther) {
+  // At a cut a block ends in a conditional branch and a bra: the branch to the block of its own
+  // path in the next segment, the bra to the other outcome (from the skip chain, the draw label).
   int cuts = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
     const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    FastChain block = FastChain::kOr;
     for (int i = 1; i < plan.item_count; ++i) {
+      if (plan.items[i].kind == FastItemKind::kBlockLabel) block = plan.items[i].chain;
       if (plan.items[i].kind != FastItemKind::kJump) continue;
       ++cuts;
       const FastItem& branch = plan.items[i - 1];
       const FastItem& jump = plan.items[i];
-      ASSERT_EQ(branch.kind, FastItemKind::kBranch);
-      if (jump.chain == FastChain::kSkip) {
-        EXPECT_TRUE(branch.to_draw && branch.on_set) << "item " << i;
+      ASSERT_EQ(branch.kind, FastItemKind::kBranch) << "item " << i;
+      EXPECT_EQ(branch.chain, block) << "item " << i;
+      EXPECT_FALSE(branch.to_draw) << "item " << i;
+      EXPECT_EQ(branch.run, jump.run) << "item " << i;
+      if (block == FastChain::kSkip) {
+        EXPECT_TRUE(jump.to_draw) << "item " << i;
       } else {
-        EXPECT_EQ(jump.chain, FastChain::kOr) << "item " << i;
-        EXPECT_EQ(branch.chain, FastChain::kAnd) << "item " << i;
-        EXPECT_FALSE(branch.on_set) << "item " << i;
+        EXPECT_EQ(jump.chain, block == FastChain::kOr ? FastChain::kAnd : FastChain::kOr)
+            << "item " << i;
       }
     }
   }
@@ -314,7 +317,7 @@ TEST(FastText, LongBranchesAddqAdvancesAndLeaStubs) {
     LabelCounter labels;
     WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 118));
   });
-  EXPECT_NE(text.find("\nbra.w ___"), std::string::npos);
+  EXPECT_NE(text.find(".w ___"), std::string::npos);
   EXPECT_NE(text.find("\naddq.w #4,%a0\n"), std::string::npos);
   EXPECT_EQ(text.find("adda"), std::string::npos);
   const std::string stub = CaptureText([](TextOut& out) {
