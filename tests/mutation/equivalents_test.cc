@@ -43,15 +43,12 @@ const EquivalentMutant kEquivalents[] = {
     {kStandard, ScalerKind::kTransparent, MutationScope::kRoutine, 4, "adda.w #2,%a0",
      "addq.w #2,%a0",
      "addq to an address register adds to all 32 bits and sets no flag, as adda does"},
-    // The fast layout's.
-    {kFast, ScalerKind::kOpaque, MutationScope::kEntry, 100, "lsr.l #1,%d0;nop /* lsr = 1 */",
-     "lsr.l #1,%d0;nop /* lsr = 2 */", "a comment: the assembler drops it"},
+    // The fast layout's own (its second stubs that shift, and its routines' first test, are the
+    // standard layout's text).
     {kFast, ScalerKind::kOpaque, MutationScope::kEntry, 98, "nop;nop", "tst.w (%sp);nop",
      "the padding after a stub's jmp never runs"},
     {kFast, ScalerKind::kOpaque, MutationScope::kEntry, 40, "lea 56(%a0),%a0",
      "adda.w #56,%a0", "adda adds to all 32 bits and sets no flag, as lea does, in 4 bytes"},
-    {kFast, ScalerKind::kOpaque, MutationScope::kRoutine, 2, "bpl.s", "bge.s",
-     "right after tst, which clears V: GE (N equal to V) is PL (N clear)"},
     {kFast, ScalerKind::kOpaque, MutationScope::kRoutine, 4, "beq.s", "beq.w",
      "a short branch in its long form goes to the same place, only slower"},
     {kFast, ScalerKind::kTransparent, MutationScope::kRoutine, 2, "bpl.s", "bge.s",
