@@ -103,7 +103,8 @@ int StCyclesOf(const CallCost& cost) { return cost.st_cycles; }
 SourceBits PatternOf(const std::vector<int>& bits, const std::vector<int>& choice, bool masked) {
   SourceBits pattern{0, 0};
   for (std::size_t i = 0; i < bits.size(); ++i) {
-    const SourceBits one = ChoicesOfOneBit(masked, uint32_t{1} << bits[i])[choice[i]];
+    const SourceBits one =
+        ChoicesOfOneBit(masked, uint32_t{1} << bits[i])[static_cast<std::size_t>(choice[i])];
     pattern.colour |= one.colour;
     pattern.mask |= one.mask;
   }

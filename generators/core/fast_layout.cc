@@ -15,7 +15,8 @@ WalkRuns WalkOf(int height) {
   return walk;
 }
 
-// Items are appended to a plan, or counted only, while the segments are being chosen.
+// Items are appended to a plan's array, or to a scratch array while the segments are chosen;
+// the count and bytes go on past the capacity, so that an overflow shows.
 struct ItemSink {
   FastItem* items;
   int capacity;
@@ -83,12 +84,11 @@ void PutDecision(ItemSink& sink, int next, const Outcome& on_set, const Outcome&
                  const BlockPlace& place) {
   const Outcome& own = place.chain == on_set.chain && !on_set.to_draw ? on_set : on_clear;
   const bool own_on_set = &own == &on_set;
+  const Outcome& other = own_on_set ? on_clear : on_set;
   if (place.falls_on) {
-    const Outcome& other = own_on_set ? on_clear : on_set;
     PutBranch(sink, false, !own_on_set, other.chain, next, other.to_draw);
     return;
   }
-  const Outcome& other = own_on_set ? on_clear : on_set;
   PutBranch(sink, false, own_on_set, own.chain, next, own.to_draw);
   PutBranch(sink, true, false, other.chain, next, other.to_draw);
 }
@@ -167,9 +167,9 @@ void PutHead(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk) 
 }
 
 // Segment 0 lays out the OR chain first, since the routine's first tests fall into it, then
-// the AND chain and the skip chain (tried: the skip chain, the shortest, between the other two
-// makes the segments longer, but the skip path then never falls through a cut, which costs the
-// all-skipped calls more than the other paths gain).
+// the AND chain and the skip chain. (Tried: the skip chain, whose blocks are the shortest,
+// between the other two, with the draw test in the AND blocks' tails, makes the segments about
+// twice as long, but more of the branches across a cut long, and cost more in every column.)
 void SetOrder(FastRoutinePlan& plan, int segment) {
   for (int c = 0; c < plan.chain_count; ++c) {
     plan.segment_order[segment][c] =
@@ -190,7 +190,7 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
     plan.segment_count = segment + 2;
     SetOrder(plan, segment + 1);
   }
-  static FastItem items[kMaxFastItems];
+  static FastItem items[kMaxFastItems];  // scratch, reused, kept off the stack
   ItemSink sink{items, kMaxFastItems, 0, 0};
   if (segment == 0) PutHead(sink, plan, walk);
   PutSegment(sink, plan, walk, segment);
