@@ -15,7 +15,7 @@ mkdir -p "$work"
 
 engine=$KORRIN_SOURCE_DIR/examples/reference-engine
 step "$CMAKE" --install "$KORRIN_BUILD_DIR" --prefix "$work/prefix"
-step "$CMAKE" -S "$engine" -B "$work/build" -G Ninja --toolchain "$engine/toolchain-m68000.cmake" \
+step "$CMAKE" -S "$engine" -B "$work/build" -G Ninja --toolchain "$KORRIN_SOURCE_DIR/examples/first-engine/toolchain-m68000.cmake" \
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DREFERENCE_ENGINE_PLATFORM="model;atari_st"
 step "$CMAKE" --build "$work/build" --verbose

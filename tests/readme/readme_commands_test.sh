@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the README's commands for engine developers as a developer pastes them, from the README's
+# own code blocks (readme_blocks.sh finds them): in a fresh copy of the source tree, the install
+# of the generators, then the walkthrough's first engine written file by file into an empty
+# folder, built and run on the emulated ST, and the reference engine configured and built. The only change to a command
+# is the prefix: /opt/korrin becomes a folder of the test's own. The walkthrough's files must be
+# the files of examples/first-engine, byte for byte.
+#   readme_commands_test.sh <work folder>
+# Environment: KORRIN_SOURCE_DIR, HATARI.
+set -u
+work=$1
+rm -rf "$work"
+mkdir -p "$work/root" "$work/first-engine"
+. "$(dirname "$0")/../support/script_checks.sh"
+. "$(dirname "$0")/readme_blocks.sh"
+
+readme=$KORRIN_SOURCE_DIR/README.md
+prefix=$work/opt/korrin
+
+# block <name>: the block, in $block, with the prefix replaced; a missing block ends the script.
+block() {
+  block=$(readme_block "$readme" "$1") || { echo "FAIL: README block \"$1\""; exit 1; }
+  block=${block//\/opt\/korrin/$prefix}
+}
+
+# run_block <folder> <name>: the block's commands, run by bash from that folder, stopping at the
+# first that fails.
+run_block() {
+  block "$2"
+  (cd "$1" && step bash -euo pipefail -c "$block") || exit 1
+}
+
+# The source tree as a fresh clone has it: no build folders, no repository.
+tar -C "$KORRIN_SOURCE_DIR" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/root" -xf - \
+  || { echo "FAIL: copying the source tree"; exit 1; }
+
+run_block "$work/root" install
+[ -x "$prefix/bin/brenwick" ] && [ -x "$prefix/bin/talvorn" ] || fail "the install left no programs in $prefix/bin"
+
+for file in CMakeLists.txt toolchain-m68000.cmake start.S st.ld engine.c; do
+  block "first-engine/$file"
+  printf '%s\n' "$block" >"$work/first-engine/$file"
+  cmp -s "$work/first-engine/$file" "$KORRIN_SOURCE_DIR/examples/first-engine/$file" \
+    || fail "the walkthrough's $file is not examples/first-engine/$file"
+done
+run_block "$work/first-engine" "first-engine build"
+[ -f "$work/first-engine/build/ENGINE.PRG" ] || fail "the walkthrough's build made no ENGINE.PRG"
+
+# The walkthrough's Hatari command, without a window and for a second of emulated time, listing
+# every exception the program raises: there must be none.
+hatari() {
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$work/home" timeout 60 "$HATARI" \
+    --sound off --fast-forward yes --trace cpu_exception --run-vbls 50 "$@"
+}
+export -f hatari
+export work HATARI
+run_block "$work/first-engine" "first-engine run"
+grep -q 'cpu exception' "$work/step.log" \
+  && fail "the walkthrough's engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
+
+run_block "$work/root" "reference engine"
+[ -f "$work/root/build/engine/reference_engine.elf" ] || fail "the reference engine's build made no reference_engine.elf"
+finish "README commands"
