@@ -14,41 +14,54 @@ const std::vector<CallerInstruction>& JsrForms() {
   return forms;
 }
 
-const std::vector<CallerInstruction>& ColumnCallSequence() {
+const std::vector<CallerInstruction>& ColumnCallSequence(const std::string& file) {
   // A pixel column of a one-bitplane sprite: its 32 source bits, the strip of words it is drawn
   // into (16 pixel columns share one strip), the call, and the OR and AND words moved on to the
-  // next pixel of the strip.
-  static const std::vector<CallerInstruction> sequence = {
+  // next pixel of the strip. A transparent column has 32 mask bits besides, in %d3.
+  static const std::vector<CallerInstruction> opaque = {
       {"move.l (%a1)+,%d0", "the column's source bits", 12, {3, 0}, "nR nr np"},
       {"movea.l %a2,%a0", "the strip's first word", 4, {1, 0}, "np"},
       {"jsr (%a3)", "the entry, its address kept in %a3", 16, {2, 2}, "np nS ns np"},
       {"ror.w #1,%d1", "the next pixel's OR word", 8, {1, 0}, "np n n"},
       {"ror.w #1,%d2", "the next pixel's AND word", 8, {1, 0}, "np n n"},
   };
-  return sequence;
+  static const std::vector<CallerInstruction> transparent = [] {
+    std::vector<CallerInstruction> sequence = opaque;
+    sequence[0].role = "the column's colour bits";
+    sequence.insert(sequence.begin() + 1, CallerInstruction{"move.l (%a1)+,%d3",
+                                                            "the column's mask bits", 12,
+                                                            {3, 0}, "nR nr np"});
+    return sequence;
+  }();
+  return file == "transparent" ? transparent : opaque;
 }
 
 int StCyclesOf(const CallerInstruction& instruction) {
   return RunOnStBus(0, instruction.bus_cycles);
 }
 
-int StColumnCallerCycles() {
+int StColumnCallerCycles(const std::string& file) {
   // Two columns in a row: the second starts where the first leaves the bus.
   int clock = 0;
   int first_column = 0;
   for (int column = 0; column < 2; ++column) {
     first_column = clock;
-    for (const CallerInstruction& instruction : ColumnCallSequence()) {
+    for (const CallerInstruction& instruction : ColumnCallSequence(file)) {
       clock = RunOnStBus(clock, instruction.bus_cycles);
     }
   }
   return clock - first_column;
 }
 
+int ColumnCallerCycles(const std::string& file) {
+  int cycles = 0;
+  for (const CallerInstruction& instruction : ColumnCallSequence(file)) {
+    cycles += instruction.cycles;
+  }
+  return cycles;
+}
+
 std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
-  int caller = 0;
-  for (const CallerInstruction& instruction : ColumnCallSequence()) caller += instruction.cycles;
-  const int st_caller = StColumnCallerCycles();
   struct Row {
     const char* file;
     int height;
@@ -63,8 +76,8 @@ std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
   for (const Row& row : rows) {
     for (const EntryCost& cost : costs) {
       if (cost.file != row.file || cost.entry_height != row.height || cost.stub != 1) continue;
-      const int column = cost.cycles_worst + caller;
-      const int st_column = cost.st.worst + st_caller;
+      const int column = cost.cycles_worst + ColumnCallerCycles(row.file);
+      const int st_column = cost.st.worst + StColumnCallerCycles(row.file);
       budget.push_back(ColumnBudget{row.file, row.height, cost.cycles_worst, column,
                                     kFrameCycles / column, cost.st.worst, st_column,
                                     kFrameCycles / st_column});

@@ -4,6 +4,7 @@
 #ifndef KORRIN_REPORT_FRAME_BUDGET_H
 #define KORRIN_REPORT_FRAME_BUDGET_H
 
+#include <string>
 #include <vector>
 
 #include "scaler_costs.h"
@@ -21,9 +22,10 @@ struct CallerInstruction {
 // The forms of jsr an engine calls an entry with.
 const std::vector<CallerInstruction>& JsrForms();
 
-// A typical pixel column: the source bits loaded, the destination set, the call through an entry
+// A typical pixel column of `file` ("opaque" or "transparent"): the source bits loaded (for a
+// transparent column its colour and its mask), the destination set, the call through an entry
 // address kept in a register, the OR and AND words moved to the next pixel.
-const std::vector<CallerInstruction>& ColumnCallSequence();
+const std::vector<CallerInstruction>& ColumnCallSequence(const std::string& file);
 
 // One instruction on its own on the ST's bus, starting on a 4-cycle boundary.
 int StCyclesOf(const CallerInstruction& instruction);
@@ -31,7 +33,10 @@ int StCyclesOf(const CallerInstruction& instruction);
 // The column's caller sequence on the ST, column after column: the call comes back on a 4-cycle
 // boundary, and what the sequence's last idle cycles leave over falls on the next column's first
 // access.
-int StColumnCallerCycles();
+int StColumnCallerCycles(const std::string& file);
+
+// The column's caller sequence at zero wait states.
+int ColumnCallerCycles(const std::string& file);
 
 constexpr int kClockHz = 8000000;
 constexpr int kFramesPerSecond = 50;

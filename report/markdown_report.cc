@@ -39,18 +39,18 @@ void WriteCallerTable(std::FILE* out, const std::vector<CallerInstruction>& inst
 }
 
 void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
-  int caller = 0;
-  for (const CallerInstruction& instruction : ColumnCallSequence()) caller += instruction.cycles;
   std::fprintf(out,
                "\n## A frame's budget\n\n"
                "At %d MHz and %d frames a second a frame has %d clock cycles. Pixel columns of\n"
                "one height, each drawn through the first stub with the worst pattern and the\n"
-               "caller's %d cycles above (%d on the ST), at zero wait states and on the ST:\n\n"
+               "caller's cycles above (opaque %d, %d on the ST; transparent %d, %d on the ST),\n"
+               "at zero wait states and on the ST:\n\n"
                "| file | height | call, worst | column with its caller | columns per frame | "
                "ST: call, worst | ST: column | ST: columns per frame |\n"
                "|---|---:|---:|---:|---:|---:|---:|---:|\n",
-               kClockHz / 1000000, kFramesPerSecond, kFrameCycles, caller,
-               StColumnCallerCycles());
+               kClockHz / 1000000, kFramesPerSecond, kFrameCycles,
+               ColumnCallerCycles("opaque"), StColumnCallerCycles("opaque"),
+               ColumnCallerCycles("transparent"), StColumnCallerCycles("transparent"));
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
     std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n", row.file, row.height,
@@ -151,7 +151,11 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "\nAround the call, a pixel column of a one-bitplane sprite typically loads its\n"
                "registers like this (16 pixel columns share a strip of words, so the OR and AND\n"
                "words move on by one pixel after each):\n\n");
-  WriteCallerTable(out, ColumnCallSequence(), StColumnCallerCycles());
+  WriteCallerTable(out, ColumnCallSequence("opaque"), StColumnCallerCycles("opaque"));
+  std::fprintf(out,
+               "\nA transparent column loads its mask into `%%d3` as well, its colour bits taking\n"
+               "the place of the source bits:\n\n");
+  WriteCallerTable(out, ColumnCallSequence("transparent"), StColumnCallerCycles("transparent"));
   WriteFrameBudget(out, costs);
 
   std::string file;

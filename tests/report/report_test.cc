@@ -157,7 +157,8 @@ TEST(WherePathsPart, NamesTheInstructionWhereTheModelAndTheStPart) {
 // none (jsr (%aN), absolute: fetches first). The column's sequence loses nothing either: ror.w
 // #1 ends with 4 idle cycles, which the next access needs no wait after.
 TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
-  for (const auto* table : {&JsrForms(), &ColumnCallSequence()}) {
+  for (const auto* table :
+       {&JsrForms(), &ColumnCallSequence("opaque"), &ColumnCallSequence("transparent")}) {
     for (const CallerInstruction& instruction : *table) {
       const BusSequenceCount count = CountBusSequence(instruction.bus_cycles);
       EXPECT_TRUE(count.ok) << instruction.text;
@@ -171,7 +172,10 @@ TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
   for (std::size_t i = 0; i < JsrForms().size(); ++i) {
     EXPECT_EQ(StCyclesOf(JsrForms()[i]), st_jsr[i]) << JsrForms()[i].text;
   }
-  EXPECT_EQ(StColumnCallerCycles(), 12 + 4 + 16 + 8 + 8);
+  EXPECT_EQ(StColumnCallerCycles("opaque"), 12 + 4 + 16 + 8 + 8);
+  // The mask's load is the colour's again: 12 cycles on either bus.
+  EXPECT_EQ(StColumnCallerCycles("transparent"), 12 + 12 + 4 + 16 + 8 + 8);
+  EXPECT_EQ(ColumnCallerCycles("transparent"), ColumnCallerCycles("opaque") + 12);
 }
 
 // The whole report, measured once for the tests below.
@@ -247,6 +251,33 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
   EXPECT_EQ(opaque112->routine_height, 110);
   EXPECT_EQ(report.sizes.at(0).table_bytes, 85 * 16);
   EXPECT_EQ(report.sizes.at(1).table_bytes, 60 * 16);
+}
+
+// A transparent column's caller loads the mask too, so a frame holds fewer of them than the call
+// alone would give: transparent 16 fits 293 times at zero wait and 277 times on the ST, not 299
+// and 283; opaque 16, whose caller loads no mask, keeps its figures.
+TEST(WorkedExample, CountsEachColumnWithTheCallerOfItsFile) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  struct Case {
+    const char* file;
+    int height;
+    int columns;
+    int st_columns;
+  };
+  const Case cases[] = {{"transparent", 16, 293, 277}, {"transparent", 64, 83, 78},
+                        {"opaque", 16, 414, 388}};
+  const std::vector<ColumnBudget> budget = WorkedExample(report.costs);
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const ColumnBudget& row : budget) {
+      if (row.file != std::string(c.file) || row.height != c.height) continue;
+      found = true;
+      EXPECT_EQ(row.columns_per_frame, c.columns) << c.file << " " << c.height;
+      EXPECT_EQ(row.st_columns_per_frame, c.st_columns) << c.file << " " << c.height;
+    }
+    EXPECT_TRUE(found) << c.file << " " << c.height;
+  }
 }
 
 // The report kept in docs/ is what the current generators' code costs.
