@@ -13,7 +13,14 @@
  *
  * KORRIN_ASSERT(condition) defaults to a trap (GCC's __builtin_trap, trap #7 on the 68000) when
  * the condition is false, and to nothing under NDEBUG; it needs no C library. Define it before
- * including this header to use the engine's own, assert() for one. */
+ * including this header to use the engine's own, assert() for one.
+ *
+ * A constant height is checked when the call is compiled: one without an entry stops the
+ * compile with a message naming the table.
+ *
+ * The largest heights to use, CLIP_HEIGHT and TRANS_CLIP_HEIGHT of the generated files, are
+ * KORRIN_OPAQUE_CLIP_HEIGHT and KORRIN_TRANSPARENT_CLIP_HEIGHT (from scaler_geometry.h), so that
+ * an engine need not include a generated C part for them. */
 #ifndef KORRIN_SCALERS_H
 #define KORRIN_SCALERS_H
 
@@ -183,5 +190,59 @@ static __inline__ uint16_t *KorrinCallTransparentSecondStub(int height, uint16_t
                        : "cc");
   return a0;
 }
+
+/* Every function above that takes a height, as a macro of its own name that first checks a
+ * constant height at compile time (the function's name inside its own macro is not expanded
+ * again). For a height that is a constant expression, __builtin_constant_p is 1 when the call is
+ * compiled, at every optimisation level, the conditional is folded, and only a refused height
+ * leaves the call of a function that GCC reports as an error. With optimisation it is 1 as well
+ * for a height the compiler has worked out, which is refused the same way. Any other height is
+ * not evaluated there: __builtin_constant_p does not evaluate its operand. */
+#define KORRIN_TEXT_OF(x) #x
+#define KORRIN_TEXT(x) KORRIN_TEXT_OF(x)
+extern void KorrinRefuseOpaqueHeight(void) __attribute__((error(
+    "korrin/scalers.h: this constant height has no entry in the opaque table (even heights "
+    "from " KORRIN_TEXT(KORRIN_FIRST_HEIGHT) " to " KORRIN_TEXT(KORRIN_OPAQUE_LAST_HEIGHT) ")")));
+extern void KorrinRefuseTransparentHeight(void) __attribute__((error(
+    "korrin/scalers.h: this constant height has no entry in the transparent table (even "
+    "heights from " KORRIN_TEXT(KORRIN_FIRST_HEIGHT) " to "
+    KORRIN_TEXT(KORRIN_TRANSPARENT_LAST_HEIGHT) ")")));
+#define KORRIN_REFUSE_CONSTANT_HEIGHT(height, last, refuse)                       \
+  (__builtin_constant_p(height) &&                                                \
+           !((height) >= KORRIN_FIRST_HEIGHT && (height) <= (last) && (height) % 2 == 0) \
+       ? refuse()                                                                   \
+       : (void)0)
+#define KORRIN_REFUSE_OPAQUE(height) \
+  KORRIN_REFUSE_CONSTANT_HEIGHT(height, KORRIN_OPAQUE_LAST_HEIGHT, KorrinRefuseOpaqueHeight)
+#define KORRIN_REFUSE_TRANSPARENT(height) \
+  KORRIN_REFUSE_CONSTANT_HEIGHT(height, KORRIN_TRANSPARENT_LAST_HEIGHT, \
+                                KorrinRefuseTransparentHeight)
+
+#define KorrinFindOpaqueIndex(height) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinFindOpaqueIndex(height))
+#define KorrinFindTransparentIndex(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinFindTransparentIndex(height))
+#define KorrinFindOpaqueStub(height, stub) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinFindOpaqueStub(height, stub))
+#define KorrinFindTransparentStub(height, stub) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinFindTransparentStub(height, stub))
+#define KorrinGetOpaqueGeometry(height) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinGetOpaqueGeometry(height))
+#define KorrinGetTransparentGeometry(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinGetTransparentGeometry(height))
+#define KorrinGetOpaqueSourceRows(height) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinGetOpaqueSourceRows(height))
+#define KorrinGetTransparentSourceRows(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinGetTransparentSourceRows(height))
+#define KorrinGetSpriteDelta(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinGetSpriteDelta(height))
+#define KorrinCallOpaqueFirstStub(height, ...) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinCallOpaqueFirstStub(height, __VA_ARGS__))
+#define KorrinCallOpaqueSecondStub(height, ...) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinCallOpaqueSecondStub(height, __VA_ARGS__))
+#define KorrinCallTransparentFirstStub(height, ...) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinCallTransparentFirstStub(height, __VA_ARGS__))
+#define KorrinCallTransparentSecondStub(height, ...) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinCallTransparentSecondStub(height, __VA_ARGS__))
 
 #endif /* KORRIN_SCALERS_H */

@@ -14,6 +14,7 @@
 #include "geometry.h"
 #include "geometry_drawing.h"
 #include "model_image.h"
+#include "run_program.h"
 #include "scaler_tables.h"
 #include "test_scene.h"
 
@@ -248,6 +249,73 @@ TEST(ScalersHeader, RefusesHeightsAndStubsOutsideTheTable) {
     CallsImage& ndebug = Loaded(false);
     ASSERT_TRUE(ndebug.ok) << ndebug.error;
     ExpectCallOf(ndebug, in, c.clamped_height, c.clamped_stub, area, RunCall(ndebug, in, area, random));
+  }
+}
+
+// What compiling an engine's unit with korrin/scalers.h gives: the compiler's messages, or ""
+// when it compiled. `source` follows the include, with a pass and a height variable at hand.
+std::string CompileWithTheHeader(const std::string& source, const char* level) {
+  std::string error;
+  const std::string dir = MakeScratchDirectory(&error);
+  if (dir.empty()) return error;
+  const std::string unit = "#include <korrin/scalers.h>\n"
+                           "uint16_t pass[KORRIN_CALL_MAX_WORDS];\n"
+                           "int height = 64;\n" + source + "\n";
+  std::string messages;
+  if (!WriteWholeFile(dir + "/unit.c", unit, &error)) {
+    messages = error;
+  } else {
+    const std::vector<std::string> compile = {
+        KORRIN_M68K_GCC, "-m68000", "-std=c11", "-Wall", "-Wextra", "-Werror", level,
+        "-DINTERNAL_REFERENCED=", "-I" KORRIN_INCLUDE_DIR, "-I" KORRIN_GENERATED_DIR,
+        "-c", "-o", dir + "/unit.o", dir + "/unit.c"};
+    const ProgramRun run = RunProgram(compile, dir);
+    if (!RanCleanly(run)) messages = DescribeRun(compile, run);
+  }
+  RemoveScratchDirectory(dir);
+  return messages;
+}
+
+// A constant height without an entry stops the compile, with a message naming the table, for
+// every kind of function that takes a height; a height in the table, or one only known when the
+// call runs, compiles, also with optimisation, which works out constants of its own.
+TEST(ScalersHeader, RefusesAConstantHeightWithoutAnEntryWhenCompiled) {
+  struct Unit {
+    const char* source;
+    const char* refused_by;  // nullptr: it compiles
+  };
+  const Unit units[] = {
+      {"void F(void) { KorrinCallOpaqueFirstStub(65, pass, 0, 0x8000, 0x7fff); }", "opaque"},
+      {"void F(void) { KorrinCallOpaqueSecondStub(172, pass, 0, 0x8000, 0x7fff); }", "opaque"},
+      {"const void *F(void) { return KorrinFindOpaqueStub(0, 1); }", "opaque"},
+      {"int F(void) { return KorrinGetOpaqueGeometry(-2)->words; }", "opaque"},
+      {"void F(void) { KorrinCallTransparentFirstStub(121, pass, 0, 0, 0x8000, 0x7fff); }",
+       "transparent"},
+      {"int F(void) { return KorrinGetTransparentSourceRows(KORRIN_TRANSPARENT_LAST_HEIGHT + 2)[0]; }",
+       "transparent"},
+      {"int F(void) { return KorrinGetSpriteDelta(2 * 61); }", "transparent"},
+      {"void F(void) { KorrinCallOpaqueFirstStub(KORRIN_OPAQUE_LAST_HEIGHT, pass, 0, 1, 1);\n"
+       "  KorrinCallTransparentSecondStub(KORRIN_TRANSPARENT_LAST_HEIGHT, pass, 0, 0, 1, 1);\n"
+       "  KorrinCallOpaqueSecondStub(height++, pass, 0, 1, 1); }\n"
+       "int G(int h) { return KorrinFindTransparentStub(h, 2) != 0; }",
+       nullptr},
+      // The largest heights to use are the generated files' own.
+      {"#include \"opaque_scalers.h\"\n#include \"transparent_scalers_data.c\"\n"
+       "_Static_assert(KORRIN_OPAQUE_CLIP_HEIGHT == CLIP_HEIGHT, \"opaque\");\n"
+       "_Static_assert(KORRIN_TRANSPARENT_CLIP_HEIGHT == TRANS_CLIP_HEIGHT, \"transparent\");\n"
+       "int F(void) { return KorrinGetSpriteDelta(KORRIN_TRANSPARENT_CLIP_HEIGHT) + sprite_delta[0]; }",
+       nullptr},
+  };
+  for (const Unit& unit : units) {
+    SCOPED_TRACE(unit.source);
+    if (unit.refused_by == nullptr) {
+      for (const char* level : {"-O0", "-O2"}) EXPECT_EQ(CompileWithTheHeader(unit.source, level), "") << level;
+      continue;
+    }
+    const std::string messages = CompileWithTheHeader(unit.source, "-O0");
+    EXPECT_NE(messages.find(std::string("no entry in the ") + unit.refused_by + " table"),
+              std::string::npos)
+        << messages;
   }
 }
 
