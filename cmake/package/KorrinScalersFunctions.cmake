@@ -1,6 +1,8 @@
 # korrin_generate_scalers: build rules that keep the scaler sources of an engine's build equal to
 # what the generators write.
 #
+#   korrin_generate_scalers(LIBRARY scalers SECTION .text)    the short call: every file defaulted
+#
 #   korrin_generate_scalers(
 #     [OPAQUE <file>]           brenwick's output, byte for byte as the program writes it
 #     [TRANSPARENT <file>]      talvorn's output, likewise
@@ -12,6 +14,22 @@
 #     [SECTION .text|.data]     the section of the assembler sources (default: the output's, .data)
 #     [LIBRARY <name>])         a static library of the derived sources for the engine to link
 #
+#   keyword          default                                   needs
+#   OPAQUE           with LIBRARY: <library>/opaque_scalers.c   -
+#   TRANSPARENT      with LIBRARY: <library>/transparent_scalers.c
+#   OPAQUE_ASM       with LIBRARY: <library>/opaque_scalers.s   OPAQUE (or LIBRARY)
+#   OPAQUE_C         with LIBRARY: <library>/opaque_scalers.h   OPAQUE (or LIBRARY)
+#   TRANSPARENT_ASM  with LIBRARY: <library>/transparent_scalers.s       TRANSPARENT (or LIBRARY)
+#   TRANSPARENT_C    with LIBRARY: <library>/transparent_scalers_data.c  TRANSPARENT (or LIBRARY)
+#   TARGET           none                                      a name no target has
+#   SECTION          the generated files' .data                OPAQUE_ASM or TRANSPARENT_ASM
+#   LIBRARY          none                                      a name no target has; the languages
+#                                                              C and ASM; the 68000 cross compiler
+# Without LIBRARY, OPAQUE, TRANSPARENT or both must be given. With LIBRARY, a call that names
+# neither runs both programs; one that names files of one kind only runs that program. Every
+# file it does not name is in the folder <library> of the current binary directory, where
+# <library> is the LIBRARY's name.
+#
 # The programs are the targets Korrin::brenwick and Korrin::talvorn: imported executables from
 # find_package(KorrinScalers), or aliases of the programs' own targets when the generators'
 # source tree is added with add_subdirectory. Relative paths are taken from the current binary
@@ -22,15 +40,18 @@
 # it that is read back before it is renamed over the file. A file whose content did not change
 # keeps its time stamp, so Makefiles and Ninja rebuild nothing that depends on it.
 #
-# LIBRARY needs the languages C and ASM and, for each program the call runs, both derived
-# sources; the library assembles the assembler sources, compiles the transparent C part with
-# INTERNAL_REFERENCED defined empty (sprite_delta with external linkage), and gives whatever
-# links it the folders of the C parts and the package's C interface (korrin/scalers.h).
+# LIBRARY needs the languages C and ASM, compiled for the 68000, and, for each program the call
+# runs, both derived sources (defaulted where not named); the library assembles the assembler
+# sources, compiles the transparent C part with INTERNAL_REFERENCED defined empty (sprite_delta
+# with external linkage), and gives whatever links it the folders of the C parts and the
+# package's C interface (korrin/scalers.h).
 #
 # The rules belong to the directory that calls the function: use the files in targets of that
-# directory, or make other targets depend on TARGET or link LIBRARY. Misuse (a file named twice,
-# here or in another call; a keyword given twice; a path the build tool cannot take) stops the
-# configure.
+# directory, or make other targets depend on TARGET or link LIBRARY; a call whose files no target
+# of its directory uses gets a warning. Misuse (a file named twice, here or in another call; a
+# keyword given twice; a path the build tool cannot take or that is a folder; a derived file
+# without its source; a target name that is taken or no name; LIBRARY with a compiler for another
+# machine) stops the configure.
 
 # korrin_scalers_check_path(<keyword> <path>): refuses characters that a build tool or CMake
 # itself would read as something else than a part of the file name.
@@ -54,6 +75,154 @@ function(korrin_scalers_check_path keyword path)
   message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path}: ${character} cannot stand in "
                       "a file name written by the ${CMAKE_GENERATOR} generator's build rules; "
                       "choose a path without it")
+endfunction()
+
+# korrin_scalers_check_derived_sources(): without LIBRARY, a derived file needs the file it is
+# derived from. Reads the caller's arg_ variables.
+function(korrin_scalers_check_derived_sources)
+  if(DEFINED arg_LIBRARY)
+    return()
+  endif()
+  foreach(kind OPAQUE TRANSPARENT)
+    foreach(part ASM C)
+      if(NOT DEFINED arg_${kind} AND DEFINED arg_${kind}_${part})
+        message(FATAL_ERROR "korrin_generate_scalers: ${kind}_${part} is derived without its "
+                            "source: it is derived from ${kind} <file>, which the call does not "
+                            "give; give ${kind} too")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# korrin_scalers_default_library_files(): the files a call with LIBRARY does not name, set in the
+# caller's arg_ variables: both programs' when it names files of neither, and every file of a
+# program it runs, in the folder named after the library.
+function(korrin_scalers_default_library_files)
+  set(run_kinds "")
+  foreach(kind OPAQUE TRANSPARENT)
+    if(DEFINED arg_${kind} OR DEFINED arg_${kind}_ASM OR DEFINED arg_${kind}_C)
+      list(APPEND run_kinds ${kind})
+    endif()
+  endforeach()
+  if("${run_kinds}" STREQUAL "")
+    set(run_kinds OPAQUE TRANSPARENT)
+  endif()
+  set(default_OPAQUE opaque_scalers.c)
+  set(default_OPAQUE_ASM opaque_scalers.s)
+  set(default_OPAQUE_C opaque_scalers.h)
+  set(default_TRANSPARENT transparent_scalers.c)
+  set(default_TRANSPARENT_ASM transparent_scalers.s)
+  set(default_TRANSPARENT_C transparent_scalers_data.c)
+  foreach(kind IN LISTS run_kinds)
+    foreach(keyword ${kind} ${kind}_ASM ${kind}_C)
+      if(NOT DEFINED arg_${keyword})
+        set(arg_${keyword} "${arg_LIBRARY}/${default_${keyword}}" PARENT_SCOPE)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# korrin_scalers_check_target_names(): TARGET and LIBRARY name targets this call adds: names
+# CMake takes for a target, apart, and not taken. Reads the caller's arg_ variables.
+function(korrin_scalers_check_target_names)
+  if(DEFINED arg_TARGET AND DEFINED arg_LIBRARY AND "${arg_TARGET}" STREQUAL "${arg_LIBRARY}")
+    message(FATAL_ERROR "korrin_generate_scalers: TARGET and LIBRARY both name ${arg_TARGET}; "
+                        "they are two targets and need two names")
+  endif()
+  foreach(keyword TARGET LIBRARY)
+    if(NOT DEFINED arg_${keyword})
+      continue()
+    endif()
+    set(name "${arg_${keyword}}")
+    if(NOT "${name}" MATCHES "^[A-Za-z0-9_.+-]+$")
+      message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${name} is no name for a target; "
+                          "use letters, digits and _ . + - only")
+    endif()
+    if(TARGET "${name}")
+      get_target_property(type "${name}" TYPE)
+      message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${name}: a target of that name "
+                          "exists already (${type}); choose another name")
+    endif()
+  endforeach()
+endfunction()
+
+# korrin_scalers_check_not_folder(<keyword> <absolute path>): a file to write cannot be an
+# existing folder.
+function(korrin_scalers_check_not_folder keyword path)
+  if(IS_DIRECTORY "${path}")
+    message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path} is an existing folder; "
+                        "name a file")
+  endif()
+endfunction()
+
+# korrin_scalers_check_m68k_compilers(): the LIBRARY's sources are 68000 code, which only a
+# compiler and assembler for the 68000 build. GCC and Clang say what they build for with
+# -dumpmachine; any other compiler is taken at its word.
+function(korrin_scalers_check_m68k_compilers)
+  foreach(language C ASM)
+    set(compiler "${CMAKE_${language}_COMPILER}")
+    get_property(machine GLOBAL PROPERTY "korrin_scalers_machine ${compiler}")
+    if("${machine}" STREQUAL "")
+      set(machine "?")
+      if(CMAKE_${language}_COMPILER_ID MATCHES "GNU|Clang" OR "${language}" STREQUAL "ASM")
+        set(target_option "")
+        if(CMAKE_${language}_COMPILER_TARGET)
+          set(target_option "--target=${CMAKE_${language}_COMPILER_TARGET}")
+        endif()
+        execute_process(COMMAND "${compiler}" ${target_option} -dumpmachine
+                        OUTPUT_VARIABLE dumped OUTPUT_STRIP_TRAILING_WHITESPACE
+                        RESULT_VARIABLE status ERROR_QUIET)
+        if(status EQUAL 0 AND NOT "${dumped}" STREQUAL "")
+          set(machine "${dumped}")
+        endif()
+      endif()
+      set_property(GLOBAL PROPERTY "korrin_scalers_machine ${compiler}" "${machine}")
+    endif()
+    if(NOT "${machine}" STREQUAL "?" AND NOT "${machine}" MATCHES "^m68k")
+      message(FATAL_ERROR "korrin_generate_scalers: LIBRARY is 68000 code, and the ${language} "
+                          "compiler ${compiler} builds for ${machine}; configure with a toolchain "
+                          "file for a 68000 cross compiler, such as Debian's m68k-linux-gnu-gcc "
+                          "with -m68000 (the generators' "
+                          "examples/first-engine/toolchain-m68000.cmake is one)")
+    endif()
+  endforeach()
+endfunction()
+
+# korrin_scalers_warn_unless_used(<absolute path>...): for a call without TARGET and LIBRARY, a
+# warning at the end of the calling directory when no target of it lists any of the files among
+# its sources: then nothing builds them.
+function(korrin_scalers_warn_unless_used)
+  get_property(calls DIRECTORY PROPERTY korrin_scalers_unchecked_calls)
+  list(LENGTH calls id)
+  set_property(DIRECTORY APPEND PROPERTY korrin_scalers_unchecked_calls ${id})
+  set_property(DIRECTORY PROPERTY "korrin_scalers_call_files ${id}" "${ARGN}")
+  set_property(DIRECTORY PROPERTY "korrin_scalers_call_place ${id}" "${CMAKE_CURRENT_LIST_FILE}")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL korrin_scalers_warn_unused ${id})")
+endfunction()
+
+function(korrin_scalers_warn_unused id)
+  get_property(files DIRECTORY PROPERTY "korrin_scalers_call_files ${id}")
+  get_property(place DIRECTORY PROPERTY "korrin_scalers_call_place ${id}")
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    foreach(source IN LISTS sources)
+      foreach(base "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE path)
+        if("${path}" IN_LIST files)
+          return()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  list(JOIN files ", " names)
+  message(WARNING "korrin_generate_scalers: the call in ${place} writes ${names}, but no target "
+                  "of its directory has one of them among its sources, and the call gives neither "
+                  "TARGET nor LIBRARY: no build makes them. List them among a target's sources, "
+                  "or give TARGET <name> or LIBRARY <name>.")
 endfunction()
 
 function(korrin_generate_scalers)
@@ -90,9 +259,15 @@ function(korrin_generate_scalers)
     set(arg_${keyword} "${value}")
     math(EXPR index "${index} + 1")
   endwhile()
-  if(NOT DEFINED arg_OPAQUE AND NOT DEFINED arg_TRANSPARENT)
-    message(FATAL_ERROR "korrin_generate_scalers: give OPAQUE <file>, TRANSPARENT <file> or both")
+  korrin_scalers_check_derived_sources()
+  if(DEFINED arg_LIBRARY)
+    korrin_scalers_default_library_files()
   endif()
+  if(NOT DEFINED arg_OPAQUE AND NOT DEFINED arg_TRANSPARENT)
+    message(FATAL_ERROR "korrin_generate_scalers: give OPAQUE <file>, TRANSPARENT <file> or both, "
+                        "or LIBRARY <name>, which names them itself")
+  endif()
+  korrin_scalers_check_target_names()
 
   # Every output path, absolute: none may be written twice, in this call or in any other call of
   # this project (the global property), since two rules writing one file race each other.
@@ -106,6 +281,7 @@ function(korrin_generate_scalers)
     cmake_path(ABSOLUTE_PATH arg_${keyword} BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE
                OUTPUT_VARIABLE path)
     korrin_scalers_check_path(${keyword} "${path}")
+    korrin_scalers_check_not_folder(${keyword} "${path}")
     list(FIND call_paths "${path}" seen)
     if(NOT seen EQUAL -1)
       list(GET call_keywords ${seen} other)
@@ -120,11 +296,6 @@ function(korrin_generate_scalers)
     list(APPEND call_keywords ${keyword})
     set(path_${keyword} "${path}")
   endforeach()
-  foreach(kind OPAQUE TRANSPARENT)
-    if(NOT DEFINED arg_${kind} AND (DEFINED arg_${kind}_ASM OR DEFINED arg_${kind}_C))
-      message(FATAL_ERROR "korrin_generate_scalers: ${kind}_ASM and ${kind}_C derive from ${kind} <file>")
-    endif()
-  endforeach()
   if(DEFINED arg_SECTION)
     if(NOT "${arg_SECTION}" STREQUAL ".text" AND NOT "${arg_SECTION}" STREQUAL ".data")
       message(FATAL_ERROR "korrin_generate_scalers: SECTION is .text or .data, not '${arg_SECTION}'")
@@ -135,12 +306,6 @@ function(korrin_generate_scalers)
     endif()
   endif()
   if(DEFINED arg_LIBRARY)
-    foreach(kind OPAQUE TRANSPARENT)
-      if(DEFINED arg_${kind} AND (NOT DEFINED arg_${kind}_ASM OR NOT DEFINED arg_${kind}_C))
-        message(FATAL_ERROR "korrin_generate_scalers: LIBRARY is made of the derived sources; "
-                            "with ${kind}, give ${kind}_ASM and ${kind}_C too")
-      endif()
-    endforeach()
     get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
     foreach(language C ASM)
       list(FIND languages ${language} enabled)
@@ -150,6 +315,7 @@ function(korrin_generate_scalers)
                             "or call enable_language(C ASM) first")
       endif()
     endforeach()
+    korrin_scalers_check_m68k_compilers()
   endif()
   foreach(keyword IN LISTS call_keywords)
     set_property(GLOBAL PROPERTY "korrin_scalers_output ${path_${keyword}}"
@@ -234,6 +400,8 @@ function(korrin_generate_scalers)
 
   if(DEFINED arg_TARGET)
     add_custom_target(${arg_TARGET} ALL DEPENDS ${outputs})
+  elseif(NOT DEFINED arg_LIBRARY)
+    korrin_scalers_warn_unless_used(${call_paths})
   endif()
 
   if(DEFINED arg_LIBRARY)

@@ -2,9 +2,11 @@
 # korrin_generate_scalers refuses misuse at configure time, with a message that says what is
 # wrong and a call stack that names the call: a file named twice (in one call, by two calls of one
 # directory, by calls of two directories), a keyword given twice or without a value, a path that
-# a build tool would read as something else, a derived file without the file it comes from, a
-# SECTION that is none or has no assembler source, a LIBRARY without its sources or languages. And
-# it takes what only looks odd: names that if() reads as false, quotes, spaces, non-ASCII.
+# a build tool would read as something else or that is a folder, a derived file without the file
+# it comes from, a SECTION that is none or has no assembler source, a LIBRARY without its languages
+# or with the host's compiler, a TARGET or LIBRARY name that is taken or no name. And it takes
+# what only looks odd: names that if() reads as false, quotes, spaces, non-ASCII. Besides: unknown
+# components of the package, and the warning for a call whose files no target uses.
 #   misuse_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR.
 set -u
@@ -49,21 +51,51 @@ add_case semicolon Ninja "TRANSPARENT a;b.c: ';' cannot stand in a file name" \
   'korrin_generate_scalers(TRANSPARENT "a;b.c")'
 add_case colon_for_make "Unix Makefiles" "OPAQUE a:b/o.c: ':' cannot stand in a file name written by the Unix Makefiles generator" \
   'korrin_generate_scalers(OPAQUE "a:b/o.c")'
-add_case derived_alone Ninja 'OPAQUE_ASM and OPAQUE_C derive from OPAQUE <file>' \
-  'korrin_generate_scalers(TRANSPARENT t.c OPAQUE_ASM o.s)'
+add_case derived_alone Ninja 'OPAQUE_ASM is derived without its source' \
+  'korrin_generate_scalers(OPAQUE_ASM o.s)'
+add_case derived_of_other Ninja 'TRANSPARENT_C is derived without its source' \
+  'korrin_generate_scalers(OPAQUE o.c TRANSPARENT_C t.c)'
 add_case unknown_keyword Ninja "unknown argument 'OUTPUT'" \
   'korrin_generate_scalers(OPAQUE o.c OUTPUT o.s)'
 add_case other_section Ninja "SECTION is .text or .data, not '.bss'" \
   'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s SECTION .bss)'
 add_case section_without_assembly Ninja 'SECTION is the section of OPAQUE_ASM and TRANSPARENT_ASM; give one of them' \
   'korrin_generate_scalers(OPAQUE o.c OPAQUE_C o.h SECTION .text)'
-add_case library_without_derived Ninja 'LIBRARY is made of the derived sources; with TRANSPARENT, give TRANSPARENT_ASM and TRANSPARENT_C too' \
-  'korrin_generate_scalers(TRANSPARENT t.c TRANSPARENT_ASM t.s LIBRARY scalers)'
+add_case target_is_library Ninja 'TARGET and LIBRARY both name scalers' \
+  'korrin_generate_scalers(OPAQUE o.c TARGET scalers LIBRARY scalers)'
+add_case name_taken Ninja 'TARGET scalers: a target of that name exists already (UTILITY)' \
+  'add_custom_target(scalers)
+korrin_generate_scalers(OPAQUE o.c TARGET scalers)'
+add_case no_target_name Ninja 'LIBRARY Korrin::scalers is no name for a target' \
+  'korrin_generate_scalers(LIBRARY Korrin::scalers)'
+add_case existing_folder Ninja 'OPAQUE_C /WORK/existing_folder/build/scalers/o.h is an existing folder; name a file' \
+  'file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/scalers/o.h)
+korrin_generate_scalers(OPAQUE o.c OPAQUE_C scalers/o.h TARGET t)'
+add_case library_on_host Ninja 'LIBRARY is 68000 code, and the C compiler' \
+  'enable_language(C ASM)
+korrin_generate_scalers(LIBRARY scalers)'
 add_case library_without_languages Ninja 'LIBRARY needs the languages C and ASM, and C is not enabled' \
   'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s OPAQUE_C o.h LIBRARY scalers)'
 
+# Projects of their own, not calls: components the package does not have fail find_package, its
+# own three do not; a call whose files no target uses configures with a warning, one whose file
+# a target lists has none.
+write_project() {
+  mkdir -p "$work/$1"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(Misuse LANGUAGES NONE)\n%s\n' "$2" \
+    >"$work/$1/CMakeLists.txt"
+}
+write_project bogus_component 'find_package(KorrinScalers REQUIRED COMPONENTS brenwick bogus)'
+write_project unused_files 'find_package(KorrinScalers REQUIRED COMPONENTS brenwick talvorn c_interface)
+korrin_generate_scalers(OPAQUE o.c)'
+write_project used_files 'find_package(KorrinScalers REQUIRED)
+korrin_generate_scalers(OPAQUE o.c)
+add_custom_target(uses_it SOURCES ${CMAKE_CURRENT_BINARY_DIR}/o.c)'
+projects=(bogus_component unused_files used_files)
+
 # All configures at once: each is a project of its own.
-for name in "${cases[@]}"; do
+for name in "${cases[@]}" "${projects[@]}"; do
+  generator_of[$name]=${generator_of[$name]:-Ninja}
   ( "$CMAKE" -S "$work/$name" -B "$work/$name/build" -G "${generator_of[$name]}" "-DCMAKE_PREFIX_PATH=$prefix" \
       >"$work/$name.log" 2>&1
     echo $? >"$work/$name.status" ) &
@@ -82,6 +114,18 @@ for name in "${cases[@]}"; do
     fail "$name: the message does not name the call: $(cat "$work/$name.log")"
   fi
 done
+
+log_of() { tr -s ' \n' ' ' <"$work/$1.log"; }
+[ "$(cat "$work/bogus_component.status")" != 0 ] || fail "bogus_component: find_package succeeded"
+[[ $(log_of bogus_component) == *"KorrinScalers has no component bogus; its components are brenwick, talvorn and c_interface"* ]] \
+  || fail "bogus_component: the message lacks the unknown component: $(cat "$work/bogus_component.log")"
+for name in unused_files used_files; do
+  [ "$(cat "$work/$name.status")" = 0 ] || fail "$name: the configure failed: $(cat "$work/$name.log")"
+done
+[[ $(log_of unused_files) == *"but no target of its directory has one of them among its sources"* ]] \
+  || fail "unused_files: no warning that nothing makes the files: $(cat "$work/unused_files.log")"
+[[ $(log_of used_files) != *"no build makes them"* ]] \
+  || fail "used_files: a warning although a target lists the file: $(cat "$work/used_files.log")"
 
 # What is no misuse: names that if() reads as false, and paths with spaces, quotes and non-ASCII
 # letters, which are plain paths for Ninja and make alike. Every file is written.

@@ -2,7 +2,8 @@
 # Runs the README's commands for engine developers as a developer pastes them, from the README's
 # own code blocks (readme_blocks.sh finds them): in a fresh copy of the source tree, the install
 # of the generators, then the walkthrough's first engine written file by file into an empty
-# folder, built and run on the emulated ST, and the reference engine configured and built. The only change to a command
+# folder, built (and built again with the long call of korrin_generate_scalers in place of the
+# short one) and run on the emulated ST, and the reference engine configured and built. The only change to a command
 # is the prefix: /opt/korrin becomes a folder of the test's own. The walkthrough's files must be
 # the files of examples/first-engine, byte for byte.
 #   readme_commands_test.sh <work folder>
@@ -45,6 +46,23 @@ for file in CMakeLists.txt toolchain-m68000.cmake start.S st.ld engine.c; do
 done
 run_block "$work/first-engine" "first-engine build"
 [ -f "$work/first-engine/build/ENGINE.PRG" ] || fail "the walkthrough's build made no ENGINE.PRG"
+
+# The long call in place of the short one in the walkthrough's CMakeLists.txt: the same files,
+# the same program.
+block "short call"
+short=$block
+block "long call"
+long=$block
+engine_lists=$(<"$work/first-engine/CMakeLists.txt")
+if [[ $engine_lists != *"$short"* ]]; then
+  fail "the walkthrough's CMakeLists.txt lacks the short call"
+else
+  cp -p "$work/first-engine/build/ENGINE.PRG" "$work/short-call.PRG"
+  printf '%s\n' "${engine_lists/"$short"/"$long"}" >"$work/first-engine/CMakeLists.txt"
+  run_block "$work/first-engine" "first-engine build"
+  cmp -s "$work/short-call.PRG" "$work/first-engine/build/ENGINE.PRG" \
+    || fail "the long call builds another ENGINE.PRG than the short one"
+fi
 
 # The walkthrough's Hatari command, without a window and for a second of emulated time, listing
 # every exception the program raises: there must be none.
