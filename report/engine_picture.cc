@@ -2,8 +2,54 @@
 
 #include <korrin/scaler_geometry.h>
 
+#include <string>
+
 #include "st_frame.h"
 #include "test_scene.h"
+
+namespace {
+
+// The labels' pixels: grey, apart from the screen's black and white.
+constexpr uint8_t kLabelGrey = 120;
+
+// Glyphs of 3 by 5 pixels, a string per row, '#' for a set pixel.
+struct Glyph {
+  char character;
+  const char* rows[5];
+};
+
+const Glyph kGlyphs[] = {
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"###", "..#", "###", "#..", "###"}}, {'3', {"###", "..#", ".##", "..#", "###"}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "###", "..#", "###"}},
+    {'6', {"###", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", ".#.", ".#.", ".#."}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "###"}},
+    {'/', {"..#", "..#", ".#.", "#..", "#.."}},
+};
+
+// `text` from the picture's pixel (x, y) on, in screen pixels, a glyph every 4.
+void DrawLabel(GreyImage& image, int x, int y, const std::string& text) {
+  for (const char character : text) {
+    for (const Glyph& glyph : kGlyphs) {
+      if (glyph.character != character) continue;
+      for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 3; ++column) {
+          if (glyph.rows[row][column] != '#') continue;
+          for (int dy = 0; dy < kPictureScale; ++dy) {
+            for (int dx = 0; dx < kPictureScale; ++dx) {
+              const int px = (x + column) * kPictureScale + dx;
+              const int py = (y + row) * kPictureScale + dy;
+              image.pixels[static_cast<std::size_t>(py) * image.width + px] = kLabelGrey;
+            }
+          }
+        }
+      }
+    }
+    x += 4;
+  }
+}
+
+}  // namespace
 
 GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
   const int left = ST_SCENE_LEFT_WORD * 16 - kPictureMargin;
@@ -22,6 +68,14 @@ GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
       const bool set = ((word >> (15 - pixel % 16)) & 1) != 0;
       image.pixels[static_cast<std::size_t>(y) * image.width + x] = set ? 0 : 255;
     }
+  }
+  // Each placement's label in the margin, from its first pixel column on: the opaque ones above
+  // the scene, the transparent ones below it.
+  for (const ScenePlacement& placement : kTestScene) {
+    const std::string label =
+        std::to_string(placement.height) + "/" + std::to_string(placement.stub);
+    const int y = placement.transparent ? kPictureMargin + KORRIN_PASS_WORDS + 6 : kPictureMargin - 11;
+    DrawLabel(image, kPictureMargin + placement.x, y, label);
   }
   return image;
 }

@@ -44,8 +44,8 @@ int StWorst(const EntryCost& cost) { return cost.st.worst; }
 
 // The ST's worst in a colour of its own: it runs just above the zero-wait worst.
 const Series kSeries[] = {
-    {"worst pattern", "#1f5fa8", "", Worst},
-    {"best pattern", "#1f5fa8", "5,4", Best},
+    {"worst pattern, zero wait states", "#1f5fa8", "", Worst},
+    {"best pattern, zero wait states", "#1f5fa8", "5,4", Best},
     {"worst pattern, Atari ST", "#d0702a", "", StWorst},
 };
 
@@ -57,16 +57,17 @@ double Y(int cycles, int max_cycles) {
   return kHeight - kBottom - static_cast<double>(cycles) * (kHeight - kTop - kBottom) / max_cycles;
 }
 
-// A vertical mark at a height, labelled near the axis, where the curves are low only at the left.
-void WriteMark(std::FILE* out, const Panel& panel, int height, const char* label, int max_cycles,
-               int line) {
+// A vertical mark at a height, its label written up along its left side from the axis, below the
+// curves (which are high by 96), so that no label reaches across another mark.
+void WriteMark(std::FILE* out, const Panel& panel, int height, const char* label, int max_cycles) {
   const double x = X(panel, height);
+  const double y = Y(0, max_cycles) - 6;
   std::fprintf(out,
                "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#b04040\" "
                "stroke-dasharray=\"2,3\"/>\n"
-               "<text x=\"%.1f\" y=\"%.1f\" fill=\"#b04040\" text-anchor=\"end\" "
+               "<text x=\"%.1f\" y=\"%.1f\" transform=\"rotate(-90 %.1f %.1f)\" fill=\"#b04040\" "
                "font-size=\"11\">%s</text>\n",
-               x, kTop, x, kHeight - kBottom, x - 4, Y(0, max_cycles) - 8 - 14 * line, label);
+               x, kTop, x, kHeight - kBottom, x - 4, y, x - 4, y, label);
 }
 
 void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>& costs,
@@ -94,8 +95,8 @@ void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>
                "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">entry height (rows)</text>\n",
                panel.left, kHeight - kBottom, right, kHeight - kBottom, panel.left, kTop,
                panel.left, kHeight - kBottom, panel.left + kPanelWidth / 2, kHeight - 12);
-  WriteMark(out, panel, 96, "96: clipped above", max_cycles, 1);
-  WriteMark(out, panel, panel.clip_height, panel.clip_label, max_cycles, 0);
+  WriteMark(out, panel, 96, "96: clipped above", max_cycles);
+  WriteMark(out, panel, panel.clip_height, panel.clip_label, max_cycles);
   for (const Series& series : kSeries) {
     std::fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"1.8\"%s%s%s points=\"",
                  series.colour, *series.dash ? " stroke-dasharray=\"" : "", series.dash,
@@ -132,7 +133,7 @@ void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs) {
                  "%s%s%s/>\n<text x=\"%d\" y=\"44\">%s</text>\n",
                  legend_x, legend_x + 28, series.colour, *series.dash ? " stroke-dasharray=\"" : "",
                  series.dash, *series.dash ? "\"" : "", legend_x + 34, series.label);
-    legend_x += 170;
+    legend_x += 250;
   }
   std::fprintf(out,
                "<text transform=\"translate(18 %d) rotate(-90)\" text-anchor=\"middle\">clock "
