@@ -3,7 +3,8 @@
 # own code blocks (readme_blocks.sh finds them): in a fresh copy of the source tree, the install
 # of the generators, then the walkthrough's first engine written file by file into an empty
 # folder, built (and built again with the long call of korrin_generate_scalers in place of the
-# short one) and run on the emulated ST, and the reference engine configured and built. The only change to a command
+# short one) and run on the emulated ST, and the reference engine configured and built for the
+# 68000 model and the ST. Compiler, assembler and linker must stay silent. The only change to a command
 # is the prefix: /opt/korrin becomes a folder of the test's own. The walkthrough's files must be
 # the files of examples/first-engine, byte for byte.
 #   readme_commands_test.sh <work folder>
@@ -31,6 +32,13 @@ run_block() {
   (cd "$1" && step bash -euo pipefail -c "$block") || exit 1
 }
 
+# silent <what>: the last block printed no warning (compiler, assembler, linker or CMake).
+silent() {
+  if grep -qi 'warning' "$work/step.log"; then
+    fail "$1 printed warnings: $(grep -i -B2 -A4 'warning' "$work/step.log")"
+  fi
+}
+
 # The source tree as a fresh clone has it: no build folders, no repository.
 tar -C "$KORRIN_SOURCE_DIR" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/root" -xf - \
   || { echo "FAIL: copying the source tree"; exit 1; }
@@ -45,6 +53,7 @@ for file in CMakeLists.txt toolchain-m68000.cmake start.S st.ld engine.c; do
     || fail "the walkthrough's $file is not examples/first-engine/$file"
 done
 run_block "$work/first-engine" "first-engine build"
+silent "the walkthrough's build"
 [ -f "$work/first-engine/build/ENGINE.PRG" ] || fail "the walkthrough's build made no ENGINE.PRG"
 
 # The long call in place of the short one in the walkthrough's CMakeLists.txt: the same files,
@@ -65,17 +74,23 @@ else
 fi
 
 # The walkthrough's Hatari command, without a window and for a second of emulated time, listing
-# every exception the program raises: there must be none.
+# every exception the program raises: there must be none. (Without Hatari, the suite has no ST.)
 hatari() {
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$work/home" timeout 60 "$HATARI" \
     --sound off --fast-forward yes --trace cpu_exception --run-vbls 50 "$@"
 }
-export -f hatari
-export work HATARI
-run_block "$work/first-engine" "first-engine run"
-grep -q 'cpu exception' "$work/step.log" \
-  && fail "the walkthrough's engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
+if [ -n "${HATARI:-}" ]; then
+  export -f hatari
+  export work HATARI
+  run_block "$work/first-engine" "first-engine run"
+  grep -q 'cpu exception' "$work/step.log" \
+    && fail "the walkthrough's engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
+fi
 
+# The reference engine for both platforms, which the examples' and the report's checks run.
 run_block "$work/root" "reference engine"
-[ -f "$work/root/build/engine/reference_engine.elf" ] || fail "the reference engine's build made no reference_engine.elf"
+silent "the reference engine's build"
+for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG; do
+  [ -f "$work/root/build/engine/$file" ] || fail "the reference engine's build made no $file"
+done
 finish "README commands"
