@@ -15,8 +15,8 @@
  * the condition is false, and to nothing under NDEBUG; it needs no C library. Define it before
  * including this header to use the engine's own, assert() for one.
  *
- * A constant height is checked when the call is compiled: one without an entry stops the
- * compile with a message naming the table.
+ * A height that is a constant expression is checked when the call is compiled, in C: one
+ * without an entry stops the compile with a message naming the table.
  *
  * The largest heights to use, CLIP_HEIGHT and TRANS_CLIP_HEIGHT of the generated files, are
  * KORRIN_OPAQUE_CLIP_HEIGHT and KORRIN_TRANSPARENT_CLIP_HEIGHT (from scaler_geometry.h), so that
@@ -192,12 +192,17 @@ static __inline__ uint16_t *KorrinCallTransparentSecondStub(int height, uint16_t
 }
 
 /* Every function above that takes a height, as a macro of its own name that first checks a
- * constant height at compile time (the function's name inside its own macro is not expanded
- * again). For a height that is a constant expression, __builtin_constant_p is 1 when the call is
- * compiled, at every optimisation level, the conditional is folded, and only a refused height
- * leaves the call of a function that GCC reports as an error. With optimisation it is 1 as well
- * for a height the compiler has worked out, which is refused the same way. Any other height is
- * not evaluated there: __builtin_constant_p does not evaluate its operand. */
+ * constant height when the call is compiled (the function's name inside its own macro is not
+ * expanded again). KORRIN_IS_CONSTANT tells an integer constant expression from any other
+ * without evaluating it: only a constant's product with 0 is a null pointer constant, which
+ * gives the conditional the type int * instead of void *. For a constant height the check is
+ * folded at every optimisation level, and only a refused one leaves the call of a function that
+ * GCC reports as an error; for any other height __builtin_choose_expr takes the branch that
+ * does nothing, and the height is not evaluated there. C only: C++ has no
+ * __builtin_choose_expr. */
+#ifndef __cplusplus
+#define KORRIN_IS_CONSTANT(x) \
+  __builtin_types_compatible_p(__typeof__(1 ? (void *)((long)(x) * 0l) : (int *)1), int *)
 #define KORRIN_TEXT_OF(x) #x
 #define KORRIN_TEXT(x) KORRIN_TEXT_OF(x)
 extern void KorrinRefuseOpaqueHeight(void) __attribute__((error(
@@ -207,11 +212,12 @@ extern void KorrinRefuseTransparentHeight(void) __attribute__((error(
     "korrin/scalers.h: this constant height has no entry in the transparent table (even "
     "heights from " KORRIN_TEXT(KORRIN_FIRST_HEIGHT) " to "
     KORRIN_TEXT(KORRIN_TRANSPARENT_LAST_HEIGHT) ")")));
-#define KORRIN_REFUSE_CONSTANT_HEIGHT(height, last, refuse)                       \
-  (__builtin_constant_p(height) &&                                                \
-           !((height) >= KORRIN_FIRST_HEIGHT && (height) <= (last) && (height) % 2 == 0) \
-       ? refuse()                                                                   \
-       : (void)0)
+#define KORRIN_REFUSE_CONSTANT_HEIGHT(height, last, refuse)                                 \
+  __builtin_choose_expr(                                                                   \
+      KORRIN_IS_CONSTANT(height),                                                          \
+      ((height) >= KORRIN_FIRST_HEIGHT && (height) <= (last) && (height) % 2 == 0 ? (void)0 \
+                                                                                : refuse()), \
+      (void)0)
 #define KORRIN_REFUSE_OPAQUE(height) \
   KORRIN_REFUSE_CONSTANT_HEIGHT(height, KORRIN_OPAQUE_LAST_HEIGHT, KorrinRefuseOpaqueHeight)
 #define KORRIN_REFUSE_TRANSPARENT(height) \
@@ -244,5 +250,6 @@ extern void KorrinRefuseTransparentHeight(void) __attribute__((error(
   (KORRIN_REFUSE_TRANSPARENT(height), KorrinCallTransparentFirstStub(height, __VA_ARGS__))
 #define KorrinCallTransparentSecondStub(height, ...) \
   (KORRIN_REFUSE_TRANSPARENT(height), KorrinCallTransparentSecondStub(height, __VA_ARGS__))
+#endif
 
 #endif /* KORRIN_SCALERS_H */

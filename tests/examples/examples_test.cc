@@ -277,8 +277,9 @@ std::string CompileWithTheHeader(const std::string& source, const char* level) {
 }
 
 // A constant height without an entry stops the compile, with a message naming the table, for
-// every kind of function that takes a height; a height in the table, or one only known when the
-// call runs, compiles, also with optimisation, which works out constants of its own.
+// every kind of function that takes a height; a height in the table, or any that is no constant
+// expression (a const variable's, one with a side effect), compiles, also with optimisation,
+// which works out the values of such heights but must not refuse them.
 TEST(ScalersHeader, RefusesAConstantHeightWithoutAnEntryWhenCompiled) {
   struct Unit {
     const char* source;
@@ -297,6 +298,7 @@ TEST(ScalersHeader, RefusesAConstantHeightWithoutAnEntryWhenCompiled) {
       {"void F(void) { KorrinCallOpaqueFirstStub(KORRIN_OPAQUE_LAST_HEIGHT, pass, 0, 1, 1);\n"
        "  KorrinCallTransparentSecondStub(KORRIN_TRANSPARENT_LAST_HEIGHT, pass, 0, 0, 1, 1);\n"
        "  KorrinCallOpaqueSecondStub(height++, pass, 0, 1, 1); }\n"
+       "void H(void) { const int refused = 65; KorrinCallOpaqueFirstStub(refused, pass, 0, 1, 1); }\n"
        "int G(int h) { return KorrinFindTransparentStub(h, 2) != 0; }",
        nullptr},
       // The largest heights to use are the generated files' own.
