@@ -1,6 +1,7 @@
 #include "scaler_tables.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "scale_walk.h"
 
@@ -19,31 +20,17 @@ const ScalerFileDescription& DescriptionOf(ScalerKind kind) {
 
 namespace {
 
-// The routine-height schedule, the one statement of it: from `from` on, a routine every `step`
-// rows, each serving step / 2 consecutive entry heights (its own and the ones up to the next
-// routine height), until the table's last entry height.
-struct RoutineBand {
-  int from;
-  int step;
-};
-
-struct Schedule {
-  const RoutineBand* bands;
-  int count;
-};
-
 // Opaque: every even height to 108, every 4th to 126, every 6th from 130 to 166.
 constexpr RoutineBand kOpaqueBands[] = {{2, 2}, {110, 4}, {130, 6}};
 // Transparent: every even height to 28, every 4th from 30 to 118.
 constexpr RoutineBand kTransparentBands[] = {{2, 2}, {30, 4}};
 
-Schedule ScheduleOf(ScalerKind kind) {
-  if (kind == ScalerKind::kOpaque) return Schedule{kOpaqueBands, 3};
-  return Schedule{kTransparentBands, 2};
+template <int N>
+constexpr int BandCount(const RoutineBand (&)[N]) {
+  return N;
 }
 
-const RoutineBand& BandOf(ScalerKind kind, int height) {
-  const Schedule schedule = ScheduleOf(kind);
+const RoutineBand& BandOf(const RoutineSchedule& schedule, int height) {
   const RoutineBand* band = &schedule.bands[0];
   for (int i = 1; i < schedule.count; ++i) {
     if (height >= schedule.bands[i].from) band = &schedule.bands[i];
@@ -51,7 +38,67 @@ const RoutineBand& BandOf(ScalerKind kind, int height) {
   return *band;
 }
 
+// The one statement of which routine serves an entry: the band's routine at or below it.
+int RoutineOfEntryIn(const RoutineSchedule& schedule, int entry_height) {
+  const RoutineBand& band = BandOf(schedule, entry_height);
+  return band.from + (entry_height - band.from) / band.step * band.step;
+}
+
+// A table that breaks a bound is a fault of the model's data, found while the table is built:
+// the message names the record, and the program stops before anything is written from it.
+[[noreturn]] void StopOnBrokenTable(const ScalerFileDescription& file, const char* record,
+                                    const char* broken_bound) {
+  std::fprintf(stderr, "internal error: the %s table: %s: %s\n", file.name, record, broken_bound);
+  std::abort();
+}
+
+void CheckFile(const ScalerFileDescription& file) {
+  char record[96];
+  std::snprintf(record, sizeof record, "%s.last_entry_height %d", file.program,
+                file.last_entry_height);
+  if (file.last_entry_height < kFirstEntryHeight || file.last_entry_height % 2 != 0) {
+    StopOnBrokenTable(file, record, "not an even height of 2 or more");
+  }
+  if (EntryCount(file) > kMaxTableEntries) {
+    char bound[64];
+    std::snprintf(bound, sizeof bound, "%d entries, more than kMaxTableEntries %d",
+                  EntryCount(file), kMaxTableEntries);
+    StopOnBrokenTable(file, record, bound);
+  }
+}
+
+// Each band starts above the band before it and ends a whole number of steps later, where the
+// next band starts (or after the last entry height), so that each of its routines serves exactly
+// step / 2 entry heights: its own and the ones up to the next routine height.
+void CheckBand(const ScalerFileDescription& file, const RoutineSchedule& schedule, int i) {
+  const RoutineBand& band = schedule.bands[i];
+  char record[64];
+  std::snprintf(record, sizeof record, "band %d {%d, %d}", i, band.from, band.step);
+  if (band.step < 2 || band.step % 2 != 0) StopOnBrokenTable(file, record, "step not even");
+  if (i == 0 && band.from != kFirstEntryHeight) {
+    StopOnBrokenTable(file, record, "the first band does not start at the first entry height");
+  }
+  if (i > 0 && band.from <= schedule.bands[i - 1].from) {
+    StopOnBrokenTable(file, record, "does not start above the band before");
+  }
+  // Where the band ends; one that does not start above this one is named by its own check.
+  const int end = i + 1 < schedule.count ? schedule.bands[i + 1].from
+                                         : file.last_entry_height + 2;
+  if (end > band.from && (end - band.from) % band.step != 0) {
+    StopOnBrokenTable(file, record,
+                      i + 1 < schedule.count
+                          ? "its last routine does not serve step / 2 entry heights"
+                          : "its last routine does not serve step / 2 entry heights up to the "
+                            "last entry height");
+  }
+}
+
 }  // namespace
+
+RoutineSchedule RoutineScheduleOf(ScalerKind kind) {
+  if (kind == ScalerKind::kOpaque) return RoutineSchedule{kOpaqueBands, BandCount(kOpaqueBands)};
+  return RoutineSchedule{kTransparentBands, BandCount(kTransparentBands)};
+}
 
 int EntryCount(const ScalerFileDescription& file) {
   return (file.last_entry_height - kFirstEntryHeight) / 2 + 1;
@@ -67,8 +114,7 @@ void FormatRoutineLabel(char* label, std::size_t size, const ScalerFileDescripti
 }
 
 int RoutineOfEntry(ScalerKind kind, int entry_height) {
-  const RoutineBand& band = BandOf(kind, entry_height);
-  return band.from + (entry_height - band.from) / band.step * band.step;
+  return RoutineOfEntryIn(RoutineScheduleOf(kind), entry_height);
 }
 
 FirstStub FirstStubOf(int routine_height) {
@@ -103,23 +149,23 @@ TableEntry EntryOf(ScalerKind kind, int routine_height, int clip_shift) {
 }
 
 ScalerTable BuildScalerTable(ScalerKind kind) {
-  const ScalerFileDescription& file = DescriptionOf(kind);
+  return BuildScalerTableFrom(DescriptionOf(kind), RoutineScheduleOf(kind));
+}
+
+ScalerTable BuildScalerTableFrom(const ScalerFileDescription& file,
+                                 const RoutineSchedule& schedule) {
+  CheckFile(file);
+  for (int i = 0; i < schedule.count; ++i) CheckBand(file, schedule, i);
   ScalerTable table{};
-  table.kind = kind;
-  for (int height = kFirstEntryHeight; height <= file.last_entry_height;
-       height += BandOf(kind, height).step) {
-    table.routine_heights[table.routine_count++] = height;
-  }
-  // Entries of heights without a routine of their own are copies of the routine height's entry,
-  // clip shift included.
-  for (int i = 0; i < table.routine_count; ++i) {
-    const int routine = table.routine_heights[i];
-    const TableEntry entry = EntryOf(kind, routine, ClipShift(routine));
-    const int copies = BandOf(kind, routine).step / 2;
-    for (int copy = 0; copy < copies; ++copy) {
-      table.entries[table.entry_count] = entry;
-      table.entries[table.entry_count++].entry_height = routine + 2 * copy;
-    }
+  table.kind = file.kind;
+  // One entry per even height; an entry height without a routine of its own gets a copy of its
+  // routine's entry, clip shift included. The checks above bound both counts by the entry count.
+  for (int height = kFirstEntryHeight; height <= file.last_entry_height; height += 2) {
+    const int routine = RoutineOfEntryIn(schedule, height);
+    if (routine == height) table.routine_heights[table.routine_count++] = routine;
+    TableEntry entry = EntryOf(file.kind, routine, ClipShift(routine));
+    entry.entry_height = height;
+    table.entries[table.entry_count++] = entry;
   }
   return table;
 }

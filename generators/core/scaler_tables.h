@@ -94,6 +94,27 @@ struct ScalerTable {
 
 ScalerTable BuildScalerTable(ScalerKind kind);
 
+// The routine-height schedule, the one statement of it: from `from` on, a routine every `step`
+// rows, each serving step / 2 consecutive entry heights (its own and the ones up to the next
+// routine height), until the table's last entry height.
+struct RoutineBand {
+  int from;
+  int step;
+};
+
+struct RoutineSchedule {
+  const RoutineBand* bands;  // ascending `from`, the first at kFirstEntryHeight
+  int count;
+};
+
+RoutineSchedule RoutineScheduleOf(ScalerKind kind);
+
+// The table of a file from a schedule. BuildScalerTable is this with the built-in schedule; a
+// file record or band that breaks a bound of the table (kMaxTableEntries, the last entry height,
+// the bands' grid) stops the program with a message naming it, before any entry is made.
+ScalerTable BuildScalerTableFrom(const ScalerFileDescription& file,
+                                 const RoutineSchedule& schedule);
+
 // The routine height that serves an entry height.
 int RoutineOfEntry(ScalerKind kind, int entry_height);
 
