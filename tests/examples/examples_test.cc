@@ -233,6 +233,8 @@ TEST(ScalersHeader, RefusesHeightsAndStubsOutsideTheTable) {
       {ScalerKind::kOpaque, 172, 1, 170, 1},    {ScalerKind::kOpaque, 1000, 2, 170, 2},
       {ScalerKind::kOpaque, 50, 3, 50, 1},      {ScalerKind::kTransparent, 121, 2, 120, 2},
       {ScalerKind::kTransparent, 122, 1, 120, 1}, {ScalerKind::kTransparent, 64, 0, 64, 1},
+      {ScalerKind::kTransparent, 57, 1, 56, 1},   {ScalerKind::kTransparent, 119, 2, 118, 2},
+      {ScalerKind::kTransparent, 0, 1, 2, 1},
   };
   std::mt19937 random(1);
   for (const Refused& c : cases) {
