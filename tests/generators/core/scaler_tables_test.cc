@@ -75,7 +75,6 @@ TEST(ScalerTableDeathTest, AnEditThatBreaksABoundStopsNamingTheRecord) {
       {"a first band after the first entry height", ScalerKind::kTransparent, 120,
        {{4, 2}, {30, 4}}, 2, "band 0 \\{4, 2\\}: the first band does not start"},
   };
-  GTEST_FLAG_SET(death_test_style, "fast");
   for (const BrokenTable& c : cases) {
     SCOPED_TRACE(c.what);
     ScalerFileDescription file = DescriptionOf(c.kind);
