@@ -90,8 +90,9 @@ function(korrin_derive_scaler_sources text name section assembly_variable c_vari
 
   # The raw lines are the string's value only while they hold no escape sequence or quote.
   if("${assembly}" MATCHES "[\\\"]")
-    set(${error_variable} "The asm string of ${name} holds a backslash or a quote; its lines are "
-                          "not the assembler's text." PARENT_SCOPE)
+    set(${error_variable}
+        "The asm string of ${name} holds a backslash or a quote; its lines are not the assembler's text."
+        PARENT_SCOPE)
     return()
   endif()
 
