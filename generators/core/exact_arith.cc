@@ -125,8 +125,9 @@ int BitLength(Uint128 value) {
   return value.hi != 0 ? 64 + BitLength64(value.hi) : BitLength64(value.lo);
 }
 
-// Four 32 x 32 -> 64 partial products; no partial sum exceeds 64 bits because each adds at most
-// three 32-bit quantities to a 32-bit one.
+// Four 32 x 32 -> 64 partial products. `middle` adds three quantities below 2^32, so it stays
+// below 2^34. `hi` adds a partial product of up to 64 bits to three smaller quantities, but its
+// sum is exactly the high word of a * b, and a * b < 2^128, so that fits in 64 bits too.
 Uint128 MultiplyWide(uint64_t a, uint64_t b) {
   const uint64_t a_lo = a & 0xffffffffu, a_hi = a >> 32;
   const uint64_t b_lo = b & 0xffffffffu, b_hi = b >> 32;

@@ -122,6 +122,65 @@ TEST(TruncAndFloor, CutTowardZero) {
   EXPECT_EQ(ToDouble(FloorNonNegative(Binary64{false, -80, 3})), 0.0);
 }
 
+// The widest exact value each step of the walk and the clip shift meets over every even height
+// from 2 to 170, and the first height that meets it: the widths scale_walk.cc's comments state.
+// Each step is the walk's own, replayed with the same primitives.
+struct WidestValue {
+  int bits = 0;
+  int first_height = 0;
+};
+
+void Measure(WidestValue& widest, ExactValue value, int height) {
+  const int bits = BitLength(value.significand);
+  if (bits > widest.bits) widest = WidestValue{bits, height};
+}
+
+TEST(ExactWidths, WhatTheWalkAndTheClipShiftMeet) {
+  WidestValue start_product, probe_sum, advance_product, position_sum, clip_product;
+  for (int height = 2; height <= 170; height += 2) {
+    const Extended q = ExtendedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1));
+    const Binary64 step = RoundToBinary64(q);
+    const int k = (height - VIEW_ROWS) / 2;
+    Measure(clip_product, ExactProduct(q, k), height);
+    ScaleWalk walk = StartScaleWalk(height);
+    if (height > VIEW_ROWS) Measure(start_product, ExactProduct(step, k), height);
+    ScaleRun run{};
+    for (;;) {
+      const Binary64 pos = walk.pos;
+      if (!NextScaleRun(walk, run)) break;
+      // Every probe of the run, the last the one that ends it.
+      Binary64 probe = pos;
+      for (int row = 0; row < run.length; ++row) {
+        const ExactValue sum = ExactSum(step, probe);
+        Measure(probe_sum, sum, height);
+        probe = RoundToBinary64(RoundToExtended(sum));
+      }
+      const ExactValue advance = ExactProduct(step, run.length);
+      Measure(advance_product, advance, height);
+      Measure(position_sum, ExactSum(RoundToExtended(advance), pos), height);
+    }
+  }
+  const struct {
+    const char* what;
+    WidestValue measured;
+    int bits;
+    int first_height;
+  } widths[] = {
+      {"start product step * clip rows", start_product, 58, 130},
+      {"probe sum step + probe", probe_sum, 60, 134},
+      {"advance product step * length", advance_product, 55, 128},
+      {"position sum advance + pos", position_sum, 60, 134},
+      {"clip shift product q * k", clip_product, 70, 2},
+  };
+  for (const auto& w : widths) {
+    EXPECT_EQ(w.measured.bits, w.bits) << w.what;
+    EXPECT_EQ(w.measured.first_height, w.first_height) << w.what;
+  }
+  // All but the last fit the extended format, so rounding them to it is exact.
+  EXPECT_LE(position_sum.bits, kExtendedBits);
+  EXPECT_GT(clip_product.bits, kExtendedBits);
+}
+
 // --- Cross-check against the x87 hardware --------------------------------------------------
 
 bool HostHasX87LongDouble() { return LDBL_MANT_DIG == 64; }
