@@ -21,7 +21,7 @@ void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs) {
                "st_cycles_at_zero_wait_worst\n");
   for (const EntryCost& cost : costs) {
     const bool masked = cost.cycles_all_skipped >= 0;
-    std::fprintf(out, "%s,%d,%d,%d,%d,%d,%d,%d,", cost.file.c_str(), cost.entry_height, cost.stub,
+    std::fprintf(out, "%s,%d,%d,%d,%d,%d,%d,%d,", DescriptionOf(cost.kind).name, cost.entry_height, cost.stub,
                  cost.routine_height, cost.code_bytes, cost.words_written, cost.cycles_all_or,
                  cost.cycles_all_and);
     WriteField(out, cost.cycles_all_skipped);

@@ -1,6 +1,7 @@
 #include "frame_budget.h"
 
 #include "bus_sequence.h"
+#include "scale_walk.h"
 
 const std::vector<CallerInstruction>& JsrForms() {
   // The return address pushed high word first, between the fetches of the target.
@@ -49,25 +50,19 @@ std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
   int caller = 0;
   for (const CallerInstruction& instruction : ColumnCallSequence()) caller += instruction.cycles;
   const int st_caller = StColumnCallerCycles();
-  struct Row {
-    const char* file;
-    int height;
-  };
-  // The heights an engine meets most: short, the pass (48 rows drawn from 96), and each file's
-  // largest usable height.
-  const Row rows[] = {{"opaque", 16},      {"opaque", 32},      {"opaque", 64},
-                      {"opaque", 96},      {"opaque", 168},     {"transparent", 16},
-                      {"transparent", 32}, {"transparent", 64}, {"transparent", 96},
-                      {"transparent", 118}};
+  // The heights an engine meets most: short ones, the view (48 rows drawn from VIEW_ROWS), and
+  // each file's largest usable height.
   std::vector<ColumnBudget> budget;
-  for (const Row& row : rows) {
-    for (const EntryCost& cost : costs) {
-      if (cost.file != row.file || cost.entry_height != row.height || cost.stub != 1) continue;
-      const int column = cost.cycles_worst + caller;
-      const int st_column = cost.st.worst + st_caller;
-      budget.push_back(ColumnBudget{row.file, row.height, cost.cycles_worst, column,
-                                    kFrameCycles / column, cost.st.worst, st_column,
-                                    kFrameCycles / st_column});
+  for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+    for (int height : {16, 32, 64, VIEW_ROWS, DescriptionOf(kind).height_macro_value}) {
+      for (const EntryCost& cost : costs) {
+        if (cost.kind != kind || cost.entry_height != height || cost.stub != 1) continue;
+        const int column = cost.cycles_worst + caller;
+        const int st_column = cost.st.worst + st_caller;
+        budget.push_back(ColumnBudget{kind, height, cost.cycles_worst, column,
+                                      kFrameCycles / column, cost.st.worst, st_column,
+                                      kFrameCycles / st_column});
+      }
     }
   }
   return budget;

@@ -39,7 +39,7 @@ constexpr int kFrameCycles = kClockHz / kFramesPerSecond;
 
 // One row of the worked example: a height drawn through the first stub, worst case.
 struct ColumnBudget {
-  const char* file;
+  ScalerKind kind;
   int height;
   int call_cycles;    // the stub and routine, worst pattern
   int column_cycles;  // with the column's caller sequence

@@ -193,7 +193,9 @@ void WriteGeometryHeader(std::FILE* out, const std::vector<EntryGeometry>& entri
       "call writes */\n"
       "#define KORRIN_FIRST_HEIGHT %d\n"
       "#define KORRIN_OPAQUE_LAST_HEIGHT %d\n"
-      "#define KORRIN_TRANSPARENT_LAST_HEIGHT %d\n\n"
+      "#define KORRIN_TRANSPARENT_LAST_HEIGHT %d\n"
+      "#define KORRIN_STUB_BYTES %d   /* the second stub starts this far into an entry */\n"
+      "#define KORRIN_ENTRY_BYTES %d  /* from one entry of a jump table to the next */\n\n"
       "/* Entry of height h: index (h - 2) / 2 of the tables below. Word numbers count from %%a0\n"
       " * as the stub receives it; index 0 of a two-element array is the first stub, 1 the\n"
       " * second. */\n"
@@ -210,7 +212,7 @@ void WriteGeometryHeader(std::FILE* out, const std::vector<EntryGeometry>& entri
       "                                   31 - (row - clip_shift) through the second */\n"
       "};\n\n",
       HALF_VIEW_ROWS, most_words, kFirstEntryHeight, kOpaqueFile.last_entry_height,
-      kTransparentFile.last_entry_height, HALF_VIEW_ROWS);
+      kTransparentFile.last_entry_height, kStubBytes, kEntryBytes, HALF_VIEW_ROWS);
   WriteHeaderTable(out, entries, ScalerKind::kOpaque);
   WriteHeaderTable(out, entries, ScalerKind::kTransparent);
   std::fprintf(out, "#endif /* KORRIN_SCALER_GEOMETRY_H */\n");

@@ -53,12 +53,12 @@ void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
                StColumnCallerCycles());
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
-    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n", row.file, row.height,
-                 row.call_cycles, row.column_cycles, row.columns_per_frame, row.st_call_cycles,
+    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n",
+                 DescriptionOf(row.kind).name, row.height, row.call_cycles, row.column_cycles, row.columns_per_frame, row.st_call_cycles,
                  row.st_column_cycles, row.st_columns_per_frame);
   }
   for (const ColumnBudget& row : budget) {
-    if (std::string(row.file) != "opaque" || row.height != 64) continue;
+    if (row.kind != ScalerKind::kOpaque || row.height != 64) continue;
     const int sprite = 32 * row.column_cycles;
     const int st_sprite = 32 * row.st_column_cycles;
     std::fprintf(out,
@@ -139,8 +139,8 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "| file | routines (bytes) | jump table (bytes) | total (bytes) |\n"
                "|---|---:|---:|---:|\n");
   for (const FileSize& size : sizes) {
-    std::fprintf(out, "| %s | %d | %d | %d |\n", size.file.c_str(), size.routine_bytes,
-                 size.table_bytes, size.routine_bytes + size.table_bytes);
+    std::fprintf(out, "| %s | %d | %d | %d |\n", DescriptionOf(size.kind).name,
+                 size.routine_bytes, size.table_bytes, size.routine_bytes + size.table_bytes);
   }
   std::fprintf(out,
                "\n## The caller's side\n\n"
@@ -154,10 +154,10 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
   WriteCallerTable(out, ColumnCallSequence(), StColumnCallerCycles());
   WriteFrameBudget(out, costs);
 
-  std::string file;
+  const ScalerFileDescription* file = nullptr;
   for (const EntryCost& cost : costs) {
-    if (cost.file != file) {
-      file = cost.file;
+    if (file == nullptr || cost.kind != file->kind) {
+      file = &DescriptionOf(cost.kind);
       std::fprintf(out,
                    "\n## The %s scalers\n\n"
                    "| entry height | stub | routine | code bytes | words | all OR | all AND | "
@@ -165,7 +165,7 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                    "ST all OR | ST all AND | ST all skipped | ST best | ST worst |\n"
                    "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
                    "---:|---:|---:|---:|---:|\n",
-                   file.c_str());
+                   file->name);
     }
     std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
     WriteCell(out, cost.code_bytes);

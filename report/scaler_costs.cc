@@ -248,7 +248,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
                        std::string* error) {
   const LoadedScalerFile& loaded = scalers->loaded;
   const ScalerFileDescription& file = *loaded.file;
-  size->file = file.name;
+  size->kind = file.kind;
   size->routine_bytes = static_cast<int>(loaded.table);
   size->table_bytes = static_cast<int>(loaded.code.data.size() - loaded.table);
   const ScalerTable table = BuildScalerTable(file.kind);
@@ -262,7 +262,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
     }
     for (int stub = 1; stub <= 2; ++stub) {
       EntryCost cost;
-      cost.file = file.name;
+      cost.kind = file.kind;
       cost.entry_height = height;
       cost.stub = stub;
       cost.routine_height = routine_height;

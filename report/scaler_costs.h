@@ -37,7 +37,7 @@ struct StCycles {
 };
 
 struct EntryCost {
-  std::string file;     // "opaque" or "transparent"
+  ScalerKind kind;      // the file: its name is DescriptionOf(kind).name
   int entry_height;
   int stub;             // 1 or 2
   int routine_height;
@@ -64,7 +64,7 @@ struct EntryCost {
 };
 
 struct FileSize {
-  std::string file;
+  ScalerKind kind;
   int routine_bytes;
   int table_bytes;
 };

@@ -131,7 +131,7 @@ bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::str
   std::vector<StEntryCall> calls;
   for (std::size_t row = 0; row < costs->size(); ++row) {
     const EntryCost& cost = (*costs)[row];
-    if (cost.file != file.name) continue;
+    if (cost.kind != file.kind) continue;
     std::map<std::pair<uint32_t, uint32_t>, std::size_t> call_of_bits;
     for (const Pattern& pattern : kPatterns) {
       if (pattern.masked_only && !file.masked) continue;

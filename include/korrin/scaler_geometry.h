@@ -11,6 +11,8 @@
 #define KORRIN_FIRST_HEIGHT 2
 #define KORRIN_OPAQUE_LAST_HEIGHT 170
 #define KORRIN_TRANSPARENT_LAST_HEIGHT 120
+#define KORRIN_STUB_BYTES 8   /* the second stub starts this far into an entry */
+#define KORRIN_ENTRY_BYTES 16  /* from one entry of a jump table to the next */
 
 /* Entry of height h: index (h - 2) / 2 of the tables below. Word numbers count from %a0
  * as the stub receives it; index 0 of a two-element array is the first stub, 1 the

@@ -13,6 +13,9 @@ set(head "/* banner */\n#define CLIP_HEIGHT 168 // max.\n")
 set(statement [=[
 asm(".data
 __scale002:
+btst #30,%d0;nop
+beq.s ___a0000
+___a0000:
 rts
 ScalerJumpTable:
 jmp __scale002(%pc)
@@ -23,7 +26,7 @@ jmp __scale002(%pc)
 korrin_derive_scaler_sources("${head}\n${statement}" "good" "" assembly c_part error)
 expect("a good output's error" "${error}" "")
 expect("a good output's assembly" "${assembly}"
-       ".data\n.globl __scale002\n.globl ScalerJumpTable\n__scale002:\nrts\nScalerJumpTable:\njmp __scale002(%pc)\n.section .note.GNU-stack,\"\",@progbits\n")
+       ".data\n.globl __scale002\n.globl ScalerJumpTable\n__scale002:\nbtst #30,%d0;nop\nbeq.s ___a0000\n___a0000:\nrts\nScalerJumpTable:\njmp __scale002(%pc)\n.section .note.GNU-stack,\"\",@progbits\n")
 expect("a good output's C part" "${c_part}" "${head}\n")
 korrin_derive_scaler_sources("${head}\n${statement}" "good" ".text" assembly c_part error)
 string(FIND "${assembly}" ".text\n.globl __scale002\n" at)
@@ -43,5 +46,5 @@ expect_refused("a quote inside the string"
                "${head}\nasm(\".data\nScalerJumpTable:\n.ascii \"x\"\n\");\n" "${quote}")
 expect_refused("a backslash inside the string"
                "${head}\nasm(\".data\nScalerJumpTable:\nnop \\\n\");\n" "${quote}")
-expect_refused("no jump table label" "${head}\nasm(\".data\n__scale002:\nrts\n\");\n"
-               "The asm string of it has no jump table label.")
+expect_refused("only local labels" "${head}\nasm(\".data\n___a0001:\nrts\n\");\n"
+               "The asm string of it has no label that the engine calls.")

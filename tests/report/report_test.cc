@@ -202,9 +202,9 @@ const Report& MeasuredReport() {
   return report;
 }
 
-const EntryCost* Find(const Report& report, const std::string& file, int height, int stub) {
+const EntryCost* Find(const Report& report, ScalerKind kind, int height, int stub) {
   for (const EntryCost& cost : report.costs) {
-    if (cost.file == file && cost.entry_height == height && cost.stub == stub) return &cost;
+    if (cost.kind == kind && cost.entry_height == height && cost.stub == stub) return &cost;
   }
   return nullptr;
 }
@@ -216,11 +216,11 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
   const Report& report = MeasuredReport();
   ASSERT_TRUE(report.error.empty()) << report.error;
   EXPECT_EQ(report.costs.size(), 2u * (85 + 60));
-  const EntryCost* opaque4 = Find(report, "opaque", 4, 1);
+  const EntryCost* opaque4 = Find(report, ScalerKind::kOpaque, 4, 1);
   ASSERT_NE(opaque4, nullptr);
   EXPECT_EQ(opaque4->cycles_best, 22 + 26 + 46);
   EXPECT_EQ(opaque4->cycles_worst, 22 + 34 + 48);
-  const EntryCost* transparent4 = Find(report, "transparent", 4, 1);
+  const EntryCost* transparent4 = Find(report, ScalerKind::kTransparent, 4, 1);
   ASSERT_NE(transparent4, nullptr);
   EXPECT_EQ(transparent4->cycles_best, 22 + 34 + 34);
   EXPECT_EQ(transparent4->cycles_worst, 22 + 48 + 68);
@@ -232,17 +232,17 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
     const StCycles& st = cost.st;
     const int st_ran[] = {st.all_or, st.all_and, st.at_best_bits, st.at_worst_bits};
     for (int cycles : st_ran) {
-      EXPECT_LE(st.best, cycles) << cost.file << " " << cost.entry_height << "/" << cost.stub;
-      EXPECT_GE(st.worst, cycles) << cost.file << " " << cost.entry_height << "/" << cost.stub;
+      EXPECT_LE(st.best, cycles) << DescriptionOf(cost.kind).name << " " << cost.entry_height << "/" << cost.stub;
+      EXPECT_GE(st.worst, cycles) << DescriptionOf(cost.kind).name << " " << cost.entry_height << "/" << cost.stub;
     }
     EXPECT_GE(st.all_or, cost.cycles_all_or) << cost.entry_height;
     EXPECT_GE(st.all_and, cost.cycles_all_and) << cost.entry_height;
     EXPECT_GE(st.best, cost.cycles_best) << cost.entry_height;
     EXPECT_GE(st.worst, cost.cycles_worst) << cost.entry_height;
-    EXPECT_EQ(st.all_skipped >= 0, cost.file == "transparent") << cost.entry_height;
+    EXPECT_EQ(st.all_skipped >= 0, cost.kind == ScalerKind::kTransparent) << cost.entry_height;
   }
   // Shared routines: entry 112 runs routine 110, whose code is counted once per routine.
-  const EntryCost* opaque112 = Find(report, "opaque", 112, 2);
+  const EntryCost* opaque112 = Find(report, ScalerKind::kOpaque, 112, 2);
   ASSERT_NE(opaque112, nullptr);
   EXPECT_EQ(opaque112->routine_height, 110);
   EXPECT_EQ(report.sizes.at(0).table_bytes, 85 * 16);
