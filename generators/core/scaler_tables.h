@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-enum class ScalerKind { kOpaque, kTransparent };
+#include "scaler_kind.h"
 
 // One generated file as the engine and every reader of it see it.
 struct ScalerFileDescription {

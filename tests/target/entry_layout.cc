@@ -1,5 +1,7 @@
 #include "entry_layout.h"
 
+#include <cstdio>
+
 #include "expected_effect.h"
 #include "hex.h"
 
@@ -38,4 +40,15 @@ std::string CheckEntryJumps(const AssembledCode& code, uint32_t entry_offset,
     }
   }
   return "";
+}
+
+const char* TableLabelOf(ScalerKind kind) {
+  return kind == ScalerKind::kOpaque ? "ScalerJumpTable" : "TransScalerJumpTable";
+}
+
+std::string RoutineLabelOf(ScalerKind kind, int routine_height) {
+  char label[32];
+  std::snprintf(label, sizeof label, "%s%03d",
+                kind == ScalerKind::kOpaque ? "__scale" : "__tr_scale", routine_height);
+  return label;
 }

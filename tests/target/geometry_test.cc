@@ -14,9 +14,9 @@ namespace {
 
 TEST(PublishedGeometry, AgreesWithTheConventionAtEveryEntry) {
   for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
-    const ScalerFileDescription& file = DescriptionOf(kind);
-    for (int entry = 2; entry <= file.last_entry_height; entry += 2) {
-      SCOPED_TRACE(std::string(file.name) + " entry height " + std::to_string(entry));
+    for (int entry = 2; entry <= LastEntryHeight(kind); entry += 2) {
+      SCOPED_TRACE(std::string(DescriptionOf(kind).name) + " entry height " +
+                   std::to_string(entry));
       const EntryGeometry geometry = GeometryOfEntry(kind, entry);
       const int routine = RoutineServingEntry(kind, entry);
       ASSERT_EQ(geometry.routine_height, routine);
