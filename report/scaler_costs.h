@@ -54,9 +54,9 @@ struct EntryCost {
   SourceBits worst_bits;  // a pattern that costs cycles_worst
   SourceBits st_best_bits;   // the same on the ST's bus, whose extremes can fall on other
   SourceBits st_worst_bits;  // patterns: alignment adds its own cycles to some paths
-  StCycles st_model;  // the ST's cycles as the bus model gives them for the path the 68000
-                      // model ran (MeasureAllEntries)
-  StCycles st;        // measured on the emulated ST (MeasureOnSt)
+  StCycles st_predicted;  // the ST's cycles as the bus model gives them for the path the
+                          // 68000 CPU model ran (MeasureAllEntries)
+  StCycles st;            // measured on the emulated ST (MeasureOnSt)
   BusAccesses bus_all_or;
   BusAccesses bus_all_and;
   BusAccesses bus_all_skipped;  // zero in the opaque file

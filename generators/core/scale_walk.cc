@@ -18,7 +18,7 @@ Binary64 StepOf(int height) {
 
 // The model's rounding to the extended format where the exact value always fits.
 Extended ExactlyExtended(ExactValue value, const char* what) {
-  RequireModelBound(FitsExtended(value), what);
+  RequireExactBound(FitsExtended(value), what);
   return RoundToExtended(value);
 }
 

@@ -48,7 +48,7 @@ struct FirstStub {
   int advance_bytes;  // 96 - routine height; 0 at 96 (still an adda.w)
 };
 
-// The second stub's set-up, chosen by the clip shift c; count is the immediate it prints.
+// The second stub's set-up, chosen by the clip shift c.
 enum class SecondStubForm {
   kNone,             // two nops: nothing changes (c of 0 or less, or 32 or more)
   kShiftRight,       // opaque, c 1-8: lsr.l #c,%d0
@@ -63,7 +63,8 @@ enum class SecondStubForm {
 
 struct SecondStub {
   SecondStubForm form;
-  int count;
+  int immediate;  // the count of the form's shift or rotation: c, 16 - c, c - 16 or 32 - c; 0
+                  // for forms without one
 };
 
 FirstStub FirstStubOf(int routine_height);

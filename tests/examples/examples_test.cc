@@ -26,7 +26,7 @@ constexpr int kAreaWords = kGuardWords + 49 + kGuardWords;
 struct CallsImage {
   bool ok = false;
   std::string error;
-  ModelImage image;
+  CpuModelImage image;
   M68kMachine machine;
   uint32_t run_call = 0, call = 0, result = 0, pass_area = 0;
 };
@@ -39,12 +39,12 @@ CallsImage& Loaded(bool asserts) {
   if (tried[asserts ? 1 : 0]) return calls;
   tried[asserts ? 1 : 0] = true;
   const char* stem = asserts ? KORRIN_HEADER_CALLS_DEBUG : KORRIN_HEADER_CALLS_NDEBUG;
-  calls.ok = ReadModelImage(stem, &calls.image, &calls.error) &&
+  calls.ok = ReadCpuModelImage(stem, &calls.image, &calls.error) &&
              SymbolAddress(calls.image, "RunCall", &calls.run_call, &calls.error) &&
              SymbolAddress(calls.image, "call", &calls.call, &calls.error) &&
              SymbolAddress(calls.image, "result", &calls.result, &calls.error) &&
              SymbolAddress(calls.image, "pass_area", &calls.pass_area, &calls.error) &&
-             OpenModelWithImage(calls.image, &calls.machine, &calls.error);
+             OpenCpuModelWithImage(calls.image, &calls.machine, &calls.error);
   return calls;
 }
 
@@ -84,7 +84,7 @@ CallOutput RunCall(CallsImage& calls, const CallInput& in, const std::vector<uin
   call.entry = calls.run_call;
   for (uint32_t& d : call.registers.d) d = random();
   for (uint32_t& a : call.registers.a) a = random() & 0xfffffe;
-  call.registers.a[7] = kModelStackTop;
+  call.registers.a[7] = kCpuModelStackTop;
   const M68kCallResult result = CallSubroutine(machine, call);
   if (!result.returned) {
     out.fault = result.fault;
@@ -267,21 +267,21 @@ std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
 }
 
 TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
-  ModelImage image;
+  CpuModelImage image;
   M68kMachine machine;
   std::string error;
   uint32_t start = 0, layout_at = 0, bss_start = 0, bss_end = 0;
-  ASSERT_TRUE(ReadModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
+  ASSERT_TRUE(ReadCpuModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
               SymbolAddress(image, "_start", &start, &error) &&
               SymbolAddress(image, "model_layout", &layout_at, &error) &&
               SymbolAddress(image, "__bss_start", &bss_start, &error) &&
               SymbolAddress(image, "__bss_end", &bss_end, &error) &&
-              OpenModelWithImage(image, &machine, &error))
+              OpenCpuModelWithImage(image, &machine, &error))
       << error;
 
   M68kCall call;
   call.entry = start;
-  call.registers.a[7] = kModelStackTop;
+  call.registers.a[7] = kCpuModelStackTop;
   call.max_instructions = 2000000;
   const M68kCallResult result = CallSubroutine(&machine, call);
   ASSERT_TRUE(result.returned) << result.fault;
@@ -313,7 +313,7 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
   // Nothing but .bss (the frame) and the stack is written.
   for (const M68kWrite& write : result.writes) {
     const bool in_bss = write.address >= bss_start && write.address + write.size <= bss_end;
-    const bool on_stack = write.address >= kModelStackTop - 1024 && write.address < kModelStackTop;
+    const bool on_stack = write.address >= kCpuModelStackTop - 1024 && write.address < kCpuModelStackTop;
     EXPECT_TRUE(in_bss || on_stack) << "a write of " << write.size << " bytes at " << std::hex
                                     << write.address;
     if (!in_bss && !on_stack) break;

@@ -3,7 +3,7 @@
 #include "m68k_assembler.h"
 #include "run_program.h"
 
-bool ReadModelImage(const std::string& stem, ModelImage* image, std::string* error) {
+bool ReadCpuModelImage(const std::string& stem, CpuModelImage* image, std::string* error) {
   std::string bin;
   if (!ReadWholeFile(stem + ".bin", &bin, error)) return false;
   image->bytes.assign(bin.begin(), bin.end());
@@ -11,11 +11,11 @@ bool ReadModelImage(const std::string& stem, ModelImage* image, std::string* err
   return SymbolAddress(*image, "__image_start", &image->address, error);
 }
 
-bool OpenModelWithImage(const ModelImage& image, M68kMachine* machine, std::string* error) {
+bool OpenCpuModelWithImage(const CpuModelImage& image, M68kMachine* machine, std::string* error) {
   return OpenMachine(machine, error) && LoadImage(machine, image.address, image.bytes, error);
 }
 
-bool SymbolAddress(const ModelImage& image, const std::string& name, uint32_t* address,
+bool SymbolAddress(const CpuModelImage& image, const std::string& name, uint32_t* address,
                    std::string* error) {
   const auto symbol = image.symbols.find(name);
   if (symbol == image.symbols.end()) {

@@ -240,7 +240,7 @@ std::vector<Edit> BneToBgtAfterBtst(const AsmListing& listing, int first, int en
   return AfterBtst(listing, first, end, "bne.s", "bgt.s");
 }
 
-std::vector<Edit> StubOffset(const AsmListing& listing, int first, int) {
+std::vector<Edit> StubAdvance(const AsmListing& listing, int first, int) {
   std::vector<Edit> edits;
   const std::string& line = listing.lines[first].text;
   if (StartsWith(line, "adda.w #")) {
@@ -356,7 +356,7 @@ const std::vector<MutationKind>& MutationKinds() {
       {"rts moved", MutationScope::kRoutine, false, RtsMoved},
       {"beq to ble after btst", MutationScope::kRoutine, true, BeqToBleAfterBtst},
       {"bne to bgt after btst", MutationScope::kRoutine, true, BneToBgtAfterBtst},
-      {"stub offset", MutationScope::kEntry, false, StubOffset},
+      {"stub advance", MutationScope::kEntry, false, StubAdvance},
       {"stub shift", MutationScope::kEntry, false, StubShift},
       {"stub swap dropped", MutationScope::kEntry, false, StubSwapDropped},
       {"stub register", MutationScope::kEntry, false, StubRegister},

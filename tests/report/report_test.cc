@@ -108,7 +108,7 @@ TEST(MeasureCall, MatchesCountsWorkedOutByHand) {
 // 4 through stub 1 with every row ORed (adda.w, jmp, tst.l, bpl.s, or.w, bra.s, btst, beq.s,
 // or.w, rts) and a trace of the ST made from it, agreeing or changed as a faulty model or file
 // would change it.
-TEST(WherePathsPart, NamesTheInstructionWhereTheModelAndTheStPart) {
+TEST(WherePathsPart, NamesTheInstructionWhereTheBusModelAndTheStPart) {
   Scalers& scalers = Loaded();
   ASSERT_TRUE(scalers.opaque != nullptr) << scalers.error;
   std::vector<PathStep> path;

@@ -98,12 +98,12 @@ TEST(ScalerTable, SecondStubsOfTheBuiltInClipShifts) {
       EXPECT_EQ(transparent.form, SecondStubForm::kNone) << c;
     } else if (c <= 8) {
       EXPECT_EQ(opaque.form, SecondStubForm::kShiftRight) << c;
-      EXPECT_EQ(opaque.count, c);
+      EXPECT_EQ(opaque.immediate, c);
       EXPECT_EQ(transparent.form, SecondStubForm::kShiftBothRight) << c;
-      EXPECT_EQ(transparent.count, c);
+      EXPECT_EQ(transparent.immediate, c);
     } else {
       EXPECT_EQ(opaque.form, SecondStubForm::kSwapRotateLeft) << c;
-      EXPECT_EQ(opaque.count, 16 - c);
+      EXPECT_EQ(opaque.immediate, 16 - c);
       EXPECT_EQ(transparent.form, SecondStubForm::kInvalid) << c;
     }
   }
