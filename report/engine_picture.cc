@@ -13,14 +13,14 @@ GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
   GreyImage image;
   image.width = width * kPictureScale;
   image.height = lines * kPictureScale;
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  image.pixels.resize(PixelIndex(image, 0, image.height));
   for (int y = 0; y < image.height; ++y) {
     const int line = top + y / kPictureScale;
     for (int x = 0; x < image.width; ++x) {
       const int pixel = left + x / kPictureScale;
-      const uint16_t word = screen[line * ST_LINE_WORDS + pixel / 16];
+      const uint16_t word = screen[static_cast<std::size_t>(line * ST_LINE_WORDS + pixel / 16)];
       const bool set = ((word >> (15 - pixel % 16)) & 1) != 0;
-      image.pixels[static_cast<std::size_t>(y) * image.width + x] = set ? 0 : 255;
+      image.pixels[PixelIndex(image, x, y)] = set ? 0 : 255;
     }
   }
   return image;

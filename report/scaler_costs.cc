@@ -115,14 +115,14 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
     SourceBits low_choice[2] = {}, high_choice[2] = {};
     for (const SourceBits& choice : ChoicesOfOneBit(scalers->loaded.file->masked, one)) {
       if (choice.colour == 0 && choice.mask == 0) continue;  // the base itself
-      CallCost cost = MeasureCall(scalers, entry_height, stub,
-                                  {base.colour | choice.colour, base.mask | choice.mask});
-      if (!cost.ok) {
-        *error = cost.error;
+      const CallCost with_bit = MeasureCall(scalers, entry_height, stub,
+                                            {base.colour | choice.colour, base.mask | choice.mask});
+      if (!with_bit.ok) {
+        *error = with_bit.error;
         return false;
       }
       for (int b = 0; b < 2; ++b) {
-        const int change = buses[b].cycles(cost) - buses[b].base;
+        const int change = buses[b].cycles(with_bit) - buses[b].base;
         if (change < low[b]) low[b] = change, low_choice[b] = choice;
         if (change > high[b]) high[b] = change, high_choice[b] = choice;
       }

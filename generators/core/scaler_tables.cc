@@ -25,9 +25,9 @@ constexpr RoutineBand kOpaqueBands[] = {{2, 2}, {110, 4}, {130, 6}};
 // Transparent: every even height to 28, every 4th from 30 to 118.
 constexpr RoutineBand kTransparentBands[] = {{2, 2}, {30, 4}};
 
-template <int N>
+template <std::size_t N>
 constexpr int BandCount(const RoutineBand (&)[N]) {
-  return N;
+  return static_cast<int>(N);
 }
 
 const RoutineBand& BandOf(const RoutineSchedule& schedule, int height) {

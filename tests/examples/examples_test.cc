@@ -82,8 +82,8 @@ CallOutput RunCall(CallsImage& calls, const CallInput& in, const std::vector<uin
   WriteWords(machine, calls.pass_area, area);
   M68kCall call;
   call.entry = calls.run_call;
-  for (uint32_t& d : call.registers.d) d = random();
-  for (uint32_t& a : call.registers.a) a = random() & 0xfffffe;
+  for (uint32_t& d : call.registers.d) d = static_cast<uint32_t>(random());
+  for (uint32_t& a : call.registers.a) a = static_cast<uint32_t>(random()) & 0xfffffe;
   call.registers.a[7] = kCpuModelStackTop;
   const M68kCallResult result = CallSubroutine(machine, call);
   if (!result.returned) {
@@ -299,7 +299,8 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (drawn[i] == expected[i]) continue;
     if (++wrong <= 8) {
-      ADD_FAILURE() << "pass " << i / layout.pass_stride << " word " << i % layout.pass_stride
+      const auto stride = static_cast<std::size_t>(layout.pass_stride);
+      ADD_FAILURE() << "pass " << i / stride << " word " << i % stride
                     << ": drawn " << std::hex << drawn[i] << ", the tables say " << expected[i];
     }
   }
@@ -307,7 +308,9 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
 
   // The scene reaches the word after a pass, and that word is the frame's, not the next pass's.
   bool overrun = false;
-  for (int p = 0; p < layout.passes; ++p) overrun = overrun || expected[p * layout.pass_stride + 48] != 0;
+  for (int p = 0; p < layout.passes; ++p) {
+    overrun = overrun || expected[static_cast<std::size_t>(p * layout.pass_stride + 48)] != 0;
+  }
   EXPECT_TRUE(overrun) << "no entry of the scene writes after its pass";
 
   // Nothing but .bss (the frame) and the stack is written.

@@ -27,10 +27,13 @@ bool SymbolAddress(const CpuModelImage& image, const std::string& name, uint32_t
 }
 
 std::vector<uint16_t> ReadWords(M68kMachine* machine, uint32_t address, int count) {
-  std::vector<uint8_t> bytes(2 * count);
+  const auto n = static_cast<std::size_t>(count);
+  std::vector<uint8_t> bytes(2 * n);
   ReadMemory(machine, address, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  std::vector<uint16_t> words(count);
-  for (int i = 0; i < count; ++i) words[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+  std::vector<uint16_t> words(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    words[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+  }
   return words;
 }
 
@@ -54,7 +57,9 @@ void WriteLongs(M68kMachine* machine, uint32_t address, const std::vector<uint32
 
 std::vector<uint32_t> ReadLongs(M68kMachine* machine, uint32_t address, int count) {
   const std::vector<uint16_t> words = ReadWords(machine, address, 2 * count);
-  std::vector<uint32_t> longs(count);
-  for (int i = 0; i < count; ++i) longs[i] = static_cast<uint32_t>(words[2 * i]) << 16 | words[2 * i + 1];
+  std::vector<uint32_t> longs(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < longs.size(); ++i) {
+    longs[i] = static_cast<uint32_t>(words[2 * i]) << 16 | words[2 * i + 1];
+  }
   return longs;
 }

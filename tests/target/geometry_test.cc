@@ -25,7 +25,8 @@ TEST(PublishedGeometry, AgreesWithTheConventionAtEveryEntry) {
       ASSERT_EQ(static_cast<int>(geometry.source_rows.size()), WordsPerCall(routine));
       ASSERT_EQ(sampled->words, WordsPerCall(routine));
       for (int word = 0; word < sampled->words; ++word) {
-        EXPECT_EQ(geometry.source_rows[word], sampled->source_rows[word]) << "word " << word;
+        EXPECT_EQ(geometry.source_rows[static_cast<std::size_t>(word)], sampled->source_rows[word])
+            << "word " << word;
       }
       EXPECT_EQ(geometry.stubs[0].first_word, FirstWordThroughStub(routine, Stub::kFirst));
       EXPECT_EQ(geometry.stubs[1].first_word, FirstWordThroughStub(routine, Stub::kSecond));

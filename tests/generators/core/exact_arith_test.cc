@@ -231,7 +231,7 @@ TEST(HardwareCrossCheck, EveryOperationOfTheWalkAndClipShift) {
   SKIP_WITHOUT_X87();
   for (int height = 2; height <= 170; height += 2) {
     SCOPED_TRACE(height);
-    const Extended q = CheckedQuotient(SOURCE_SPAN, height - 1);
+    const Extended q = CheckedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1));
     const Binary64 step = CheckedBinary64(q);
     const int k = (height - VIEW_ROWS) / 2;
     const Extended clip_product = CheckedExtendedProduct(q, k);
