@@ -122,6 +122,23 @@ TEST(TruncAndFloor, CutTowardZero) {
   EXPECT_EQ(ToDouble(FloorNonNegative(Binary64{false, -80, 3})), 0.0);
 }
 
+// The walk's runs at one height, replayed operation by operation with the operands the walk meets:
+// `probe_sum(probe)` for every probe of a run, the last the one that ends it, returns the next
+// probe; `advance(pos, length, next_pos)` follows each run, with the position the walk went on
+// from.
+template <typename ProbeSum, typename Advance>
+void ReplayRuns(int height, ProbeSum probe_sum, Advance advance) {
+  ScaleWalk walk = StartScaleWalk(height);
+  ScaleRun run{};
+  for (;;) {
+    const Binary64 pos = walk.pos;
+    if (!NextScaleRun(walk, run)) break;
+    Binary64 probe = pos;
+    for (int row = 0; row < run.length; ++row) probe = probe_sum(probe);
+    advance(pos, run.length, walk.pos);
+  }
+}
+
 // The widest exact value each step of the walk and the clip shift meets over every even height
 // from 2 to 170, and the first height that meets it: the widths scale_walk.cc's comments state.
 // Each step is the walk's own, replayed with the same primitives.
@@ -142,23 +159,19 @@ TEST(ExactWidths, WhatTheWalkAndTheClipShiftMeet) {
     const Binary64 step = RoundToBinary64(q);
     const int k = (height - VIEW_ROWS) / 2;
     Measure(clip_product, ExactProduct(q, k), height);
-    ScaleWalk walk = StartScaleWalk(height);
     if (height > VIEW_ROWS) Measure(start_product, ExactProduct(step, k), height);
-    ScaleRun run{};
-    for (;;) {
-      const Binary64 pos = walk.pos;
-      if (!NextScaleRun(walk, run)) break;
-      // Every probe of the run, the last the one that ends it.
-      Binary64 probe = pos;
-      for (int row = 0; row < run.length; ++row) {
-        const ExactValue sum = ExactSum(step, probe);
-        Measure(probe_sum, sum, height);
-        probe = RoundToBinary64(RoundToExtended(sum));
-      }
-      const ExactValue advance = ExactProduct(step, run.length);
-      Measure(advance_product, advance, height);
-      Measure(position_sum, ExactSum(RoundToExtended(advance), pos), height);
-    }
+    ReplayRuns(
+        height,
+        [&](Binary64 probe) {
+          const ExactValue sum = ExactSum(step, probe);
+          Measure(probe_sum, sum, height);
+          return RoundToBinary64(RoundToExtended(sum));
+        },
+        [&](Binary64 pos, int length, Binary64) {
+          const ExactValue advance = ExactProduct(step, length);
+          Measure(advance_product, advance, height);
+          Measure(position_sum, ExactSum(RoundToExtended(advance), pos), height);
+        });
   }
   const struct {
     const char* what;
@@ -238,26 +251,23 @@ TEST(HardwareCrossCheck, EveryOperationOfTheWalkAndClipShift) {
     CheckedTrunc(clip_product);
     EXPECT_EQ(TruncToInt16(clip_product), ClipShift(height));
     // The walk's own operands, step by step as it meets them.
-    ScaleWalk walk = StartScaleWalk(height);
     if (height > VIEW_ROWS) {
       const Binary64 start = CheckedBinary64(CheckedExtendedProduct(step, k));
       EXPECT_EQ(static_cast<long double>(std::floor(static_cast<double>(ToLongDouble(start)))),
-                ToLongDouble(walk.pos));
+                ToLongDouble(StartScaleWalk(height).pos));
     }
-    ScaleRun run{};
-    for (;;) {
-      const Binary64 pos = walk.pos;
-      if (!NextScaleRun(walk, run)) break;
-      Binary64 probe = pos;
-      for (int row = 0; row < run.length; ++row) {
-        const Extended sum = CheckedExtendedSum(step, probe);
-        CheckedTrunc(sum);
-        probe = CheckedBinary64(sum);
-      }
-      const Extended advance = CheckedExtendedProduct(step, run.length);
-      const Binary64 next = CheckedBinary64(CheckedExtendedSum(advance, pos));
-      EXPECT_EQ(ToLongDouble(next), ToLongDouble(walk.pos));
-    }
+    ReplayRuns(
+        height,
+        [&](Binary64 probe) {
+          const Extended sum = CheckedExtendedSum(step, probe);
+          CheckedTrunc(sum);
+          return CheckedBinary64(sum);
+        },
+        [&](Binary64 pos, int length, Binary64 next_pos) {
+          const Extended advance = CheckedExtendedProduct(step, length);
+          const Binary64 next = CheckedBinary64(CheckedExtendedSum(advance, pos));
+          EXPECT_EQ(ToLongDouble(next), ToLongDouble(next_pos));
+        });
   }
 }
 
