@@ -5,11 +5,12 @@
 
 #include "scale_walk.h"
 
-const ScalerFileDescription kOpaqueFile = {
+// constexpr, so that the checks below can stop the build of a table whose records break a bound.
+constexpr ScalerFileDescription kOpaqueFile = {
     ScalerKind::kOpaque, "opaque",      "brenwick", "opaque_scalers.c", "ScalerJumpTable",
     "__scale",           "CLIP_HEIGHT", 168,        170,                false};
 
-const ScalerFileDescription kTransparentFile = {
+constexpr ScalerFileDescription kTransparentFile = {
     ScalerKind::kTransparent, "transparent",       "talvorn", "transparent_scalers.c",
     "TransScalerJumpTable",   "__tr_scale",        "TRANS_CLIP_HEIGHT", 118,
     120,                      true};
@@ -26,9 +27,61 @@ constexpr RoutineBand kOpaqueBands[] = {{2, 2}, {110, 4}, {130, 6}};
 constexpr RoutineBand kTransparentBands[] = {{2, 2}, {30, 4}};
 
 template <std::size_t N>
-constexpr int BandCount(const RoutineBand (&)[N]) {
-  return static_cast<int>(N);
+constexpr RoutineSchedule ScheduleOfBands(const RoutineBand (&bands)[N]) {
+  return RoutineSchedule{bands, static_cast<int>(N)};
 }
+
+constexpr int EntriesTo(int last_entry_height) {
+  return (last_entry_height - kFirstEntryHeight) / 2 + 1;
+}
+
+// The bound a file's last entry height and its schedule break, and the record that breaks it:
+// band `band` of the schedule, or the file's last_entry_height (band -1). No bound broken: none.
+struct TableFault {
+  const char* bound;
+  int band;
+};
+
+// Each band starts above the band before it and ends a whole number of steps later, where the
+// next band starts (or after the last entry height), so that each of its routines serves exactly
+// step / 2 entry heights: its own and the ones up to the next routine height.
+constexpr TableFault FaultOf(int last_entry_height, const RoutineSchedule& schedule) {
+  if (last_entry_height < kFirstEntryHeight || last_entry_height % 2 != 0) {
+    return TableFault{"not an even height of 2 or more", -1};
+  }
+  if (EntriesTo(last_entry_height) > kMaxTableEntries) {
+    return TableFault{"more entries than kMaxTableEntries", -1};
+  }
+  for (int i = 0; i < schedule.count; ++i) {
+    const RoutineBand& band = schedule.bands[i];
+    if (band.step < 2 || band.step % 2 != 0) return TableFault{"step not even", i};
+    if (i == 0 && band.from != kFirstEntryHeight) {
+      return TableFault{"the first band does not start at the first entry height", i};
+    }
+    if (i > 0 && band.from <= schedule.bands[i - 1].from) {
+      return TableFault{"does not start above the band before", i};
+    }
+    // Where the band ends; one that does not start above this one is named by its own check.
+    const bool last = i + 1 == schedule.count;
+    const int end = last ? last_entry_height + 2 : schedule.bands[i + 1].from;
+    if (end > band.from && (end - band.from) % band.step != 0) {
+      return TableFault{last ? "its last routine does not serve step / 2 entry heights up to the "
+                               "last entry height"
+                             : "its last routine does not serve step / 2 entry heights",
+                        i};
+    }
+  }
+  return TableFault{nullptr, 0};
+}
+
+static_assert(FaultOf(kOpaqueFile.last_entry_height, ScheduleOfBands(kOpaqueBands)).bound ==
+                  nullptr,
+              "kOpaqueFile and kOpaqueBands break a bound of the opaque table; "
+              "FaultOf says which");
+static_assert(FaultOf(kTransparentFile.last_entry_height, ScheduleOfBands(kTransparentBands))
+                      .bound == nullptr,
+              "kTransparentFile and kTransparentBands break a bound of the transparent table; "
+              "FaultOf says which");
 
 const RoutineBand& BandOf(const RoutineSchedule& schedule, int height) {
   const RoutineBand* band = &schedule.bands[0];
@@ -44,65 +97,32 @@ int RoutineOfEntryIn(const RoutineSchedule& schedule, int entry_height) {
   return band.from + (entry_height - band.from) / band.step * band.step;
 }
 
-// A table that breaks a bound is a fault of the model's data, found while the table is built:
-// the message names the record, and the program stops before anything is written from it.
-[[noreturn]] void StopOnBrokenTable(const ScalerFileDescription& file, const char* record,
-                                    const char* broken_bound) {
-  std::fprintf(stderr, "internal error: the %s table: %s: %s\n", file.name, record, broken_bound);
+// A table whose records break a bound is a fault of the model's data: the message names the
+// record, and the program stops before anything is written from it.
+[[noreturn]] void StopOnBrokenTable(const ScalerFileDescription& file,
+                                    const RoutineSchedule& schedule, TableFault fault) {
+  if (fault.band < 0) {
+    std::fprintf(stderr,
+                 "internal error: the %s table: %s.last_entry_height %d (%d entries, "
+                 "kMaxTableEntries %d): %s\n",
+                 file.name, file.program, file.last_entry_height,
+                 EntriesTo(file.last_entry_height), kMaxTableEntries, fault.bound);
+  } else {
+    const RoutineBand& band = schedule.bands[fault.band];
+    std::fprintf(stderr, "internal error: the %s table: band %d {%d, %d}: %s\n", file.name,
+                 fault.band, band.from, band.step, fault.bound);
+  }
   std::abort();
-}
-
-void CheckFile(const ScalerFileDescription& file) {
-  char record[96];
-  std::snprintf(record, sizeof record, "%s.last_entry_height %d", file.program,
-                file.last_entry_height);
-  if (file.last_entry_height < kFirstEntryHeight || file.last_entry_height % 2 != 0) {
-    StopOnBrokenTable(file, record, "not an even height of 2 or more");
-  }
-  if (EntryCount(file) > kMaxTableEntries) {
-    char bound[64];
-    std::snprintf(bound, sizeof bound, "%d entries, more than kMaxTableEntries %d",
-                  EntryCount(file), kMaxTableEntries);
-    StopOnBrokenTable(file, record, bound);
-  }
-}
-
-// Each band starts above the band before it and ends a whole number of steps later, where the
-// next band starts (or after the last entry height), so that each of its routines serves exactly
-// step / 2 entry heights: its own and the ones up to the next routine height.
-void CheckBand(const ScalerFileDescription& file, const RoutineSchedule& schedule, int i) {
-  const RoutineBand& band = schedule.bands[i];
-  char record[64];
-  std::snprintf(record, sizeof record, "band %d {%d, %d}", i, band.from, band.step);
-  if (band.step < 2 || band.step % 2 != 0) StopOnBrokenTable(file, record, "step not even");
-  if (i == 0 && band.from != kFirstEntryHeight) {
-    StopOnBrokenTable(file, record, "the first band does not start at the first entry height");
-  }
-  if (i > 0 && band.from <= schedule.bands[i - 1].from) {
-    StopOnBrokenTable(file, record, "does not start above the band before");
-  }
-  // Where the band ends; one that does not start above this one is named by its own check.
-  const int end = i + 1 < schedule.count ? schedule.bands[i + 1].from
-                                         : file.last_entry_height + 2;
-  if (end > band.from && (end - band.from) % band.step != 0) {
-    StopOnBrokenTable(file, record,
-                      i + 1 < schedule.count
-                          ? "its last routine does not serve step / 2 entry heights"
-                          : "its last routine does not serve step / 2 entry heights up to the "
-                            "last entry height");
-  }
 }
 
 }  // namespace
 
 RoutineSchedule RoutineScheduleOf(ScalerKind kind) {
-  if (kind == ScalerKind::kOpaque) return RoutineSchedule{kOpaqueBands, BandCount(kOpaqueBands)};
-  return RoutineSchedule{kTransparentBands, BandCount(kTransparentBands)};
+  return kind == ScalerKind::kOpaque ? ScheduleOfBands(kOpaqueBands)
+                                     : ScheduleOfBands(kTransparentBands);
 }
 
-int EntryCount(const ScalerFileDescription& file) {
-  return (file.last_entry_height - kFirstEntryHeight) / 2 + 1;
-}
+int EntryCount(const ScalerFileDescription& file) { return EntriesTo(file.last_entry_height); }
 
 int StubOffset(int entry_height, int stub) {
   return (entry_height - kFirstEntryHeight) / 2 * kEntryBytes + (stub - 1) * kStubBytes;
@@ -154,12 +174,12 @@ ScalerTable BuildScalerTable(ScalerKind kind) {
 
 ScalerTable BuildScalerTableFrom(const ScalerFileDescription& file,
                                  const RoutineSchedule& schedule) {
-  CheckFile(file);
-  for (int i = 0; i < schedule.count; ++i) CheckBand(file, schedule, i);
+  const TableFault fault = FaultOf(file.last_entry_height, schedule);
+  if (fault.bound != nullptr) StopOnBrokenTable(file, schedule, fault);
   ScalerTable table{};
   table.kind = file.kind;
   // One entry per even height; an entry height without a routine of its own gets a copy of its
-  // routine's entry, clip shift included. The checks above bound both counts by the entry count.
+  // routine's entry, clip shift included. FaultOf has bounded both counts by the entry count.
   for (int height = kFirstEntryHeight; height <= file.last_entry_height; height += 2) {
     const int routine = RoutineOfEntryIn(schedule, height);
     if (routine == height) table.routine_heights[table.routine_count++] = routine;

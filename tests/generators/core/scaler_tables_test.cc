@@ -45,7 +45,8 @@ TEST(ScalerTable, EveryEntryIsWrittenFromItsRoutine) {
 
 // A file record or schedule edited past a bound of the table stops the build of the table with
 // a message that names the record, instead of writing past the entries or a table that is not
-// the one the record states.
+// the one the record states. (The built-in records are checked by the same rules when the core
+// is compiled, so an edit of those stops the build of the program already.)
 struct BrokenTable {
   const char* what;
   ScalerKind kind;
@@ -65,9 +66,9 @@ TEST(ScalerTableDeathTest, AnEditThatBreaksABoundStopsNamingTheRecord) {
        "the opaque table: band 2 \\{130, 6\\}: .* up to the last entry height"},
       {"more entries than the table holds", ScalerKind::kOpaque, 172,
        {{2, 2}, {110, 4}, {130, 6}}, 3,
-       "brenwick.last_entry_height 172: 86 entries, more than kMaxTableEntries 85"},
+       "brenwick.last_entry_height 172 \\(86 entries, kMaxTableEntries 85\\): more entries"},
       {"an odd last entry height", ScalerKind::kTransparent, 119, {{2, 2}, {30, 4}}, 2,
-       "talvorn.last_entry_height 119: not an even height"},
+       "talvorn.last_entry_height 119 .*: not an even height"},
       {"bands out of order", ScalerKind::kTransparent, 120, {{2, 2}, {30, 4}, {20, 4}}, 3,
        "band 2 \\{20, 4\\}: does not start above the band before"},
       {"an odd step", ScalerKind::kTransparent, 120, {{2, 2}, {30, 3}}, 2,
