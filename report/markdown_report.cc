@@ -54,8 +54,9 @@ void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
     std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n",
-                 DescriptionOf(row.kind).name, row.height, row.call_cycles, row.column_cycles, row.columns_per_frame, row.st_call_cycles,
-                 row.st_column_cycles, row.st_columns_per_frame);
+                 DescriptionOf(row.kind).name, row.height, row.call_cycles, row.column_cycles,
+                 row.columns_per_frame, row.st_call_cycles, row.st_column_cycles,
+                 row.st_columns_per_frame);
   }
   for (const ColumnBudget& row : budget) {
     if (row.kind != ScalerKind::kOpaque || row.height != 64) continue;

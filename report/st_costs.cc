@@ -100,7 +100,8 @@ std::string WherePathsPart(const LoadedScalerFile& loaded, const std::vector<Pat
     if (predicted[i].st_start != st[i].clock || (check_end && predicted[i].st_end != st_end)) {
       return "they part at " + Describe(loaded, predicted[i]) +
              ": the bus model runs it from clock " + std::to_string(predicted[i].st_start) +
-             " to " + std::to_string(predicted[i].st_end) + ", the ST from " + std::to_string(st[i].clock) + " to " + std::to_string(st_end);
+             " to " + std::to_string(predicted[i].st_end) + ", the ST from " +
+             std::to_string(st[i].clock) + " to " + std::to_string(st_end);
     }
   }
   if (!same_path) {
@@ -115,7 +116,8 @@ std::string WherePathsPart(const LoadedScalerFile& loaded, const std::vector<Pat
   }
   if (predicted_cycles != st_cycles) {
     return "every instruction agrees, but the call ends at clock " +
-           std::to_string(predicted_cycles) + " by the bus model and " + std::to_string(st_cycles) + " on the ST";
+           std::to_string(predicted_cycles) + " by the bus model and " +
+           std::to_string(st_cycles) + " on the ST";
   }
   return "";
 }

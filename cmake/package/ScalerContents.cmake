@@ -90,9 +90,9 @@ function(korrin_derive_scaler_sources text name section assembly_variable c_vari
 
   # The raw lines are the string's value only while they hold no escape sequence or quote.
   if("${assembly}" MATCHES "[\\\"]")
-    set(${error_variable}
-        "The asm string of ${name} holds a backslash or a quote; its lines are not the assembler's text."
-        PARENT_SCOPE)
+    string(CONCAT message "The asm string of ${name} holds a backslash or a quote; its lines are "
+                  "not the assembler's text.")
+    set(${error_variable} "${message}" PARENT_SCOPE)
     return()
   endif()
 
@@ -107,7 +107,8 @@ function(korrin_derive_scaler_sources text name section assembly_variable c_vari
     endif()
   endforeach()
   if("${globals}" STREQUAL "")
-    set(${error_variable} "The asm string of ${name} has no label that the engine calls." PARENT_SCOPE)
+    set(${error_variable} "The asm string of ${name} has no label that the engine calls."
+        PARENT_SCOPE)
     return()
   endif()
   # After the first line, the `.data` that the opening line holds.

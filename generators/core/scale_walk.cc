@@ -80,9 +80,9 @@ bool NextScaleRun(ScaleWalk& walk, ScaleRun& run) {
   run.write_count = length < rows_left ? length : rows_left;
   // 5. Advance: step * length (at most 55 bits, first at height 128) and its sum with pos (at
   //    most 60 bits, first at height 134) are exact in the extended format, and only the stored
-  //    position is rounded to binary64. That rounding decides the output: a position kept exact changes the runs at 18
-  //    heights from 28 to 148. So does its place: rounding step * length to binary64 first, as
-  //    plain double arithmetic would, changes the runs at 148.
+  //    position is rounded to binary64. That rounding decides the output: a position kept exact
+  //    changes the runs at 18 heights from 28 to 148. So does its place: rounding step * length
+  //    to binary64 first, as plain double arithmetic would, changes the runs at 148.
   walk.next_row += length;
   const Extended advance =
       ExactlyExtended(ExactProduct(walk.step, length), "advance product not exact");

@@ -2,8 +2,8 @@
 // costs more than computing it unless the formatting is cheap: the writers append literal text
 // and the few number forms they need (%d, %02d, %04x) to a block, which goes to the file whenever
 // it fills and at the end. A routine's label arrives as text: the table model formats it
-// (FormatRoutineLabel in scaler_tables.h). The programs pass standard output; the tests pass a stream
-// in memory.
+// (FormatRoutineLabel in scaler_tables.h). The programs pass standard output; the tests pass a
+// stream in memory.
 //
 // Only the C library is used here and in everything the programs run, so that a program loads
 // nothing but the C library: loading the C++ runtime would take longer than writing the file.

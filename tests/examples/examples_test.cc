@@ -316,7 +316,8 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
   // Nothing but .bss (the frame) and the stack is written.
   for (const M68kWrite& write : result.writes) {
     const bool in_bss = write.address >= bss_start && write.address + write.size <= bss_end;
-    const bool on_stack = write.address >= kCpuModelStackTop - 1024 && write.address < kCpuModelStackTop;
+    const bool on_stack =
+        write.address >= kCpuModelStackTop - 1024 && write.address < kCpuModelStackTop;
     EXPECT_TRUE(in_bss || on_stack) << "a write of " << write.size << " bytes at " << std::hex
                                     << write.address;
     if (!in_bss && !on_stack) break;

@@ -25,8 +25,12 @@ jmp __scale002(%pc)
 # A good output: the assembly gets its .globl lines and the stack note, the C part the rest.
 korrin_derive_scaler_sources("${head}\n${statement}" "good" "" assembly c_part error)
 expect("a good output's error" "${error}" "")
-expect("a good output's assembly" "${assembly}"
-       ".data\n.globl __scale002\n.globl ScalerJumpTable\n__scale002:\nbtst #30,%d0;nop\nbeq.s ___a0000\n___a0000:\nrts\nScalerJumpTable:\njmp __scale002(%pc)\n.section .note.GNU-stack,\"\",@progbits\n")
+string(CONCAT good_assembly
+       ".data\n.globl __scale002\n.globl ScalerJumpTable\n"
+       "__scale002:\nbtst #30,%d0;nop\nbeq.s ___a0000\n___a0000:\nrts\n"
+       "ScalerJumpTable:\njmp __scale002(%pc)\n"
+       ".section .note.GNU-stack,\"\",@progbits\n")
+expect("a good output's assembly" "${assembly}" "${good_assembly}")
 expect("a good output's C part" "${c_part}" "${head}\n")
 korrin_derive_scaler_sources("${head}\n${statement}" "good" ".text" assembly c_part error)
 string(FIND "${assembly}" ".text\n.globl __scale002\n" at)
@@ -38,7 +42,8 @@ function(expect_refused what text message)
   expect("${what}" "${error}" "${message}")
 endfunction()
 set(one_asm "it does not hold exactly one asm(\" ... \"); statement.")
-set(quote "The asm string of it holds a backslash or a quote; its lines are not the assembler's text.")
+string(CONCAT quote "The asm string of it holds a backslash or a quote; its lines are not the "
+       "assembler's text.")
 expect_refused("no asm statement" "${head}" "${one_asm}")
 expect_refused("a second asm statement" "${head}\n${statement}\n${statement}" "${one_asm}")
 expect_refused("an asm statement never closed" "${head}\nasm(\".data\nrts\n" "${one_asm}")

@@ -232,8 +232,10 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
     const StCycles& st = cost.st;
     const int st_ran[] = {st.all_or, st.all_and, st.at_best_bits, st.at_worst_bits};
     for (int cycles : st_ran) {
-      EXPECT_LE(st.best, cycles) << DescriptionOf(cost.kind).name << " " << cost.entry_height << "/" << cost.stub;
-      EXPECT_GE(st.worst, cycles) << DescriptionOf(cost.kind).name << " " << cost.entry_height << "/" << cost.stub;
+      const std::string row = std::string(DescriptionOf(cost.kind).name) + " " +
+                              std::to_string(cost.entry_height) + "/" + std::to_string(cost.stub);
+      EXPECT_LE(st.best, cycles) << row;
+      EXPECT_GE(st.worst, cycles) << row;
     }
     EXPECT_GE(st.all_or, cost.cycles_all_or) << cost.entry_height;
     EXPECT_GE(st.all_and, cost.cycles_all_and) << cost.entry_height;
