@@ -13,43 +13,68 @@
 
 namespace {
 
-// A stream whose writes succeed and whose close fails with `close_errno` (0: it succeeds), as a
-// file system that reports a failed write back only at close (NFS, a full quota) makes it.
-struct ClosingSink {
+// A stream whose writes fail with `write_errno` and whose close fails with `close_errno` (0: it
+// succeeds). A close that fails after good writes is what a file system that reports a failed
+// write back only at close (NFS, a full quota) makes of it.
+struct FailingSink {
+  int write_errno;
   int close_errno;
 };
 
-ssize_t AcceptWrite(void*, const char*, size_t size) { return static_cast<ssize_t>(size); }
+ssize_t WriteTo(void* cookie, const char*, size_t size) {
+  const int write_errno = static_cast<FailingSink*>(cookie)->write_errno;
+  if (write_errno == 0) return static_cast<ssize_t>(size);
+  errno = write_errno;
+  return -1;
+}
 
-int CloseWith(void* cookie) {
-  const int close_errno = static_cast<ClosingSink*>(cookie)->close_errno;
+int CloseSink(void* cookie) {
+  const int close_errno = static_cast<FailingSink*>(cookie)->close_errno;
   if (close_errno == 0) return 0;
   errno = close_errno;
   return -1;
 }
 
-std::string FinishedMessage(int close_errno, int* status) {
-  ClosingSink sink{close_errno};
-  std::FILE* out = fopencookie(&sink, "w", cookie_io_functions_t{nullptr, AcceptWrite, nullptr,
-                                                                  CloseWith});
+struct Finished {
+  int status;
+  std::string message;
+};
+
+Finished FinishInto(FailingSink sink) {
+  std::FILE* out = fopencookie(&sink, "w", cookie_io_functions_t{nullptr, WriteTo, nullptr,
+                                                                  CloseSink});
   std::fputs("__scale002:\n", out);
   char* text = nullptr;
   size_t size = 0;
   std::FILE* err = open_memstream(&text, &size);
-  *status = FinishOutput(out, "brenwick", err);
+  const int status = FinishOutput(out, "brenwick", err);
   std::fclose(err);
-  std::string message(text, size);
+  Finished finished{status, std::string(text, size)};
   std::free(text);
-  return message;
+  return finished;
 }
 
-TEST(FinishOutput, ACloseThatFailsIsAWriteError) {
-  int status = -1;
-  EXPECT_EQ(FinishedMessage(EIO, &status),
-            std::string("brenwick: write error: ") + std::strerror(EIO) + "\n");
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(FinishedMessage(0, &status), "");
-  EXPECT_EQ(status, 0);
+std::string WriteError(int error) {
+  return std::string("brenwick: write error: ") + std::strerror(error) + "\n";
+}
+
+TEST(FinishOutput, EveryFailedWriteIsOneWriteErrorAndStatus1) {
+  const struct {
+    const char* what;
+    FailingSink sink;
+    Finished expected;
+  } cases[] = {
+      {"good writes and close", {0, 0}, {0, ""}},
+      {"a close that fails after good writes", {0, EIO}, {1, WriteError(EIO)}},
+      {"a write that fails when the buffer is flushed", {ENOSPC, 0}, {1, WriteError(ENOSPC)}},
+      // The first error is the one reported, once.
+      {"a failed write, then a failed close", {ENOSPC, EIO}, {1, WriteError(ENOSPC)}},
+  };
+  for (const auto& c : cases) {
+    const Finished finished = FinishInto(c.sink);
+    EXPECT_EQ(finished.status, c.expected.status) << c.what;
+    EXPECT_EQ(finished.message, c.expected.message) << c.what;
+  }
 }
 
 }  // namespace
