@@ -39,7 +39,7 @@ void DrawLabel(GreyImage& image, int x, int y, const std::string& text) {
             for (int dx = 0; dx < kPictureScale; ++dx) {
               const int px = (x + column) * kPictureScale + dx;
               const int py = (y + row) * kPictureScale + dy;
-              image.pixels[static_cast<std::size_t>(py) * image.width + px] = kLabelGrey;
+              image.pixels[PixelIndex(image, px, py)] = kLabelGrey;
             }
           }
         }
@@ -59,14 +59,14 @@ GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
   GreyImage image;
   image.width = width * kPictureScale;
   image.height = lines * kPictureScale;
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  image.pixels.resize(PixelIndex(image, 0, image.height));
   for (int y = 0; y < image.height; ++y) {
     const int line = top + y / kPictureScale;
     for (int x = 0; x < image.width; ++x) {
       const int pixel = left + x / kPictureScale;
-      const uint16_t word = screen[line * ST_LINE_WORDS + pixel / 16];
+      const uint16_t word = screen[static_cast<std::size_t>(line * ST_LINE_WORDS + pixel / 16)];
       const bool set = ((word >> (15 - pixel % 16)) & 1) != 0;
-      image.pixels[static_cast<std::size_t>(y) * image.width + x] = set ? 0 : 255;
+      image.pixels[PixelIndex(image, x, y)] = set ? 0 : 255;
     }
   }
   // Each placement's label in the margin, from its first pixel column on: the opaque ones above
@@ -74,7 +74,8 @@ GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
   for (const ScenePlacement& placement : kTestScene) {
     const std::string label =
         std::to_string(placement.height) + "/" + std::to_string(placement.stub);
-    const int y = placement.transparent ? kPictureMargin + KORRIN_PASS_WORDS + 6 : kPictureMargin - 11;
+    const int y =
+        placement.transparent ? kPictureMargin + KORRIN_PASS_WORDS + 6 : kPictureMargin - 11;
     DrawLabel(image, kPictureMargin + placement.x, y, label);
   }
   return image;

@@ -324,14 +324,16 @@ void WriteGeometryHeader(std::FILE* out, const std::vector<EntryGeometry>& entri
       "#define KORRIN_OPAQUE_LAST_HEIGHT %d\n"
       "#define KORRIN_TRANSPARENT_LAST_HEIGHT %d\n"
       "#define KORRIN_OPAQUE_CLIP_HEIGHT %d       /* %s: the largest height to use */\n"
-      "#define KORRIN_TRANSPARENT_CLIP_HEIGHT %d  /* %s */\n\n"
+      "#define KORRIN_TRANSPARENT_CLIP_HEIGHT %d  /* %s */\n"
+      "#define KORRIN_STUB_BYTES %d   /* the second stub starts this far into an entry */\n"
+      "#define KORRIN_ENTRY_BYTES %d  /* from one entry of a jump table to the next */\n\n"
       "/* Entry of height h: index (h - 2) / 2 of the tables below. Word numbers count from %%a0\n"
       " * as the stub receives it; index 0 of a two-element array is the first stub, 1 the\n"
       " * second. */\n",
       HALF_VIEW_ROWS, most_words, kFirstEntryHeight, kOpaqueFile.last_entry_height,
       kTransparentFile.last_entry_height, kOpaqueFile.height_macro_value,
       kOpaqueFile.height_macro, kTransparentFile.height_macro_value,
-      kTransparentFile.height_macro);
+      kTransparentFile.height_macro, kStubBytes, kEntryBytes);
   WriteHeaderStruct(out);
   WriteHeaderTable(out, entries, ScalerKind::kOpaque);
   WriteHeaderTable(out, entries, ScalerKind::kTransparent);

@@ -49,16 +49,17 @@ void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
                "ST: call, worst | ST: column | ST: columns per frame |\n"
                "|---|---:|---:|---:|---:|---:|---:|---:|\n",
                kClockHz / 1000000, kFramesPerSecond, kFrameCycles,
-               ColumnCallerCycles("opaque"), StColumnCallerCycles("opaque"),
-               ColumnCallerCycles("transparent"), StColumnCallerCycles("transparent"));
+               ColumnCallerCycles(ScalerKind::kOpaque), StColumnCallerCycles(ScalerKind::kOpaque),
+               ColumnCallerCycles(ScalerKind::kTransparent), StColumnCallerCycles(ScalerKind::kTransparent));
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
-    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n", row.file, row.height,
-                 row.call_cycles, row.column_cycles, row.columns_per_frame, row.st_call_cycles,
-                 row.st_column_cycles, row.st_columns_per_frame);
+    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n",
+                 DescriptionOf(row.kind).name, row.height, row.call_cycles, row.column_cycles,
+                 row.columns_per_frame, row.st_call_cycles, row.st_column_cycles,
+                 row.st_columns_per_frame);
   }
   for (const ColumnBudget& row : budget) {
-    if (std::string(row.file) != "opaque" || row.height != 64) continue;
+    if (row.kind != ScalerKind::kOpaque || row.height != 64) continue;
     const int sprite = 32 * row.column_cycles;
     const int st_sprite = 32 * row.st_column_cycles;
     std::fprintf(out,
@@ -141,8 +142,8 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "| file | routines (bytes) | jump table (bytes) | total (bytes) |\n"
                "|---|---:|---:|---:|\n");
   for (const FileSize& size : sizes) {
-    std::fprintf(out, "| %s | %d | %d | %d |\n", size.file.c_str(), size.routine_bytes,
-                 size.table_bytes, size.routine_bytes + size.table_bytes);
+    std::fprintf(out, "| %s | %d | %d | %d |\n", DescriptionOf(size.kind).name,
+                 size.routine_bytes, size.table_bytes, size.routine_bytes + size.table_bytes);
   }
   std::fprintf(out,
                "\n## The caller's side\n\n"
@@ -153,17 +154,17 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "\nAround the call, a pixel column of a one-bitplane sprite typically loads its\n"
                "registers like this (16 pixel columns share a strip of words, so the OR and AND\n"
                "words move on by one pixel after each):\n\n");
-  WriteCallerTable(out, ColumnCallSequence("opaque"), StColumnCallerCycles("opaque"));
+  WriteCallerTable(out, ColumnCallSequence(ScalerKind::kOpaque), StColumnCallerCycles(ScalerKind::kOpaque));
   std::fprintf(out,
                "\nA transparent column loads its mask into `%%d3` as well, its colour bits taking\n"
                "the place of the source bits:\n\n");
-  WriteCallerTable(out, ColumnCallSequence("transparent"), StColumnCallerCycles("transparent"));
+  WriteCallerTable(out, ColumnCallSequence(ScalerKind::kTransparent), StColumnCallerCycles(ScalerKind::kTransparent));
   WriteFrameBudget(out, costs);
 
-  std::string file;
+  const ScalerFileDescription* file = nullptr;
   for (const EntryCost& cost : costs) {
-    if (cost.file != file) {
-      file = cost.file;
+    if (file == nullptr || cost.kind != file->kind) {
+      file = &DescriptionOf(cost.kind);
       std::fprintf(out,
                    "\n## The %s scalers\n\n"
                    "| entry height | stub | routine | code bytes | words | all OR | all AND | "
@@ -171,7 +172,7 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                    "ST all OR | ST all AND | ST all skipped | ST best | ST worst |\n"
                    "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
                    "---:|---:|---:|---:|---:|\n",
-                   file.c_str());
+                   file->name);
     }
     std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
     WriteCell(out, cost.code_bytes);

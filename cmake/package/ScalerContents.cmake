@@ -90,22 +90,27 @@ function(korrin_derive_scaler_sources text name section assembly_variable c_vari
 
   # The raw lines are the string's value only while they hold no escape sequence or quote.
   if("${assembly}" MATCHES "[\\\"]")
-    set(${error_variable} "The asm string of ${name} holds a backslash or a quote; its lines are "
-                          "not the assembler's text." PARENT_SCOPE)
+    string(CONCAT message "The asm string of ${name} holds a backslash or a quote; its lines are "
+                  "not the assembler's text.")
+    set(${error_variable} "${message}" PARENT_SCOPE)
     return()
   endif()
 
-  set(symbol_pattern "\n(__scale[0-9][0-9][0-9]|__tr_scale[0-9][0-9][0-9]|ScalerJumpTable|TransScalerJumpTable):")
-  string(REGEX MATCHALL "${symbol_pattern}" label_lines "\n${assembly}")
-  if(NOT "${label_lines}" MATCHES "ScalerJumpTable:")
-    set(${error_variable} "The asm string of ${name} has no jump table label." PARENT_SCOPE)
-    return()
-  endif()
+  # The symbols are the string's labels but the runs' local ones, which start with three
+  # underscores: the output names its own jump table and routines, so no name is repeated here.
+  string(REGEX MATCHALL "\n[A-Za-z_][A-Za-z0-9_]*:" label_lines "\n${assembly}")
   set(globals "")
   foreach(label_line IN LISTS label_lines)
-    string(REGEX REPLACE "^\n(.*):$" ".globl \\1\n" global "${label_line}")
-    string(APPEND globals "${global}")
+    if(NOT "${label_line}" MATCHES "^\n___")
+      string(REGEX REPLACE "^\n(.*):$" ".globl \\1\n" global "${label_line}")
+      string(APPEND globals "${global}")
+    endif()
   endforeach()
+  if("${globals}" STREQUAL "")
+    set(${error_variable} "The asm string of ${name} has no label that the engine calls."
+        PARENT_SCOPE)
+    return()
+  endif()
   # After the first line, the `.data` that the opening line holds.
   string(FIND "${assembly}" "\n" first_line_end)
   math(EXPR rest_at "${first_line_end} + 1")

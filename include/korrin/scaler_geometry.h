@@ -13,6 +13,8 @@
 #define KORRIN_TRANSPARENT_LAST_HEIGHT 120
 #define KORRIN_OPAQUE_CLIP_HEIGHT 168       /* CLIP_HEIGHT: the largest height to use */
 #define KORRIN_TRANSPARENT_CLIP_HEIGHT 118  /* TRANS_CLIP_HEIGHT */
+#define KORRIN_STUB_BYTES 8   /* the second stub starts this far into an entry */
+#define KORRIN_ENTRY_BYTES 16  /* from one entry of a jump table to the next */
 
 /* Entry of height h: index (h - 2) / 2 of the tables below. Word numbers count from %a0
  * as the stub receives it; index 0 of a two-element array is the first stub, 1 the

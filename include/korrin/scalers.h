@@ -44,14 +44,11 @@ extern "C" {
  * that part with INTERNAL_REFERENCED defined empty so that the array has external linkage. */
 extern const char ScalerJumpTable[];
 extern const char TransScalerJumpTable[];
-extern unsigned short sprite_delta[60];
+extern unsigned short sprite_delta[(KORRIN_TRANSPARENT_LAST_HEIGHT - KORRIN_FIRST_HEIGHT) / 2 + 1];
 
 #ifdef __cplusplus
 }
 #endif
-
-#define KORRIN_STUB_BYTES 8
-#define KORRIN_ENTRY_BYTES 16
 
 static __inline__ int KorrinIsOpaqueHeight(int height) {
   return height >= KORRIN_FIRST_HEIGHT && height <= KORRIN_OPAQUE_LAST_HEIGHT && height % 2 == 0;

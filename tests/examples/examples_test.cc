@@ -27,7 +27,7 @@ constexpr int kAreaWords = kGuardWords + 49 + kGuardWords;
 struct CallsImage {
   bool ok = false;
   std::string error;
-  ModelImage image;
+  CpuModelImage image;
   M68kMachine machine;
   uint32_t run_call = 0, call = 0, result = 0, pass_area = 0;
 };
@@ -40,12 +40,12 @@ CallsImage& Loaded(bool asserts) {
   if (tried[asserts ? 1 : 0]) return calls;
   tried[asserts ? 1 : 0] = true;
   const char* stem = asserts ? KORRIN_HEADER_CALLS_DEBUG : KORRIN_HEADER_CALLS_NDEBUG;
-  calls.ok = ReadModelImage(stem, &calls.image, &calls.error) &&
+  calls.ok = ReadCpuModelImage(stem, &calls.image, &calls.error) &&
              SymbolAddress(calls.image, "RunCall", &calls.run_call, &calls.error) &&
              SymbolAddress(calls.image, "call", &calls.call, &calls.error) &&
              SymbolAddress(calls.image, "result", &calls.result, &calls.error) &&
              SymbolAddress(calls.image, "pass_area", &calls.pass_area, &calls.error) &&
-             OpenModelWithImage(calls.image, &calls.machine, &calls.error);
+             OpenCpuModelWithImage(calls.image, &calls.machine, &calls.error);
   return calls;
 }
 
@@ -83,9 +83,9 @@ CallOutput RunCall(CallsImage& calls, const CallInput& in, const std::vector<uin
   WriteWords(machine, calls.pass_area, area);
   M68kCall call;
   call.entry = calls.run_call;
-  for (uint32_t& d : call.registers.d) d = random();
-  for (uint32_t& a : call.registers.a) a = random() & 0xfffffe;
-  call.registers.a[7] = kModelStackTop;
+  for (uint32_t& d : call.registers.d) d = static_cast<uint32_t>(random());
+  for (uint32_t& a : call.registers.a) a = static_cast<uint32_t>(random()) & 0xfffffe;
+  call.registers.a[7] = kCpuModelStackTop;
   const M68kCallResult result = CallSubroutine(machine, call);
   if (!result.returned) {
     out.fault = result.fault;
@@ -234,6 +234,8 @@ TEST(ScalersHeader, RefusesHeightsAndStubsOutsideTheTable) {
       {ScalerKind::kOpaque, 172, 1, 170, 1},    {ScalerKind::kOpaque, 1000, 2, 170, 2},
       {ScalerKind::kOpaque, 50, 3, 50, 1},      {ScalerKind::kTransparent, 121, 2, 120, 2},
       {ScalerKind::kTransparent, 122, 1, 120, 1}, {ScalerKind::kTransparent, 64, 0, 64, 1},
+      {ScalerKind::kTransparent, 57, 1, 56, 1},   {ScalerKind::kTransparent, 119, 2, 118, 2},
+      {ScalerKind::kTransparent, 0, 1, 2, 1},
   };
   std::mt19937 random(1);
   for (const Refused& c : cases) {
@@ -335,21 +337,21 @@ std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
 }
 
 TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
-  ModelImage image;
+  CpuModelImage image;
   M68kMachine machine;
   std::string error;
   uint32_t start = 0, layout_at = 0, bss_start = 0, bss_end = 0;
-  ASSERT_TRUE(ReadModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
+  ASSERT_TRUE(ReadCpuModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
               SymbolAddress(image, "_start", &start, &error) &&
               SymbolAddress(image, "model_layout", &layout_at, &error) &&
               SymbolAddress(image, "__bss_start", &bss_start, &error) &&
               SymbolAddress(image, "__bss_end", &bss_end, &error) &&
-              OpenModelWithImage(image, &machine, &error))
+              OpenCpuModelWithImage(image, &machine, &error))
       << error;
 
   M68kCall call;
   call.entry = start;
-  call.registers.a[7] = kModelStackTop;
+  call.registers.a[7] = kCpuModelStackTop;
   call.max_instructions = 2000000;
   const M68kCallResult result = CallSubroutine(&machine, call);
   ASSERT_TRUE(result.returned) << result.fault;
@@ -367,7 +369,8 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (drawn[i] == expected[i]) continue;
     if (++wrong <= 8) {
-      ADD_FAILURE() << "pass " << i / layout.pass_stride << " word " << i % layout.pass_stride
+      const auto stride = static_cast<std::size_t>(layout.pass_stride);
+      ADD_FAILURE() << "pass " << i / stride << " word " << i % stride
                     << ": drawn " << std::hex << drawn[i] << ", the tables say " << expected[i];
     }
   }
@@ -375,13 +378,16 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
 
   // The scene reaches the word after a pass, and that word is the frame's, not the next pass's.
   bool overrun = false;
-  for (int p = 0; p < layout.passes; ++p) overrun = overrun || expected[p * layout.pass_stride + 48] != 0;
+  for (int p = 0; p < layout.passes; ++p) {
+    overrun = overrun || expected[static_cast<std::size_t>(p * layout.pass_stride + 48)] != 0;
+  }
   EXPECT_TRUE(overrun) << "no entry of the scene writes after its pass";
 
   // Nothing but .bss (the frame) and the stack is written.
   for (const M68kWrite& write : result.writes) {
     const bool in_bss = write.address >= bss_start && write.address + write.size <= bss_end;
-    const bool on_stack = write.address >= kModelStackTop - 1024 && write.address < kModelStackTop;
+    const bool on_stack =
+        write.address >= kCpuModelStackTop - 1024 && write.address < kCpuModelStackTop;
     EXPECT_TRUE(in_bss || on_stack) << "a write of " << write.size << " bytes at " << std::hex
                                     << write.address;
     if (!in_bss && !on_stack) break;

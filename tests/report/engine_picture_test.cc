@@ -41,8 +41,9 @@ std::vector<uint16_t> ExpectedScreen() {
   std::vector<uint16_t> screen(ST_SCREEN_WORDS, 0);
   for (int p = 0; p < TEST_SCENE_PASSES; ++p) {
     for (int row = 0; row < KORRIN_PASS_WORDS; ++row) {
-      screen[(ST_SCENE_TOP_LINE + row) * ST_LINE_WORDS + ST_SCENE_LEFT_WORD + p] =
-          passes[p * stride + row];
+      screen[static_cast<std::size_t>((ST_SCENE_TOP_LINE + row) * ST_LINE_WORDS +
+                                      ST_SCENE_LEFT_WORD + p)] =
+          passes[static_cast<std::size_t>(p * stride + row)];
     }
   }
   return screen;

@@ -53,7 +53,9 @@ TEST(GeometryOfEntry, MatchesWhatOneHotColumnsShow) {
     EXPECT_EQ(g.stubs[1].beyond_pass, 0);
     EXPECT_EQ(g.stubs[1].column_shift, c.column_shift);
     ASSERT_EQ(g.source_rows.size(), static_cast<std::size_t>(c.words));
-    EXPECT_EQ(std::vector<int>(g.source_rows.begin(), g.source_rows.begin() + c.rows_from_start.size()),
+    EXPECT_EQ(std::vector<int>(g.source_rows.begin(),
+                               g.source_rows.begin() +
+                                   static_cast<std::ptrdiff_t>(c.rows_from_start.size())),
               c.rows_from_start);
     EXPECT_EQ(g.source_rows.back(), c.last_row);
     for (int stub = 0; stub < 2; ++stub) {
