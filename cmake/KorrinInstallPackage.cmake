@@ -1,4 +1,4 @@
-# cmake --install: the two programs in bin/, the C interface for engines in include/korrin/ and
+# cmake --install: the two programs and their build step (korrin-scaler-step) in bin/, the C interface for engines in include/korrin/ and
 # the CMake package KorrinScalers in lib/cmake/KorrinScalers/, whose imported targets carry the
 # namespace Korrin::. Everything in cmake/package/ is the package; the other modules in cmake/
 # serve this project's own build.
@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(korrin_package_folder "lib/cmake/KorrinScalers")
-install(TARGETS korrin_brenwick korrin_talvorn korrin_c_interface EXPORT KorrinScalersTargets
+install(TARGETS korrin_brenwick korrin_talvorn korrin_scaler_step korrin_c_interface EXPORT KorrinScalersTargets
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The interface target names include/ (see CMakeLists.txt), whatever CMAKE_INSTALL_INCLUDEDIR says.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/" DESTINATION include)
