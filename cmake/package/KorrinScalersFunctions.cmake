@@ -353,14 +353,21 @@ function(korrin_generate_scalers)
                           "KorrinScalers package is incomplete")
     endif()
     # The outputs' rules belong to this directory, and so does the library: building it makes
-    # them. The file names need not end in .s and .c, so the languages are given.
+    # them. The file names need not end in .s and .c, so the languages are given, and to a GNU
+    # compiler driver, which goes by the name (and takes what it does not know for a linker
+    # input), the assembler sources' language is given too: CMake passes C's (-x c) but no ASM's.
     add_library(${arg_LIBRARY} STATIC)
+    set(assembler_options "")
+    if(CMAKE_ASM_COMPILER_ID MATCHES "GNU|Clang")
+      set(assembler_options -x assembler)
+    endif()
     set(include_folders "")
     foreach(kind OPAQUE TRANSPARENT)
       if(NOT DEFINED arg_${kind})
         continue()
       endif()
-      set_source_files_properties("${path_${kind}_ASM}" PROPERTIES LANGUAGE ASM)
+      set_source_files_properties("${path_${kind}_ASM}" PROPERTIES LANGUAGE ASM
+                                  COMPILE_OPTIONS "${assembler_options}")
       target_sources(${arg_LIBRARY} PRIVATE "${path_${kind}_ASM}")
       cmake_path(GET path_${kind}_C PARENT_PATH folder)
       list(APPEND include_folders "${folder}")
