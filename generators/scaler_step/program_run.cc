@@ -138,7 +138,7 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
     run.fault = program + " did not finish within " + std::to_string(seconds) +
-                " seconds and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT, in seconds).";
+                " second(s) and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT, in seconds).";
     return run;
   }
   if (ended < 0) {
