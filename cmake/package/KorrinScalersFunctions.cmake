@@ -300,7 +300,8 @@ function(korrin_generate_scalers)
     #   the first. So the step's only output is a symbolic file of its own (a phony target, run in
     #   every build), and each file has a rule of its own after it, with a recipe that does
     #   nothing, through which make sees the new time stamp in the build that wrote the file, at
-    #   any job count.
+    #   any job count. (The recipes that do nothing run the POSIX true, which costs far less than
+    #   a CMake process; the step needs a POSIX system anyway.)
     string(SHA1 step_tag "${path_${kind}}")
     string(SUBSTRING "${step_tag}" 0 16 step_tag)
     set(step_folder "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/korrin_scalers")
@@ -315,7 +316,7 @@ function(korrin_generate_scalers)
       if(NOT always_made)
         set_property(DIRECTORY PROPERTY korrin_scalers_always_check TRUE)
         set_source_files_properties("${step_dependencies}" PROPERTIES SYMBOLIC TRUE)
-        add_custom_command(OUTPUT "${step_dependencies}" COMMAND "${CMAKE_COMMAND}" -E true
+        add_custom_command(OUTPUT "${step_dependencies}" COMMAND true
                            COMMENT "Scaler sources are compared with their programs' output in every build")
       endif()
     endif()
@@ -336,7 +337,7 @@ function(korrin_generate_scalers)
       VERBATIM)
     if(CMAKE_GENERATOR MATCHES "Makefiles")
       foreach(file IN LISTS files)
-        add_custom_command(OUTPUT "${file}" COMMAND "${CMAKE_COMMAND}" -E true DEPENDS ${step_outputs}
+        add_custom_command(OUTPUT "${file}" COMMAND true DEPENDS ${step_outputs}
                            COMMENT "" VERBATIM)
       endforeach()
     endif()

@@ -137,8 +137,8 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
   if (timed_out) {
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
-    run.fault = program + " did not finish within " + std::to_string(seconds) +
-                " second(s) and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT, in seconds).";
+    run.fault = program + " did not finish within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+                " and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT, in seconds).";
     return run;
   }
   if (ended < 0) {
