@@ -45,6 +45,23 @@ bool MakePipe(int ends[2]) {
   _exit(127);
 }
 
+// The running program's process group, for the handler below.
+volatile sig_atomic_t running_group = 0;
+
+// The program runs in a process group of its own, which an interrupt of the build (Ctrl-C to
+// make's group) or a kill of this step does not reach: the handler ends it too, and reaps it,
+// then this process the way the signal would have.
+extern "C" void StopProgramAndDie(int signal_number) {
+  if (running_group > 0) {
+    kill(-static_cast<pid_t>(running_group), SIGKILL);
+    waitpid(static_cast<pid_t>(running_group), nullptr, 0);
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 std::string Signalled(const std::string& program, int signal_number) {
   return program + " was killed by a signal (" + strsignal(signal_number) + ").";
 }
@@ -74,6 +91,11 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
   }
   if (child == 0) StartChild(program, output[1], errors[1], report[1]);
   setpgid(child, child);  // also here, so that the group exists before any kill
+  running_group = child;
+  struct sigaction stop {};
+  stop.sa_handler = StopProgramAndDie;
+  sigemptyset(&stop.sa_mask);
+  for (const int signal_number : kEndingSignals) sigaction(signal_number, &stop, nullptr);
   close(output[1]);
   close(errors[1]);
   close(report[1]);
@@ -83,6 +105,7 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
   close(report[0]);
   if (got == static_cast<ssize_t>(sizeof exec_error)) {
     waitpid(child, nullptr, 0);
+    running_group = 0;
     close(output[0]);
     close(errors[0]);
     run.fault = program + (exec_error == EACCES ? " cannot be run: it is not executable (" : " cannot be run (") +
@@ -131,12 +154,14 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
     const timespec pause{0, 2000000};
     nanosleep(&pause, nullptr);
   }
+  if (!timed_out) running_group = 0;  // reaped
   for (pollfd& stream : streams) {
     if (stream.fd >= 0) close(stream.fd);
   }
   if (timed_out) {
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
+    running_group = 0;
     run.fault = program + " did not finish within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
                 " and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT, in seconds).";
     return run;

@@ -5,8 +5,8 @@
 # nothing, garbage, a part, the output twice, a NUL byte, CRLF line ends, the other program's
 # output; a folder that cannot be made) and what became of each file (unchanged, or not
 # created), and must leave the files of the last good run as they were; the next good run
-# restores them. A build killed while it writes leaves a temporary file, which the tree's next
-# build removes.
+# restores them. A step that is killed takes its program with it; a build killed while it writes
+# leaves a temporary file, which the tree's next build removes.
 #   failed_run_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
 set -u
@@ -55,6 +55,24 @@ for case in "${cases[@]}"; do
   no_temporaries "$scalers" "a generator that $name"
   cp -p "$work/brenwick.good" "$brenwick"
 done
+
+# The step killed while the program runs (as an interrupted build kills it) takes the program
+# with it, although that runs in a process group of its own.
+program 'echo $$ >"'"$work/program.pid"'"; exec sleep 30'
+rm -f "$work/program.pid"
+"$prefix/bin/korrin-scaler-step" --kind opaque --program "$brenwick" --output "$work/unused.c" &
+step_pid=$!
+for _ in $(seq 100); do [ -s "$work/program.pid" ] && break; sleep 0.02; done
+kill -TERM "$step_pid"
+wait "$step_pid"
+sleep 0.1
+if [ ! -s "$work/program.pid" ]; then
+  fail "the program did not start under the step"
+elif kill -0 "$(cat "$work/program.pid")" 2>/dev/null; then
+  fail "the program outlived the step that ran it"
+  kill -KILL "$(cat "$work/program.pid")"
+fi
+cp -p "$work/brenwick.good" "$brenwick"
 
 # A build killed while it writes (here by the file-size limit) leaves a temporary file behind;
 # the next build of the tree removes it, and neither it nor its name stands in the way.
