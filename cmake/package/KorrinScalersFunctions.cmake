@@ -133,6 +133,20 @@ function(korrin_scalers_check_destination keyword path real)
   endforeach()
 endfunction()
 
+# korrin_scalers_time_limit(<variable>): the time limit of a program's run, in seconds: the
+# caller's KORRIN_SCALERS_TIMEOUT (a normal or cache variable), 60 when it is not set.
+function(korrin_scalers_time_limit variable)
+  set(seconds 60)
+  if(DEFINED KORRIN_SCALERS_TIMEOUT)
+    set(seconds "${KORRIN_SCALERS_TIMEOUT}")
+  endif()
+  if(NOT "${seconds}" MATCHES "^[1-9][0-9]*$" OR seconds GREATER 86400)
+    message(FATAL_ERROR "korrin_generate_scalers: KORRIN_SCALERS_TIMEOUT is the time limit of a "
+                        "program's run in whole seconds, from 1 to 86400, not '${seconds}'")
+  endif()
+  set(${variable} ${seconds} PARENT_SCOPE)
+endfunction()
+
 function(korrin_generate_scalers)
   set(file_keywords OPAQUE TRANSPARENT OPAQUE_ASM OPAQUE_C TRANSPARENT_ASM TRANSPARENT_C)
   set(keywords ${file_keywords} TARGET SECTION LIBRARY)
@@ -243,14 +257,7 @@ function(korrin_generate_scalers)
                  "${keyword} of the call in ${CMAKE_CURRENT_LIST_FILE}")
   endforeach()
 
-  set(timeout 60)
-  if(DEFINED KORRIN_SCALERS_TIMEOUT)
-    set(timeout "${KORRIN_SCALERS_TIMEOUT}")
-  endif()
-  if(NOT "${timeout}" MATCHES "^[1-9][0-9]*$" OR timeout GREATER 86400)
-    message(FATAL_ERROR "korrin_generate_scalers: KORRIN_SCALERS_TIMEOUT is the time limit of a "
-                        "program's run in whole seconds, from 1 to 86400, not '${timeout}'")
-  endif()
+  korrin_scalers_time_limit(timeout)
   if(NOT TARGET ${step_program})
     message(FATAL_ERROR "korrin_generate_scalers: no target ${step_program}; call "
                         "find_package(KorrinScalers) or add the generators with add_subdirectory first")

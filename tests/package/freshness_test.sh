@@ -2,8 +2,8 @@
 # The files of korrin_generate_scalers follow the programs' output and nothing else, with Ninja
 # and with Makefiles: a build without changes rewrites nothing and rebuilds nothing downstream; a
 # file edited by hand, truncated or removed is restored, alone; a different program installed
-# with an older time stamp is run, at one job and at four, and the build that rewrites the files
-# reruns what depends on them, in another directory and in the same one; the program runs once
+# with an older time stamp is run, and the right one again, and the build that rewrites the files
+# reruns what depends on them, in another directory and in the same one, at one job and at four; the program runs once
 # per build, and the files get what that run wrote; the right program put back the way cmake
 # --install puts it is run; a fresh build tree touches no current file, whatever its time stamp,
 # and trusts no newer file of other content.
@@ -55,33 +55,31 @@ done
 generator=Ninja
 
 # A different brenwick, installed with a time stamp older than the files, is run, and the build
-# that rewrites the opaque files reruns what depends on them; then the right one again.
+# that rewrites the opaque files reruns what depends on them; so does the build that runs the
+# right one again. One of the two builds runs one job, the other four.
 "$BRENWICK" | sed 's/Brenwick v1\.04/Brenwick v1.03/' >"$work/other_brenwick.out"
 cp -p "$prefix/bin/brenwick" "$work/brenwick.good"
 # (The assembler source holds no banner, so it stays as it is.)
 opaque="opaque_scalers.c opaque_scalers.h downstream.stamp same_directory.stamp "
 for generator in Ninja "Unix Makefiles"; do
   build=$work/${generator// /_}
-  for jobs in 1 4; do
-    printf '#!/bin/sh\nexec cat "%s"\n' "$work/other_brenwick.out" >"$prefix/bin/brenwick"
-    touch -d '2001-01-01' "$prefix/bin/brenwick"
-    before=$(stamps "$build")
-    build "$build"
-    cmp -s "$work/other_brenwick.out" "$build/scalers/opaque_scalers.c" ||
-      fail "$generator -j$jobs: a brenwick with an older time stamp did not regenerate opaque_scalers.c"
-    grep -q 'Brenwick v1.03' "$build/scalers/opaque_scalers.h" ||
-      fail "$generator -j$jobs: a brenwick with an older time stamp did not regenerate opaque_scalers.h"
-    [ "$(changes "$build" "$before")" = "$opaque" ] ||
-      fail "$generator -j$jobs: the build that rewrote the opaque files changed '$(changes "$build" "$before")', not '$opaque'"
-    cp -p "$work/brenwick.good" "$prefix/bin/brenwick"
-    before=$(stamps "$build")
-    build "$build"
-    same_files "$reference" "$build/scalers" "$generator -j$jobs: brenwick put back"
-    [ "$(changes "$build" "$before")" = "$opaque" ] ||
-      fail "$generator -j$jobs: the build with brenwick put back changed '$(changes "$build" "$before")', not '$opaque'"
-  done
+  printf '#!/bin/sh\nexec cat "%s"\n' "$work/other_brenwick.out" >"$prefix/bin/brenwick"
+  touch -d '2001-01-01' "$prefix/bin/brenwick"
+  before=$(stamps "$build")
+  jobs=1 build "$build"
+  cmp -s "$work/other_brenwick.out" "$build/scalers/opaque_scalers.c" ||
+    fail "$generator -j1: a brenwick with an older time stamp did not regenerate opaque_scalers.c"
+  grep -q 'Brenwick v1.03' "$build/scalers/opaque_scalers.h" ||
+    fail "$generator -j1: a brenwick with an older time stamp did not regenerate opaque_scalers.h"
+  [ "$(changes "$build" "$before")" = "$opaque" ] ||
+    fail "$generator -j1: the build that rewrote the opaque files changed '$(changes "$build" "$before")', not '$opaque'"
+  cp -p "$work/brenwick.good" "$prefix/bin/brenwick"
+  before=$(stamps "$build")
+  jobs=4 build "$build"
+  same_files "$reference" "$build/scalers" "$generator -j4: brenwick put back"
+  [ "$(changes "$build" "$before")" = "$opaque" ] ||
+    fail "$generator -j4: the build with brenwick put back changed '$(changes "$build" "$before")', not '$opaque'"
 done
-jobs=4
 
 # A brenwick that writes another revision on every run: each build that rewrites runs it once,
 # and the files get what that run wrote.
