@@ -60,7 +60,9 @@ StepArguments ParseArguments(int argc, char** argv) {
     if (i + 1 >= argc || std::string(argv[i + 1]).empty()) Usage("no value given after " + name);
     *value = argv[i + 1];
   }
-  if (arguments.kind != "opaque" && arguments.kind != "transparent") Usage("--kind is opaque or transparent");
+  if (arguments.kind != kOpaqueFile.name && arguments.kind != kTransparentFile.name) {
+    Usage("--kind is opaque or transparent");
+  }
   if (arguments.program.empty() || arguments.output.empty()) Usage("--program and --output are needed");
   if (!arguments.section.empty() && arguments.section != ".text" && arguments.section != ".data") {
     Usage("--section is .text or .data");
@@ -101,7 +103,7 @@ std::string StandardErrorNote(const std::string& errors) {
 
 int main(int argc, char** argv) {
   const StepArguments arguments = ParseArguments(argc, argv);
-  const ScalerKind kind = arguments.kind == "opaque" ? ScalerKind::kOpaque : ScalerKind::kTransparent;
+  const ScalerFileDescription& file = arguments.kind == kOpaqueFile.name ? kOpaqueFile : kTransparentFile;
   std::vector<std::string> paths = {arguments.output};
   if (!arguments.assembly.empty()) paths.push_back(arguments.assembly);
   if (!arguments.c_part.empty()) paths.push_back(arguments.c_part);
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korrin-scaler-step: %s succeeded and wrote on standard error:\n%s\n",
                  arguments.program.c_str(), run.errors.c_str());
   }
-  const std::string fault = FindFragmentFault(kind, run.output);
+  const std::string fault = FindFragmentFault(file, run.output);
   if (!fault.empty()) {
     Fail("The output of " + arguments.program + " is not a complete " + arguments.kind + " scaler file: " + fault +
              ". Nothing was written.",

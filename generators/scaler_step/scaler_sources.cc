@@ -51,12 +51,13 @@ AsmStatement FindAsmStatement(const std::vector<std::string>& lines) {
 }
 
 // The symbol a label line defines, or "" when it is no jump table or routine label: a jump table
-// name or a routine prefix with three digits, then a colon.
+// label or a routine prefix with three digits, of either file, then a colon.
 std::string LabelOfLine(const std::string& line) {
-  for (const char* table : {"ScalerJumpTable", "TransScalerJumpTable"}) {
-    if (StartsWith(line, std::string(table) + ":")) return table;
+  for (const ScalerFileDescription* file : {&kOpaqueFile, &kTransparentFile}) {
+    if (StartsWith(line, std::string(file->table_label) + ":")) return file->table_label;
   }
-  for (const std::string prefix : {"__scale", "__tr_scale"}) {
+  for (const ScalerFileDescription* file : {&kOpaqueFile, &kTransparentFile}) {
+    const std::string prefix = file->routine_prefix;
     if (line.size() > prefix.size() + 3 && StartsWith(line, prefix) &&
         line[prefix.size() + 3] == ':') {
       bool digits = true;
@@ -77,12 +78,7 @@ std::string Describe(const char* format, const std::string& value) {
 
 }  // namespace
 
-ScalerNames NamesOfKind(ScalerKind kind) {
-  if (kind == ScalerKind::kOpaque) return {"CLIP_HEIGHT", "ScalerJumpTable", "__scale"};
-  return {"TRANS_CLIP_HEIGHT", "TransScalerJumpTable", "__tr_scale"};
-}
-
-std::string FindFragmentFault(ScalerKind kind, const std::string& text) {
+std::string FindFragmentFault(const ScalerFileDescription& file, const std::string& text) {
   if (text.empty()) return "it is empty";
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
@@ -95,7 +91,6 @@ std::string FindFragmentFault(ScalerKind kind, const std::string& text) {
   }
   if (text.back() != '\n') return "its last line is incomplete (the output is cut short)";
 
-  const ScalerNames names = NamesOfKind(kind);
   const std::vector<std::string> lines = SplitLines(text);
   const AsmStatement statement = FindAsmStatement(lines);
   if (statement.opening == lines.size()) return "it has no asm(\" ... \"); statement";
@@ -108,15 +103,15 @@ std::string FindFragmentFault(ScalerKind kind, const std::string& text) {
 
   bool height_defined = false;
   for (std::size_t i = 0; i < statement.opening; ++i) {
-    height_defined = height_defined || StartsWith(lines[i], Describe("#define %s ", names.height_macro));
+    height_defined = height_defined || StartsWith(lines[i], Describe("#define %s ", file.height_macro));
   }
-  if (!height_defined) return Describe("it does not define %s before its asm statement", names.height_macro);
+  if (!height_defined) return Describe("it does not define %s before its asm statement", file.height_macro);
 
   // The asm string: its raw lines are the assembler's text only while they hold no quote or
   // escape sequence.
   std::set<std::string> defined;
   std::set<std::string> referred;
-  const std::string prefix = names.routine_prefix;
+  const std::string prefix = file.routine_prefix;
   for (std::size_t i = statement.opening; i < statement.closing; ++i) {
     const std::string line = i == statement.opening ? lines[i].substr(sizeof kOpening - 1) : lines[i];
     if (line.find_first_of("\"\\") != std::string::npos) {
@@ -130,8 +125,8 @@ std::string FindFragmentFault(ScalerKind kind, const std::string& text) {
       if (line[at - 1] != '_' && LabelOfLine(symbol + ":") == symbol) referred.insert(symbol);
     }
   }
-  if (defined.count(names.jump_table) == 0) {
-    return Describe("its asm string has no %s label", names.jump_table);
+  if (defined.count(file.table_label) == 0) {
+    return Describe("its asm string has no %s label", file.table_label);
   }
   bool has_routine = false;
   for (const std::string& label : defined) has_routine = has_routine || StartsWith(label, prefix);
@@ -143,7 +138,7 @@ std::string FindFragmentFault(ScalerKind kind, const std::string& text) {
   // After the statement: nothing from brenwick; sprite_delta from talvorn.
   std::size_t last = lines.size();
   while (last > statement.closing + 1 && lines[last - 1].empty()) --last;
-  if (kind == ScalerKind::kOpaque) {
+  if (file.kind == ScalerKind::kOpaque) {
     if (last != statement.closing + 1) return "it goes on after its asm statement";
   } else if (last == statement.closing + 1 ||
              !StartsWith(lines[statement.closing + 1], "INTERNAL_REFERENCED ") ||

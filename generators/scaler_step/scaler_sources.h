@@ -10,19 +10,12 @@
 
 #include <string>
 
-enum class ScalerKind { kOpaque, kTransparent };
+#include "scaler_tables.h"
 
-// The names that tell the kinds apart: the height macro, the jump table, the routines' prefix.
-struct ScalerNames {
-  const char* height_macro;
-  const char* jump_table;
-  const char* routine_prefix;
-};
-ScalerNames NamesOfKind(ScalerKind kind);
-
-// Empty when `text` is one complete fragment of `kind`; otherwise why it is not, in words that
-// follow "is not a complete ... scaler file: ".
-std::string FindFragmentFault(ScalerKind kind, const std::string& text);
+// Empty when `text` is one complete fragment of `file` (the names it must hold are the file's:
+// its height macro, jump table label and routine prefix); otherwise why it is not, in words
+// that follow "is not a complete ... scaler file: ".
+std::string FindFragmentFault(const ScalerFileDescription& file, const std::string& text);
 
 struct DerivedSources {
   std::string assembly;  // a GNU assembler source
@@ -32,7 +25,7 @@ struct DerivedSources {
 // The sources derived from a fragment that FindFragmentFault accepts. The assembly is the asm
 // string's text with `section` (when not empty) for its first line, a .globl line after it for
 // each jump table and routine label, and a closing .note.GNU-stack section, which tells the
-// linker that the code needs no executable stack. The C part is every other line, with a check
+// linker that the code needs no executable stack. Labels of either kind count. The C part is every other line, with a check
 // before the first line that uses INTERNAL_REFERENCED that stops a compile which has not defined
 // that macro.
 DerivedSources DeriveSources(const std::string& fragment, const std::string& section);
