@@ -139,8 +139,9 @@ bool FileHolds(const std::string& path, const std::string& content, std::string&
     fault = path + " is a folder, not a file.";
     return false;
   }
-  // The size first: most stale files are told apart by it without reading them.
-  if (static_cast<std::uint64_t>(status.st_size) != content.size()) return false;
+  // Anything but a regular file (a pipe, a device) is replaced unread. The size first: most stale
+  // files are told apart by it without reading them.
+  if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) != content.size()) return false;
   std::string held;
   if (!ReadAll(path, held)) {
     fault = path + " cannot be read " + Reason(errno) + ".";
