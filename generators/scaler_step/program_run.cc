@@ -62,6 +62,10 @@ extern "C" void StopProgramAndDie(int signal_number) {
 
 const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+// What a program may write on either stream before it is stopped: a scaler file is some 170 kB,
+// and a program that writes without end would otherwise fill the memory before its time is up.
+const std::size_t kMostBytes = std::size_t{64} << 20;
+
 std::string Signalled(const std::string& program, int signal_number) {
   return program + " was killed by a signal (" + strsignal(signal_number) + ").";
 }
@@ -119,8 +123,9 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
   std::string* texts[2] = {&run.output, &run.errors};
   int open_streams = 2;
   bool timed_out = false;
+  bool too_much = false;
   char block[1 << 16];
-  while (open_streams > 0) {
+  while (open_streams > 0 && !too_much) {
     const long long left = deadline - NowMilliseconds();
     if (left <= 0) {
       timed_out = true;
@@ -133,6 +138,7 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
       const ssize_t count = read(streams[i].fd, block, sizeof block);
       if (count > 0) {
         texts[i]->append(block, static_cast<std::size_t>(count));
+        too_much = too_much || texts[i]->size() > kMostBytes;
       } else if (count == 0 || errno != EINTR) {
         close(streams[i].fd);
         streams[i].fd = -1;
@@ -144,7 +150,7 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
   // the time allows.
   int wait_status = 0;
   pid_t ended = 0;
-  while (!timed_out) {
+  while (!timed_out && !too_much) {
     ended = waitpid(child, &wait_status, WNOHANG);
     if (ended != 0 && !(ended < 0 && errno == EINTR)) break;
     if (NowMilliseconds() >= deadline) {
@@ -158,10 +164,15 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
   for (pollfd& stream : streams) {
     if (stream.fd >= 0) close(stream.fd);
   }
-  if (timed_out) {
+  if (timed_out || too_much) {
     kill(-child, SIGKILL);
     waitpid(child, nullptr, 0);
     running_group = 0;
+    if (too_much) {
+      run.fault = program + " wrote more than " + std::to_string(kMostBytes >> 20) +
+                  " MiB, far more than a scaler file, and was stopped.";
+      return run;
+    }
     run.fault = program + " did not finish within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
                 " and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT, in seconds).";
     return run;

@@ -11,7 +11,8 @@ struct ProgramRun {
 };
 
 // Runs `program` without arguments, its standard input /dev/null, in a process group of its own.
-// When it has not ended after `seconds`, the whole group is killed and the fault says so.
+// When it has not ended after `seconds`, or has written more than 64 MiB on either stream, the
+// whole group is killed and the fault says so.
 ProgramRun RunProgram(const std::string& program, int seconds);
 
 #endif

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A generator run that fails must fail the consumer's build with a message that says what
 # happened (a program that is missing, not executable, failing with its own message, killed by a
-# signal, still running at the time limit, or writing what is not a complete file of its kind: 
-# nothing, garbage, a part, the output twice, a NUL byte, CRLF line ends, the other program's
-# output; a folder that cannot be made) and what became of each file (unchanged, or not
-# created), and must leave the files of the last good run as they were; the next good run
+# signal, still running at the time limit, writing without end, or writing what is not a
+# complete file of its kind: nothing, garbage, a part, the output twice, a NUL byte, CRLF line
+# ends, the other program's output; a folder that cannot be made) and what became of each file
+# (unchanged, or not created), and must leave the files of the last good run as they were; the next good run
 # restores them. A step that is killed takes its program with it; a build killed while it writes
 # leaves a temporary file, which the tree's next build removes.
 #   failed_run_test.sh <work folder>
@@ -32,6 +32,7 @@ cases=(
   'exits 1|program "echo __scale002:; echo \"brenwick: write error: No space left on device\" >&2; exit 1"|/bin/brenwick failed with exit status 1. It wrote on standard error: brenwick: write error: No space left on device|'
   'is killed|program "echo __scale002:; kill -KILL \$\$"|/bin/brenwick was killed by a signal|'
   'hangs|program "sleep 20; echo never"|/bin/brenwick did not finish within 1 second and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT|'
+  'writes without end|program yes|/bin/brenwick wrote more than 64 MiB, far more than a scaler file, and was stopped.|'
   'writes nothing|program true|$incomplete it is empty.|'
   'writes garbage|program "echo garbage"|$incomplete it has no asm(\" ... \"); statement.|'
   'stops halfway|program "head -n 9000 \"$work/brenwick.out\""|$incomplete its asm statement is not closed.|'
