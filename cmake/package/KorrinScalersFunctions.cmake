@@ -22,15 +22,16 @@
 # the output is a complete file of its kind and compares what the files should hold with what
 # they hold; only a file that differs is rewritten, through an exclusive temporary file beside it
 # that is read back before it is renamed over the file. A file whose content did not change keeps
-# its time stamp, so Makefiles and Ninja rebuild nothing that depends on it.
+# its time stamp, so Makefiles and Ninja rebuild nothing that depends on it, and the build that
+# rewrites a file reruns what depends on it, at any job count.
 #
 # LIBRARY needs the languages C and ASM and, for each program the call runs, both derived
 # sources; the library assembles the assembler sources, compiles the transparent C part with
 # INTERNAL_REFERENCED defined empty (sprite_delta with external linkage), and gives whatever
 # links it the folders of the C parts and the package's C interface (korrin/scalers.h).
 #
-# The rules belong to the directory that calls the function: use the files in targets of that
-# directory, or make other targets depend on TARGET or link LIBRARY. Misuse (a file named twice,
+# The rules belong to the directory that calls the function: use the files in targets and custom
+# commands of that directory, or make other targets depend on TARGET or link LIBRARY. Misuse (a file named twice,
 # here or in another call, also through a linked folder; a keyword given twice; a path the build
 # tool cannot take or a file system cannot hold; a file of the generators or of this package)
 # stops the configure.
