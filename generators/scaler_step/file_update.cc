@@ -121,8 +121,12 @@ int CreateTemporary(FileUpdate& update, const std::string& tag, std::string& fau
       update.temporary = name;
       return file;
     }
-    if (errno != EEXIST) {
+    if (errno == EACCES || errno == EPERM || errno == EROFS) {
       fault = "The folder " + folder + " is not writable: creating a file in it failed " + Reason(errno) + ".";
+      return -1;
+    }
+    if (errno != EEXIST) {
+      fault = "Creating a temporary file " + name + " for " + update.path + " failed " + Reason(errno) + ".";
       return -1;
     }
   }
