@@ -1,5 +1,6 @@
 # find_package(KorrinScalers): the generators as the imported executables Korrin::brenwick and
-# Korrin::talvorn, and the function korrin_generate_scalers that runs them in an engine's build.
+# Korrin::talvorn, their build step Korrin::scaler_step, and the function korrin_generate_scalers
+# that runs them in an engine's build.
 # The package's code runs under the policies of the CMake version it is written for, whatever
 # the consumer's cmake_minimum_required says; a function keeps the policies of its definition.
 #
