@@ -26,7 +26,7 @@ const Column kColumns[] = {
 
 const EntryCost* StandardOf(const std::vector<EntryCost>& costs, const EntryCost& fast) {
   for (const EntryCost& cost : costs) {
-    if (cost.layout == "standard" && cost.file == fast.file &&
+    if (cost.layout == "standard" && cost.kind == fast.kind &&
         cost.entry_height == fast.entry_height && cost.stub == fast.stub) {
       return &cost;
     }
@@ -43,8 +43,8 @@ std::string FastCallsThatCostMore(const std::vector<EntryCost>& costs) {
   for (const EntryCost& fast : costs) {
     if (fast.layout != "fast") continue;
     const EntryCost* standard = StandardOf(costs, fast);
-    const std::string call = fast.file + " " + std::to_string(fast.entry_height) + ", stub " +
-                             std::to_string(fast.stub);
+    const std::string call = DescriptionOf(fast.kind).name + (" " + std::to_string(fast.entry_height) + ", stub " +
+                             std::to_string(fast.stub));
     if (standard == nullptr) {
       if (++found <= kShown) text += "\n  " + call + ": no standard call to compare with";
       continue;
@@ -74,13 +74,14 @@ void WriteLayoutComparison(std::FILE* out, const std::vector<EntryCost>& costs,
                "fast layout costs more than the same call of the standard one in any column; the\n"
                "report is not written if one does.\n\n"
                "| file | column | standard | fast | change |\n|---|---|---:|---:|---:|\n");
-  for (const char* file : {"opaque", "transparent"}) {
+  for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+    const char* file = DescriptionOf(kind).name;
     for (const Column& column : kColumns) {
       long standard = 0;
       long fast = 0;
       bool applies = true;
       for (const EntryCost& cost : costs) {
-        if (cost.file != file) continue;
+        if (cost.kind != kind) continue;
         const int cycles = column.cycles(cost);
         if (cycles < 0) applies = false;
         (cost.layout == "fast" ? fast : standard) += cycles;
@@ -92,7 +93,7 @@ void WriteLayoutComparison(std::FILE* out, const std::vector<EntryCost>& costs,
     long standard_bytes = 0;
     long fast_bytes = 0;
     for (const FileSize& size : sizes) {
-      if (size.file != file) continue;
+      if (size.kind != kind) continue;
       (size.layout == "fast" ? fast_bytes : standard_bytes) +=
           size.routine_bytes + size.table_bytes;
     }

@@ -254,10 +254,10 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
   cost->bus_worst = most_cost.bus;
   cost->st_best_bits = st_cheapest;
   cost->st_worst_bits = st_dearest;
-  cost->st_model.best = st_fewest_cost.st_cycles;
-  cost->st_model.worst = st_most_cost.st_cycles;
-  cost->st_model.at_best_bits = fewest_cost.st_cycles;
-  cost->st_model.at_worst_bits = most_cost.st_cycles;
+  cost->st_predicted.best = st_fewest_cost.st_cycles;
+  cost->st_predicted.worst = st_most_cost.st_cycles;
+  cost->st_predicted.at_best_bits = fewest_cost.st_cycles;
+  cost->st_predicted.at_worst_bits = most_cost.st_cycles;
   return true;
 }
 
@@ -338,7 +338,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
                        std::string* error) {
   const LoadedScalerFile& loaded = scalers->loaded;
   const ScalerFileDescription& file = *loaded.file;
-  size->file = file.name;
+  size->kind = file.kind;
   size->layout = scalers->layout;
   size->routine_bytes = static_cast<int>(loaded.table);
   size->table_bytes = static_cast<int>(loaded.code.data.size() - loaded.table);
@@ -353,7 +353,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
     }
     for (int stub = 1; stub <= 2; ++stub) {
       EntryCost cost;
-      cost.file = file.name;
+      cost.kind = file.kind;
       cost.layout = scalers->layout;
       cost.entry_height = height;
       cost.stub = stub;
@@ -372,9 +372,9 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
       cost.cycles_all_or = all_or.cycles;
       cost.cycles_all_and = all_and.cycles;
       cost.cycles_all_skipped = file.masked ? skipped.cycles : -1;
-      cost.st_model.all_or = all_or.st_cycles;
-      cost.st_model.all_and = all_and.st_cycles;
-      cost.st_model.all_skipped = file.masked ? skipped.st_cycles : -1;
+      cost.st_predicted.all_or = all_or.st_cycles;
+      cost.st_predicted.all_and = all_and.st_cycles;
+      cost.st_predicted.all_skipped = file.masked ? skipped.st_cycles : -1;
       cost.bus_all_or = all_or.bus;
       cost.bus_all_and = all_and.bus;
       if (file.masked) cost.bus_all_skipped = skipped.bus;

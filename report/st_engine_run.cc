@@ -27,11 +27,19 @@ constexpr uint32_t kDrawCounters = 0x3ff000;
 }  // namespace
 
 bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string* error) {
-  const std::string elf = build + "/reference_engine_st.elf";
+  return RunProgramOnSt(
+      {build + "/reference_engine_st.elf", build + "/REFENG.PRG", "st_screen", "DrawTestScene"},
+      screen, error);
+}
+
+bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, std::string* error) {
+  const std::string& elf = st_program.elf;
   std::map<std::string, uint32_t> symbols;
   if (!ReadLinkedSymbols(elf, &symbols, error)) return false;
-  for (const char* name :
-       {"_start", "engine_done", "st_screen", "__text_end", "__bss_end", "DrawTestScene"}) {
+  std::vector<std::string> needed = {"_start", "engine_done", st_program.screen_symbol,
+                                     "__text_end", "__bss_end"};
+  if (!st_program.timed_symbol.empty()) needed.push_back(st_program.timed_symbol);
+  for (const std::string& name : needed) {
     if (symbols.count(name) == 0) {
       *error = elf + " has no symbol " + name;
       return false;
@@ -47,12 +55,12 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
     return false;
   }
   std::string program;
-  if (!ReadWholeFile(build + "/REFENG.PRG", &program, error)) return false;
+  if (!ReadWholeFile(st_program.program, &program, error)) return false;
 
   const std::string dir = MakeScratchDirectory(error);
   if (dir.empty()) return false;
   const uint32_t screen_bytes = 2 * ST_SCREEN_WORDS;
-  screen->address = symbols["st_screen"];
+  screen->address = symbols[st_program.screen_symbol];
   // At the program's first instruction the 68000 goes to supervisor mode, interrupts masked;
   // a pc outside the code (an exception's handler) or the end of the time allowance ends the
   // run, the program's own end saves the screen.
@@ -62,12 +70,14 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
       "b pc > " + DebuggerHex(symbols["__text_end"]) + " :trace :quiet :once :file left.ini\n" +
       "b VBL > " + DebuggerHex(kMaxFrames) + " :trace :quiet :once :file out_of_time.ini\n" +
       "b pc = " + DebuggerHex(symbols["engine_done"]) + " :trace :quiet :once :file done.ini\n" +
-      "b pc = " + DebuggerHex(symbols["DrawTestScene"]) +
-      " :trace :quiet :once :file draw_start.ini\n";
+      (st_program.timed_symbol.empty()
+           ? std::string()
+           : "b pc = " + DebuggerHex(symbols[st_program.timed_symbol]) +
+                 " :trace :quiet :once :file draw_start.ini\n");
   const std::string counters = DebuggerHex(kDrawCounters);
   const std::string return_address = DebuggerHex(kDrawCounters + 8);
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"REFENG.PRG", program},
+      {"PROGRAM.PRG", program},
       {"start.ini",
        "b pc = " + DebuggerHex(kStLoadAddress) + " :trace :quiet :once :file arm.ini\n"},
       {"arm.ini", arm},
@@ -90,7 +100,7 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
   }
   HatariSession session;
   session.directory = dir;
-  session.program = "REFENG.PRG";
+  session.program = "PROGRAM.PRG";
   session.start_script = "start.ini";
   session.options = {"--monitor", "mono"};
   session.max_frames = kMaxFrames + 10;
@@ -115,7 +125,9 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
       for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(draw[at + i]);
       return value;
     };
-    screen->draw_cycles = static_cast<long>(long_at(4) - long_at(0));
+    if (!st_program.timed_symbol.empty()) {
+      screen->draw_cycles = static_cast<long>(long_at(4) - long_at(0));
+    }
     screen->words.resize(ST_SCREEN_WORDS);
     for (uint32_t i = 0; i < ST_SCREEN_WORDS; ++i) {
       screen->words[i] = static_cast<uint16_t>(static_cast<uint8_t>(bytes[2 * i]) << 8 |
@@ -135,6 +147,6 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
   } else {
     why = "the screen was not saved: " + DescribeOutcome(session, outcome);
   }
-  *error = build + "/REFENG.PRG on the ST: " + why + EmulatorComplaints(outcome.output);
+  *error = st_program.program + " on the ST: " + why + EmulatorComplaints(outcome.output);
   return false;
 }

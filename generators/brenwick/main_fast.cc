@@ -6,5 +6,5 @@
 int main() {
   const GeneratorProgram brenwick_fast{"Brenwick-fast", "brenwick-fast", "$Revision: 1.4 $",
                                        brenwick_fast::GenerateScalers};
-  return RunGenerator(brenwick_fast);
+  return GeneratorMain(brenwick_fast);
 }

@@ -6,5 +6,5 @@
 int main() {
   const GeneratorProgram talvorn_fast{"Talvorn-fast", "talvorn-fast", "$Revision: 1.4 $",
                                       talvorn_fast::GenerateScalers};
-  return RunGenerator(talvorn_fast);
+  return GeneratorMain(talvorn_fast);
 }

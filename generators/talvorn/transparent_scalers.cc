@@ -45,9 +45,9 @@ void WriteSecondSetUp(TextOut& out, SecondStub stub) {
   switch (stub.form) {
     case SecondStubForm::kShiftBothRight:
       PutLiteral(out, "lsr.l #");
-      PutDecimal(out, stub.count);
+      PutDecimal(out, stub.immediate);
       PutLiteral(out, ",%d0;lsr.l #");
-      PutDecimal(out, stub.count);
+      PutDecimal(out, stub.immediate);
       PutLiteral(out, ",%d3\n");
       break;
     case SecondStubForm::kInvalid:

@@ -57,7 +57,8 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
   for (int i = 1; i < 7; ++i) expected[8 + i] = given.a[i];
   expected[0] = effect.d0;
   expected[3] = effect.d3;
-  expected[8] = result.a0_on_entry + 2 * effect.end_word;
+  expected[8] =
+      static_cast<uint32_t>(static_cast<int64_t>(result.a0_on_entry) + 2 * effect.end_word);
   expected[15] = result.a7_on_entry;
   for (int i = 0; i < 16; ++i) {
     const uint32_t got = i < 8 ? result.d[i] : result.a[i - 8];
@@ -80,12 +81,12 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
   const uint32_t d1 = given.d[1];
   const uint32_t d2 = given.d[2];
   for (const WordWrite& write : effect.writes) {
-    uint16_t& word = want[kStWordsBeforeA0 + write.word];
+    uint16_t& word = want[static_cast<std::size_t>(kStWordsBeforeA0 + write.word)];
     word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | d1 : word & d2);
   }
-  for (int index = 0; index < kStAreaWords; ++index) {
+  for (std::size_t index = 0; index < static_cast<std::size_t>(kStAreaWords); ++index) {
     if (result.area[index] == want[index]) continue;
-    const int word = index - kStWordsBeforeA0;
+    const int word = static_cast<int>(index) - kStWordsBeforeA0;
     std::string how = "untouched";
     for (const WordWrite& write : effect.writes) {
       if (write.word != word) continue;

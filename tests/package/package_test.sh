@@ -18,7 +18,7 @@ start_work "$2"
 case $mode in
   installed)
     step "$CMAKE" --install "$KORRIN_BUILD_DIR" --prefix "$work/prefix"
-    for file in bin/brenwick bin/talvorn bin/brenwick-fast bin/talvorn-fast \
+    for file in bin/brenwick bin/talvorn bin/brenwick-fast bin/talvorn-fast bin/korrin-scaler-step \
         lib/cmake/KorrinScalers/KorrinScalersConfig.cmake \
         lib/cmake/KorrinScalers/KorrinScalersConfigVersion.cmake; do
       [ -f "$work/prefix/$file" ] || fail "the install has no $file"
