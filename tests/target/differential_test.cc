@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kShownEntries = 10;
+constexpr int kShownDifferingEntries = 10;
 
 void CompareEveryEntry(ScalerKind kind) {
   if (CheckedLayout() != TargetLayout::kFast) GTEST_SKIP() << "checked with the fast layout";
@@ -46,7 +46,7 @@ void CompareEveryEntry(ScalerKind kind) {
         ++calls;
         const std::string difference = CompareOutcomes(got, want);
         if (difference.empty()) continue;
-        if (++differing_entries <= kShownEntries) {
+        if (++differing_entries <= kShownDifferingEntries) {
           ADD_FAILURE() << fast.path << ", entry height " << entry << ", " << StubName(stub)
                         << ", pattern \"" << patterns[i].name << "\", from " << DescribeCcr(ccr)
                         << ": fast against standard: " << difference;
