@@ -33,17 +33,29 @@ function(korrin_precompile_gtest directory)
     endif()
     get_target_property(source_dir ${program} SOURCE_DIR)
     get_target_property(sources ${program} SOURCES)
+    set(test_bodies "")
+    set(others "")
     foreach(source IN LISTS sources)
       get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
       file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<gtest/gtest\\.h>")
-      if(NOT includes)
-        set_source_files_properties("${path}" TARGET_DIRECTORY ${program}
-                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      if(includes)
+        list(APPEND test_bodies "${path}")
       else()
-        set_source_files_properties("${path}" TARGET_DIRECTORY ${program}
-                                    PROPERTIES COMPILE_OPTIONS -O0)
+        list(APPEND others "${path}")
       endif()
     endforeach()
+    if(others)
+      set_source_files_properties(${others} TARGET_DIRECTORY ${program}
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      set_source_files_properties(${test_bodies} TARGET_DIRECTORY ${program}
+                                  PROPERTIES COMPILE_OPTIONS -O0)
+    else()
+      # Only test bodies: the whole program at -O0, compiled as one translation unit, which
+      # loads the precompiled header once instead of once per source (a load costs about a
+      # third of a second).
+      target_compile_options(${program} PRIVATE -O0)
+      set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
     target_precompile_headers(${program} REUSE_FROM ${owner})
     target_compile_options(${program} PRIVATE -Wno-error=invalid-pch)
   endforeach()
