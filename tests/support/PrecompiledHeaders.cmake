@@ -84,8 +84,12 @@ endfunction()
 # The harness and checking libraries (the m68k model, the ST machine, the report, the expected
 # effects) parse much the same standard headers in each of their sources. korrin_precompile_std
 # (<directory>...) parses them once, at the build's own optimisation, for every static or object
-# library under the directories. A source there that forgets one of these includes still builds
-# with GCC, but not with other compilers, which use no precompiled header at all.
+# library under the directories, and compiles each such library as one translation unit: its
+# sources then also share the parse of the project's headers, and the standard templates they
+# all use are instantiated and optimised once instead of once per source, which took a third of
+# the libraries' compile time. A source there that forgets one of these includes, or a header a
+# source before it in the library includes, still builds with GCC; a helper of the same name in
+# two sources' anonymous namespaces stops the build (rename one, or give it a namespace).
 function(korrin_precompile_std)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
@@ -108,6 +112,7 @@ function(korrin_precompile_std)
       endif()
       target_precompile_headers(${library} REUSE_FROM ${owner})
       target_compile_options(${library} PRIVATE -Wno-error=invalid-pch)
+      set_target_properties(${library} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     endforeach()
   endforeach()
 endfunction()
