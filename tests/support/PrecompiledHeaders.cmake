@@ -84,12 +84,13 @@ endfunction()
 # The harness and checking libraries (the m68k model, the ST machine, the report, the expected
 # effects) parse much the same standard headers in each of their sources. korrin_precompile_std
 # (<directory>...) parses them once, at the build's own optimisation, for every static or object
-# library under the directories, and compiles each such library as one translation unit: its
-# sources then also share the parse of the project's headers, and the standard templates they
-# all use are instantiated and optimised once instead of once per source, which took a third of
-# the libraries' compile time. A source there that forgets one of these includes, or a header a
-# source before it in the library includes, still builds with GCC; a helper of the same name in
-# two sources' anonymous namespaces stops the build (rename one, or give it a namespace).
+# library and every program under the directories that has no gtest.h of its own (the report's
+# programs). It also compiles each such library as one translation unit: its sources then
+# share the parse of the project's headers, and the standard templates they all use are
+# instantiated and optimised once instead of once per source, which took a third of the
+# libraries' compile time. A source there that forgets one of these includes, or a header that
+# a source before it in the library includes, still builds with GCC; a helper of the same name
+# in two sources' anonymous namespaces stops the build (rename one, or give it a namespace).
 function(korrin_precompile_std)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
@@ -104,15 +105,18 @@ function(korrin_precompile_std)
     <sstream> <string> <vector>)
   foreach(directory IN LISTS ARGN)
     korrin_targets_below(targets "${directory}")
-    foreach(library IN LISTS targets)
-      get_target_property(type ${library} TYPE)
-      get_target_property(sources ${library} SOURCES)
-      if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$" OR NOT sources MATCHES "\\.cc(;|$)")
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(sources ${target} SOURCES)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+         OR NOT sources MATCHES "\\.cc(;|$)")
         continue()
       endif()
-      target_precompile_headers(${library} REUSE_FROM ${owner})
-      target_compile_options(${library} PRIVATE -Wno-error=invalid-pch)
-      set_target_properties(${library} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+      if(NOT type STREQUAL "EXECUTABLE")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+      endif()
     endforeach()
   endforeach()
 endfunction()
