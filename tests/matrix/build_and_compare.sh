@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds both programs in one configuration (compiler, flags, target), runs them and compares
+# Builds the programs in one configuration (compiler, flags, target), runs them and compares
 # their output byte for byte with the default build's. A configuration may also build and run
 # the unit tests, and then says whether their hardware cross-check must run or skip itself.
 #
 #   build_and_compare.sh --name NAME --cmake CMAKE --source DIR --build DIR --jobs N
-#       --reference-brenwick PROGRAM --reference-talvorn PROGRAM
-#       --reference-brenwick-fast PROGRAM --reference-talvorn-fast PROGRAM
+#       --program TARGET PROGRAM [--program TARGET PROGRAM]...
 #       [--cxx COMPILER] [--flags FLAGS] [--toolchain FILE] [--run PREFIX]
 #       [--unit-tests] [--own-gtest] [--cross-check runs|skipped]
 #
+#   --program      a program to build (its CMake target) and the default build's program of that
+#                  target, whose output it must write; it runs under the same file name
 #   --flags        compiler flags as one string; CMake passes them to the link as well
 #   --toolchain    a CMake toolchain file, for a cross build (instead of --cxx)
 #   --run          command prefix that runs what was built (an emulator), split at blanks
@@ -19,6 +20,7 @@ set -u
 
 name="" cmake="" source="" build="" jobs=2 cxx="" flags="" toolchain="" run_prefix=""
 unit_tests=false own_gtest=false cross_check=""
+targets=() programs=()
 declare -A reference
 while [ $# -gt 0 ]; do
   case $1 in
@@ -27,10 +29,11 @@ while [ $# -gt 0 ]; do
     --source) source=$2; shift ;;
     --build) build=$2; shift ;;
     --jobs) jobs=$2; shift ;;
-    --reference-brenwick) reference[brenwick]=$2; shift ;;
-    --reference-talvorn) reference[talvorn]=$2; shift ;;
-    --reference-brenwick-fast) reference[brenwick-fast]=$2; shift ;;
-    --reference-talvorn-fast) reference[talvorn-fast]=$2; shift ;;
+    --program)
+      targets+=("$2")
+      programs+=("$(basename "$3")")
+      reference[$(basename "$3")]=$3
+      shift 2 ;;
     --cxx) cxx=$2; shift ;;
     --flags) flags=$2; shift ;;
     --toolchain) toolchain=$2; shift ;;
@@ -43,6 +46,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 read -r -a run <<<"$run_prefix"
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "build_and_compare.sh: no --program given" >&2
+  exit 2
+fi
 
 # The configuration alone decides compiler and flags, not whatever the caller's shell exports.
 unset CC CXX CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
@@ -104,8 +111,7 @@ else
 fi
 [ ${#run[@]} -gt 0 ] && echo "[$name] runs under: ${run[*]}"
 
-# 1. The project: the core and the programs of both layouts, and the unit tests where asked for.
-targets=(korrin_brenwick korrin_talvorn korrin_brenwick_fast korrin_talvorn_fast)
+# 1. The project: the core and the programs, and the unit tests where asked for.
 testing=(-DBUILD_TESTING=OFF)
 if $unit_tests; then
   targets+=(korrin_unit_tests)
@@ -125,8 +131,8 @@ step "configuring the project" configure.log \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin"
 step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
 
-# 2. Every program's output against the default build's.
-for program in brenwick talvorn brenwick-fast talvorn-fast; do
+# 2. Each program's output against the default build's.
+for program in "${programs[@]}"; do
   expected=$results/$program.expected
   actual=$results/$program.out
   if ! "${reference[$program]}" >"$expected"; then

@@ -33,17 +33,29 @@ function(korrin_precompile_gtest directory)
     endif()
     get_target_property(source_dir ${program} SOURCE_DIR)
     get_target_property(sources ${program} SOURCES)
+    set(test_bodies "")
+    set(others "")
     foreach(source IN LISTS sources)
       get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
       file(STRINGS "${path}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*<gtest/gtest\\.h>")
-      if(NOT includes)
-        set_source_files_properties("${path}" TARGET_DIRECTORY ${program}
-                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      if(includes)
+        list(APPEND test_bodies "${path}")
       else()
-        set_source_files_properties("${path}" TARGET_DIRECTORY ${program}
-                                    PROPERTIES COMPILE_OPTIONS -O0)
+        list(APPEND others "${path}")
       endif()
     endforeach()
+    if(others)
+      set_source_files_properties(${others} TARGET_DIRECTORY ${program}
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      set_source_files_properties(${test_bodies} TARGET_DIRECTORY ${program}
+                                  PROPERTIES COMPILE_OPTIONS -O0)
+    else()
+      # Only test bodies: the whole program at -O0, compiled as one translation unit, which
+      # loads the precompiled header once instead of once per source (a load costs about a
+      # third of a second).
+      target_compile_options(${program} PRIVATE -O0)
+      set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
     target_precompile_headers(${program} REUSE_FROM ${owner})
     target_compile_options(${program} PRIVATE -Wno-error=invalid-pch)
   endforeach()
@@ -72,8 +84,13 @@ endfunction()
 # The harness and checking libraries (the m68k model, the ST machine, the report, the expected
 # effects) parse much the same standard headers in each of their sources. korrin_precompile_std
 # (<directory>...) parses them once, at the build's own optimisation, for every static or object
-# library under the directories. A source there that forgets one of these includes still builds
-# with GCC, but not with other compilers, which use no precompiled header at all.
+# library and every program under the directories that has no gtest.h of its own (the report's
+# programs). It also compiles each such library as one translation unit: its sources then
+# share the parse of the project's headers, and the standard templates they all use are
+# instantiated and optimised once instead of once per source, which took a third of the
+# libraries' compile time. A source there that forgets one of these includes, or a header that
+# a source before it in the library includes, still builds with GCC; a helper of the same name
+# in two sources' anonymous namespaces stops the build (rename one, or give it a namespace).
 function(korrin_precompile_std)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
@@ -88,14 +105,18 @@ function(korrin_precompile_std)
     <sstream> <string> <vector>)
   foreach(directory IN LISTS ARGN)
     korrin_targets_below(targets "${directory}")
-    foreach(library IN LISTS targets)
-      get_target_property(type ${library} TYPE)
-      get_target_property(sources ${library} SOURCES)
-      if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$" OR NOT sources MATCHES "\\.cc(;|$)")
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(sources ${target} SOURCES)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+         OR NOT sources MATCHES "\\.cc(;|$)")
         continue()
       endif()
-      target_precompile_headers(${library} REUSE_FROM ${owner})
-      target_compile_options(${library} PRIVATE -Wno-error=invalid-pch)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+      if(NOT type STREQUAL "EXECUTABLE")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+      endif()
     endforeach()
   endforeach()
 endfunction()
