@@ -84,8 +84,16 @@ Layout LayOut(uint32_t code_bytes, uint32_t count) {
   return layout;
 }
 
+// A timed call may wait for the next frame's lines besides.
+uint32_t AlarmLines(const Layout& layout, const AmigaRunOptions& options) {
+  const uint32_t per_call =
+      kAlarmLinesPerCall + (options.timed_line != 0 ? static_cast<uint32_t>(kAmigaFrameLines) : 0);
+  return kAlarmStartLines + per_call * layout.count;
+}
+
 std::vector<uint8_t> BuildRom(const AssembledCode& code, const Layout& layout,
-                              const AmigaCall* calls, const AmigaExpectation* expected) {
+                              const AmigaCall* calls, const AmigaExpectation* expected,
+                              const AmigaRunOptions& options) {
   // Every byte the image does not use is ILLEGAL, like the free chip memory.
   std::vector<uint8_t> rom(kAmigaRomBytes);
   for (uint32_t at = 0; at < kAmigaRomBytes; at += 2) PutWord(&rom, at, 0x4afc);
@@ -103,30 +111,42 @@ std::vector<uint8_t> BuildRom(const AssembledCode& code, const Layout& layout,
   PutLong(&rom, state + amiga_state::kRecordsAddress, kAmigaRomAddress + layout.records_offset);
   PutLong(&rom, state + amiga_state::kRecordCount, layout.count);
   PutLong(&rom, state + amiga_state::kPoolAddress, kAmigaRomAddress + layout.pool_offset);
-  PutLong(&rom, state + amiga_state::kAlarmLines,
-          kAlarmStartLines + kAlarmLinesPerCall * layout.count);
+  PutLong(&rom, state + amiga_state::kAlarmLines, AlarmLines(layout, options));
   PutLong(&rom, state + amiga_state::kFreeAddress, kAmigaProgramAddress + layout.program_bytes);
+  PutLong(&rom, state + amiga_state::kTimedLine, static_cast<uint32_t>(options.timed_line));
 
   for (int w = 0; w < kAmigaPoolWords; ++w) {
     PutWord(&rom, layout.pool_offset + 2 * static_cast<uint32_t>(w), Pool()[w]);
   }
   for (uint32_t i = 0; i < layout.count; ++i) {
     const AmigaCall& call = calls[i];
-    const AmigaExpectation& want = expected[i];
-    uint32_t registers[16];
-    std::copy(want.d, want.d + 8, registers);
-    std::copy(want.a, want.a + 8, registers + 8);
-    const std::vector<uint16_t> window(want.area.begin() + kWindowStart,
-                                       want.area.begin() + kWindowStart + kAmigaAreaWords);
-    const AmigaDigest digest = DigestOutcome(registers, kAmigaCallSystemByte, window);
+    AmigaDigest digest;
+    if (options.timed_line == 0) {
+      const AmigaExpectation& want = expected[i];
+      uint32_t registers[16];
+      std::copy(want.d, want.d + 8, registers);
+      std::copy(want.a, want.a + 8, registers + 8);
+      const std::vector<uint16_t> window(want.area.begin() + kWindowStart,
+                                         want.area.begin() + kWindowStart + kAmigaAreaWords);
+      digest = DigestOutcome(registers, kAmigaCallSystemByte, window);
+    }
     const uint32_t at = layout.records_offset + i * amiga_record::kSize;
     PutLong(&rom, at + amiga_record::kEntry, call.entry);
     PutLong(&rom, at + amiga_record::kD0, call.d0);
     PutLong(&rom, at + amiga_record::kD3, call.d3);
     PutWord(&rom, at + amiga_record::kCcr, call.ccr & 0x1f);
     PutWord(&rom, at + amiga_record::kPoolWord, call.pool_word);
-    PutLong(&rom, at + amiga_record::kSum, digest.sum);
-    PutLong(&rom, at + amiga_record::kWeightedSum, digest.weighted);
+    if (options.timed_line == 0) {
+      PutLong(&rom, at + amiga_record::kSum, digest.sum);
+      PutLong(&rom, at + amiga_record::kWeightedSum, digest.weighted);
+    } else {
+      const AmigaDisplay& display = call.display;
+      PutLong(&rom, at + amiga_record::kDelay, call.delay);
+      PutWord(&rom, at + amiga_record::kBplcon0,
+              static_cast<uint16_t>((display.hires ? 0x8000 : 0) | display.planes << 12 | 0x200));
+      PutWord(&rom, at + amiga_record::kDataFetch,
+              static_cast<uint16_t>(DataFetchStart(display) << 8 | DataFetchStop(display)));
+    }
   }
   return rom;
 }
@@ -139,6 +159,7 @@ struct SerialReport {
   uint32_t done = 0;
   uint32_t mismatches = 0;
   std::vector<AmigaMismatch> shown;
+  std::vector<AmigaBeam> beams;
   uint16_t vector = 0;
   uint8_t cia_flags = 0;
   std::vector<uint16_t> frame;
@@ -147,6 +168,7 @@ struct SerialReport {
 constexpr uint32_t kMismatchBytes = 1 + 4 + 4 + 64 + 2 * kAmigaAreaWords;
 constexpr uint32_t kExceptionBytes = 1 + 2 + 4 + 1 + 2 * amiga_packet::kExceptionFrameWords;
 constexpr uint32_t kEndBytes = 1 + 4 + 4;
+constexpr uint32_t kBeamBytes = 1 + 2 + 2;
 
 SerialReport ParseSerial(const std::string& serial) {
   SerialReport report;
@@ -172,6 +194,10 @@ SerialReport ParseSerial(const std::string& serial) {
       }
       report.shown.push_back(std::move(mismatch));
       at += kMismatchBytes;
+    } else if (tag == amiga_packet::kBeam) {
+      if (size - at < kBeamBytes) break;
+      report.beams.push_back(AmigaBeam{GetWord(bytes, at + 1), GetWord(bytes, at + 3)});
+      at += kBeamBytes;
     } else if (tag == amiga_packet::kException) {
       if (size - at < kExceptionBytes) break;
       report.exception = true;
@@ -210,11 +236,10 @@ std::string DescribeAddress(uint32_t address, const AssembledCode& code, const L
 }
 
 std::string ExplainException(const SerialReport& report, const AssembledCode& code,
-                              const Layout& layout) {
+                             const Layout& layout, const AmigaRunOptions& options) {
   if ((report.cia_flags & kAlarmFlag) != 0) {
     return "the calls took longer than their emulated-time allowance of " +
-           std::to_string(kAlarmStartLines + kAlarmLinesPerCall * layout.count) +
-           " scan lines";
+           std::to_string(AlarmLines(layout, options)) + " scan lines";
   }
   const std::vector<uint16_t>& frame = report.frame;
   const bool bus_fault = report.vector == 2 || report.vector == 3;
@@ -241,7 +266,7 @@ bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
   session.directory = dir;
   session.rom = "rom.bin";
   session.timeout_seconds = options.timeout_seconds;
-  const std::vector<uint8_t> rom = BuildRom(code, layout, calls, expected);
+  const std::vector<uint8_t> rom = BuildRom(code, layout, calls, expected, options);
   if (!WriteWholeFile(dir + "/" + session.rom, std::string(rom.begin(), rom.end()), &error)) {
     failure->message = error;
     RemoveScratchDirectory(dir);
@@ -254,8 +279,10 @@ bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
   RemoveScratchDirectory(dir);
 
   const SerialReport report = ParseSerial(outcome.serial);
-  if (report.ended && report.done == layout.count) {
+  const bool all_timed = options.timed_line == 0 || report.beams.size() == layout.count;
+  if (report.ended && report.done == layout.count && all_timed) {
     run->mismatched_calls += static_cast<int>(report.mismatches);
+    run->beams.insert(run->beams.end(), report.beams.begin(), report.beams.end());
     for (AmigaMismatch mismatch : report.shown) {
       mismatch.result.a0_on_entry = AmigaA0OnEntry();
       mismatch.result.a7_on_entry = AmigaA7OnEntry();
@@ -269,7 +296,7 @@ bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
       failure->call = first + static_cast<int>(report.done);
       failure->message = "call " + std::to_string(failure->call) + ": ";
     }
-    failure->message += ExplainException(report, code, layout);
+    failure->message += ExplainException(report, code, layout, options);
   } else if (report.malformed) {
     failure->message = "the serial output is garbled: " + DescribeFsUaeOutcome(session, outcome);
   } else if (report.ended) {
@@ -332,7 +359,7 @@ bool RunCallsOnAmiga(const AssembledCode& code, const std::vector<AmigaCall>& ca
       return false;
     }
   }
-  if (expected.size() != calls.size()) {
+  if (options.timed_line == 0 && expected.size() != calls.size()) {
     failure->message = "one expectation per call is needed";
     return false;
   }
@@ -352,7 +379,9 @@ bool RunCallsOnAmiga(const AssembledCode& code, const std::vector<AmigaCall>& ca
     const auto count =
         static_cast<uint32_t>(std::min<std::size_t>(per_run, calls.size() - first));
     const Layout layout = LayOut(static_cast<uint32_t>(code.data.size()), count);
-    if (!RunBatch(code, calls.data() + first, expected.data() + first, static_cast<int>(first),
+    const AmigaExpectation* batch_expected =
+        options.timed_line == 0 ? expected.data() + first : nullptr;
+    if (!RunBatch(code, calls.data() + first, batch_expected, static_cast<int>(first),
                   layout, options, run, failure)) {
       return false;
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "amiga_bus.h"
 #include "amiga_driver.h"
 #include "m68k_assembler.h"
 #include "st_calls.h"  // StCall, StCallResult, StFailure and the area's shape, shared by both
@@ -37,6 +38,10 @@ struct AmigaCall {
   uint32_t d3 = 0;
   uint8_t ccr = 0;     // X N Z V C in bits 4 to 0
   uint16_t pool_word = 0;
+  // A timed run: the call starts 8 + 2 * (delay % 64) cycles after the driver saw a line it may
+  // start in begin, with this display on.
+  uint8_t delay = 0;
+  AmigaDisplay display = {"display off", 0, false};
 };
 
 constexpr int kAmigaPoolWords = 4096;
@@ -61,17 +66,30 @@ struct AmigaMismatch {
   StCallResult result;   // everything it left (no cycles)
 };
 
+// A timed call's two beam positions (VHPOSR: the line's low 8 bits, then the colour clock in
+// it; BeamClock in amiga_bus.h makes them clocks). Between them: the rest of the first read's instruction (a write and a prefetch), the
+// driver's movem.l of 15 registers and rts, the call, and the two extension-word fetches of the
+// instruction whose read is the second.
+struct AmigaBeam {
+  uint16_t before = 0;
+  uint16_t after = 0;
+};
+
 struct AmigaRun {
   int mismatched_calls = 0;          // every call whose outcome differed
   std::vector<AmigaMismatch> shown;  // the first kAmigaShownMismatches of each emulator run
+  std::vector<AmigaBeam> beams;      // a timed run: one per call, in order
 };
 
 struct AmigaRunOptions {
   int timeout_seconds = 60;  // per emulator run, wall clock
+  // A timed run: every call starts in this scan line (in the display's window) and its beam
+  // positions come back; no outcome is checked, and `expected` may be empty.
+  int timed_line = 0;
 };
 
 // Runs every call; false when a run itself failed (an exception, the watchdog, the emulator),
-// with the call that was running. `expected` has one entry per call.
+// with the call that was running. `expected` has one entry per call (none in a timed run).
 bool RunCallsOnAmiga(const AssembledCode& code, const std::vector<AmigaCall>& calls,
                      const std::vector<AmigaExpectation>& expected,
                      const AmigaRunOptions& options, AmigaRun* run, StFailure* failure);

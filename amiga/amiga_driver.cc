@@ -72,6 +72,19 @@ fill:
 	move.w	#0x7fff,0xdff09c
 	move.w	#0xe000,0xdff09a
 	move.w	#{SYSTEM_BYTE},%sr
+| A timed run: the display's window and its other registers, the same for every call; each
+| call sets its planes and data fetch. Nothing resets the bitplane pointers each frame (there
+| is no copper list): they run through chip memory, which only the fetch's timing cares about.
+	tst.l	{S_LINE}(%a5)
+	beq.s	display_set
+	move.w	#0x2c81,0xdff08e
+	move.w	#0x2cc1,0xdff090
+	clr.w	0xdff102
+	clr.w	0xdff104
+	clr.w	0xdff108
+	clr.w	0xdff10a
+	move.w	#0x8300,0xdff096
+display_set:
 	move.l	{S_RECORDS}(%a5),{S_CURRENT}(%a5)
 	clr.l	{S_DONE}(%a5)
 	clr.l	{S_MISMATCHES}(%a5)
@@ -113,15 +126,54 @@ copy_address_registers:
 	pea	returned(%pc)
 	move.l	%d0,-(%sp)
 	lea	sr_in(%pc),%a4
+	move.w	{S_LINE}+2(%a5),%d1
 	lea	regs_in(%pc),%a5
+	bne.s	timed_call
 	move.w	{R_CCR}(%a6),%ccr
 	move.w	%sr,(%a4)
 	movem.l	(%a5),%d0-%d7/%a0-%a6
 dispatch:
 	rts
+| A timed call starts in one of the lines from the given one on, where it ends well before the
+| display's window does, after the record's delay. Between the two beam reads (the one here and
+| the one after the return) run only instructions whose every clock is a bus access: the rest
+| of this move, movem.l, rts, then the call.
+timed_call:
+	move.w	{R_DATA_FETCH}(%a6),%d0
+	moveq	#0,%d2
+	move.b	%d0,%d2
+	move.w	%d2,0xdff094
+	lsr.w	#8,%d0
+	move.w	%d0,0xdff092
+	move.w	{R_BPLCON0}(%a6),0xdff100
+| The display as set from the start of a line on: two line changes.
+	moveq	#1,%d3
+new_line:
+	move.b	0xdff006,%d0
+same_line:
+	cmp.b	0xdff006,%d0
+	beq.s	same_line
+	dbf	%d3,new_line
+	move.w	%d1,%d2
+	addi.w	#{TIMED_LINES},%d2
+wait_for_line:
+	move.l	0xdff004,%d0
+	lsr.l	#8,%d0
+	andi.w	#0x1ff,%d0
+	cmp.w	%d1,%d0
+	bcs.s	wait_for_line
+	cmp.w	%d2,%d0
+	bcc.s	wait_for_line
+	move.l	{R_DELAY}(%a6),%d0
+	lsl.l	%d0,%d1
+	lea	beam_in(%pc),%a3
+	move.w	0xdff006,(%a3)
+	movem.l	(%a5),%d0-%d7/%a0-%a6
+	rts
 | Back from the call: the status register and every register saved before any instruction of
 | ours changes one.
 returned:
+	move.w	0xdff006,-(%sp)
 	move.w	%sr,-(%sp)
 	move.l	%a6,-(%sp)
 	lea	regs_out(%pc),%a6
@@ -129,8 +181,20 @@ returned:
 	move.l	(%sp)+,56(%a6)
 	lea	sr_out(%pc),%a5
 	move.w	(%sp)+,(%a5)
+	lea	beam_out(%pc),%a5
+	move.w	(%sp)+,(%a5)
 	move.l	%sp,60(%a6)
 	lea	stack_top(%pc),%sp
+	lea	state(%pc),%a5
+	tst.l	{S_LINE}(%a5)
+	beq.s	check_outcome
+	moveq	#{TAG_BEAM},%d0
+	bsr.w	send_byte
+	lea	beam_in(%pc),%a1
+	moveq	#4,%d1
+	bsr.w	send_bytes
+	bra.w	call_done
+check_outcome:
 | The digest: registers, the system byte, the area; unrolled, as the copy above, since the
 | emulator's time goes mostly into these two.
 	moveq	#0,%d6
@@ -153,7 +217,6 @@ returned:
 	add.l	%d6,%d5
 	rol.l	#1,%d5
 	.endr
-	lea	state(%pc),%a5
 	movea.l	{S_CURRENT}(%a5),%a6
 	cmp.l	{R_SUM}(%a6),%d6
 	bne.s	mismatch
@@ -246,6 +309,11 @@ state:
 	.space	{S_SIZE}
 regs_in:
 	.space	60
+beam_in:
+	.space	2
+beam_out:
+	.space	2
+| What a mismatch packet sends, in this order.
 sr_in:
 	.space	2
 sr_out:
@@ -307,6 +375,8 @@ std::string AmigaDriverSource() {
                                {"S_POOL", amiga_state::kPoolAddress},
                                {"S_ALARM", amiga_state::kAlarmLines},
                                {"S_FREE", amiga_state::kFreeAddress},
+                               {"S_LINE", amiga_state::kTimedLine},
+                               {"TIMED_LINES", kAmigaTimedLines},
                                {"S_CURRENT", amiga_state::kCurrent},
                                {"S_DONE", amiga_state::kDone},
                                {"S_MISMATCHES", amiga_state::kMismatches},
@@ -317,6 +387,9 @@ std::string AmigaDriverSource() {
                                {"R_CCR", amiga_record::kCcr},
                                {"R_POOL", amiga_record::kPoolWord},
                                {"R_SUM", amiga_record::kSum},
+                               {"R_DELAY", amiga_record::kDelay},
+                               {"R_BPLCON0", amiga_record::kBplcon0},
+                               {"R_DATA_FETCH", amiga_record::kDataFetch},
                                {"R_WEIGHTED", amiga_record::kWeightedSum},
                                {"R_SIZE", amiga_record::kSize},
                                {"CHIP_TOP", kAmigaChipBytes},
@@ -325,6 +398,7 @@ std::string AmigaDriverSource() {
                                {"TAG_MISMATCH", amiga_packet::kMismatch},
                                {"TAG_EXCEPTION", amiga_packet::kException},
                                {"TAG_END", amiga_packet::kEnd},
+                               {"TAG_BEAM", amiga_packet::kBeam},
                                {"AREA_A0", 2 * kAmigaWordsBeforeA0},
                                {"AREA_BYTES", 2 * kAmigaAreaWords},
                                {"AREA_LONGS", kAmigaAreaWords / 2},

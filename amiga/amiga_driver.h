@@ -32,6 +32,8 @@ constexpr uint32_t kAmigaAreaWords = kAmigaWordsBeforeA0 + kAmigaWordsFromA0;
 // Calls of one run whose outcome the driver sends in full; the rest it only counts.
 constexpr uint32_t kAmigaShownMismatches = 8;
 
+constexpr uint32_t kAmigaTimedLines = 160;
+
 // The driver's state block, longs from its label "state". The host fills the first six.
 namespace amiga_state {
 constexpr uint32_t kCodeAddress = 0;     // where the code under test runs
@@ -40,10 +42,17 @@ constexpr uint32_t kRecordCount = 8;
 constexpr uint32_t kPoolAddress = 12;    // the pool, in the ROM
 constexpr uint32_t kAlarmLines = 16;     // the watchdog: scan lines from the start of the calls
 constexpr uint32_t kFreeAddress = 20;    // the first byte of chip memory after the program
-constexpr uint32_t kCurrent = 24;        // the record being run
-constexpr uint32_t kDone = 28;           // records finished
-constexpr uint32_t kMismatches = 32;     // records whose digest differed
-constexpr uint32_t kSize = 36;
+// A timed run: 0, or the first of kAmigaTimedLines scan lines a call starts in (after a delay
+// of its own); then the display's registers, set once before the first call: BPLCON0 (0 leaves the display off),
+// DDFSTRT and DDFSTOP (words).
+constexpr uint32_t kTimedLine = 24;
+constexpr uint32_t kBplcon0 = 28;
+constexpr uint32_t kDdfStart = 30;
+constexpr uint32_t kDdfStop = 32;
+constexpr uint32_t kCurrent = 36;        // the record being run
+constexpr uint32_t kDone = 40;           // records finished
+constexpr uint32_t kMismatches = 44;     // records whose digest differed
+constexpr uint32_t kSize = 48;
 }  // namespace amiga_state
 
 // One call record, filled by the host.
@@ -55,6 +64,12 @@ constexpr uint32_t kCcr = 12;       // word
 constexpr uint32_t kPoolWord = 14;  // word
 constexpr uint32_t kSum = 16;       // long: the expected outcome's digest, both halves
 constexpr uint32_t kWeightedSum = 20;
+// A timed run checks no outcome; there the digest's place holds the delay before the call
+// (long: 8 + 2 * (delay % 64) cycles), and BPLCON0 (word), DDFSTRT and DDFSTOP (bytes) of the
+// display the call runs with.
+constexpr uint32_t kDelay = kSum;
+constexpr uint32_t kBplcon0 = kWeightedSum;
+constexpr uint32_t kDataFetch = kWeightedSum + 2;
 constexpr uint32_t kSize = 24;
 }  // namespace amiga_record
 
@@ -69,6 +84,9 @@ constexpr char kMismatch = 'F';
 // instruction, %sr and the pc; for the others %sr and the pc first).
 constexpr char kException = 'X';
 constexpr uint32_t kExceptionFrameWords = 7;
+// A timed call: the beam position (VHPOSR) read just before the driver's last instructions
+// (movem.l of every register, rts) and the one read by the first instruction after the return.
+constexpr char kBeam = 'B';
 // The end: records finished, digests that differed (longs).
 constexpr char kEnd = 'E';
 }  // namespace amiga_packet
