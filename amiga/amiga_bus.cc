@@ -1,5 +1,7 @@
 #include "amiga_bus.h"
 
+#include <algorithm>
+
 #include "bus_sequence.h"
 
 namespace {
@@ -47,7 +49,7 @@ bool IsCpuSlot(const AmigaDisplay& display, int clock) {
 int BeamClock(uint16_t vhposr) {
   int line = vhposr >> 8;
   const int clock = vhposr & 0xff;
-  if (clock == 0) ++line;  // read at a line's first clock, the line count is still the last's
+  if (clock < 2) ++line;  // read at a line's first two clocks, the line count is still the last's
   return line * kAmigaLineClocks + clock;
 }
 
@@ -56,16 +58,61 @@ int NextCpuSlot(const AmigaDisplay& display, int clock) {
   return clock;
 }
 
+namespace {
+
+int Step(const AmigaDisplay& display, int clock, BusStep step) {
+  switch (step) {
+    case BusStep::kIdle2: return clock + 1;
+    case BusStep::kIdle4: return clock + 2;
+    case BusStep::kRead:
+    case BusStep::kWrite: break;
+  }
+  return NextCpuSlot(display, clock) + 2;
+}
+
+}  // namespace
+
 int RunOnAmigaBus(const AmigaDisplay& display, int clock, const char* sequence) {
   std::vector<BusStep> steps;
   if (!ParseBusSequence(sequence, &steps)) return -1;
-  for (BusStep step : steps) {
-    switch (step) {
-      case BusStep::kIdle2: clock += 1; break;
-      case BusStep::kIdle4: clock += 2; break;
-      case BusStep::kRead:
-      case BusStep::kWrite: clock = NextCpuSlot(display, clock) + 2; break;
-    }
-  }
+  for (BusStep step : steps) clock = Step(display, clock, step);
   return clock;
+}
+
+AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequence) {
+  std::vector<BusStep> steps;
+  if (!ParseBusSequence(sequence, &steps)) return AmigaBusRange{};
+  // Every start at once, from a line of its own: starts whose runs meet at the same clock go on
+  // as one, keeping the earliest and the latest start that led there. A step never reorders
+  // two runs (a later clock never ends earlier), so equal clocks stay next to each other.
+  struct Run {
+    int clock;
+    int first_start;
+    int last_start;
+  };
+  const int line = 0x50 * kAmigaLineClocks;
+  std::vector<Run> runs;
+  for (int start = line; start < line + kAmigaLineClocks; ++start) {
+    runs.push_back({start, start, start});
+  }
+  for (BusStep step : steps) {
+    std::size_t kept = 0;
+    for (const Run& run : runs) {
+      const int clock = Step(display, run.clock, step);
+      if (kept > 0 && runs[kept - 1].clock == clock) {
+        runs[kept - 1].last_start = run.last_start;
+      } else {
+        runs[kept++] = {clock, run.first_start, run.last_start};
+      }
+    }
+    runs.resize(kept);
+  }
+  AmigaBusRange range;
+  for (const Run& run : runs) {
+    const int fewest = run.clock - run.last_start;
+    const int most = run.clock - run.first_start;
+    range.fewest = range.fewest < 0 ? fewest : std::min(range.fewest, fewest);
+    range.most = std::max(range.most, most);
+  }
+  return range;
 }

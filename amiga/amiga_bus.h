@@ -50,4 +50,12 @@ int NextCpuSlot(const AmigaDisplay& display, int clock);
 // malformed sequence.
 int RunOnAmigaBus(const AmigaDisplay& display, int clock, const char* sequence);
 
+// The fewest and the most colour clocks a sequence takes over every clock of a line (in the
+// display's window) it can start at.
+struct AmigaBusRange {
+  int fewest = -1;
+  int most = -1;
+};
+AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequence);
+
 #endif  // KORRIN_AMIGA_AMIGA_BUS_H

@@ -338,6 +338,13 @@ uint32_t AmigaA0OnEntry() {
 
 uint32_t AmigaA7OnEntry() { return kAmigaProgramAddress + Label(Driver(), "stack_top"); }
 
+std::string TimedWindow(const std::string& call) {
+  // The first read's write and prefetch, movem.l's 2 x 15 + 3 accesses, rts.
+  std::string sequence = "nw np";
+  for (int i = 0; i < 33; ++i) sequence += " np";
+  return sequence + " nU nu np np " + call + " np np";
+}
+
 int AmigaCallsPerRun(uint32_t code_bytes) {
   if (!Driver().ok || !Startup().ok) return 0;
   const Layout layout = LayOut(code_bytes, 0);

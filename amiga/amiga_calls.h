@@ -75,6 +75,10 @@ struct AmigaBeam {
   uint16_t after = 0;
 };
 
+// The bus sequence (bus_sequence.h) between a timed call's two beam reads, for the call's own
+// sequence: AmigaBeam's window.
+std::string TimedWindow(const std::string& call);
+
 struct AmigaRun {
   int mismatched_calls = 0;          // every call whose outcome differed
   std::vector<AmigaMismatch> shown;  // the first kAmigaShownMismatches of each emulator run

@@ -84,6 +84,13 @@ fill:
 	clr.w	0xdff108
 	clr.w	0xdff10a
 	move.w	#0x8300,0xdff096
+| The window opens when the beam reaches its first line: from the next frame on.
+wait_for_frame:
+	move.l	0xdff004,%d0
+	lsr.l	#8,%d0
+	andi.w	#0x1ff,%d0
+	cmpi.w	#0x10,%d0
+	bne.s	wait_for_frame
 display_set:
 	move.l	{S_RECORDS}(%a5),{S_CURRENT}(%a5)
 	clr.l	{S_DONE}(%a5)

@@ -13,15 +13,6 @@
 
 namespace {
 
-// What a timed call's window holds besides the call: the rest of the instruction that reads
-// the beam first (a write and a prefetch), the driver's movem.l of 15 registers and rts, and
-// after the call the two extension words of the instruction that reads it again.
-std::string TimedWindow(const std::string& call) {
-  std::string sequence = "nw np";
-  for (int i = 0; i < 33; ++i) sequence += " np";
-  return sequence + " nU nu np np " + call + " np np";
-}
-
 std::string Repeated(const std::string& sequence, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += (i > 0 ? " " : "") + sequence;
@@ -106,8 +97,10 @@ TEST(AmigaBus, MovesEachAccessToTheNextFreeSlot) {
   // 4 high-resolution planes: every clock of the fetch, 0x3c + 5 = 65 to 0xd4 + 5 + 8 = 225.
   EXPECT_EQ(NextCpuSlot(high, 65), 225);
   EXPECT_EQ(NextCpuSlot(high, 224), 225);
-  EXPECT_EQ(BeamClock(0x4000), 0x41 * 227);  // clock 0: the line count is one behind
-  EXPECT_EQ(BeamClock(0x4001), 0x40 * 227 + 1);
+  // Clocks 0 and 1: the line count is still one behind.
+  EXPECT_EQ(BeamClock(0x4000), 0x41 * 227);
+  EXPECT_EQ(BeamClock(0x4001), 0x41 * 227 + 1);
+  EXPECT_EQ(BeamClock(0x4002), 0x40 * 227 + 2);
 }
 
 }  // namespace
