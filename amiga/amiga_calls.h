@@ -98,6 +98,12 @@ bool RunCallsOnAmiga(const AssembledCode& code, const std::vector<AmigaCall>& ca
                      const std::vector<AmigaExpectation>& expected,
                      const AmigaRunOptions& options, AmigaRun* run, StFailure* failure);
 
+// A ROM image that starts a program of our own instead of the driver: `program` is a raw image
+// for chip memory at kAmigaProgramAddress, entered at its first byte in supervisor mode with
+// interrupts masked and DMA off. False when it does not fit.
+bool RomForProgram(const std::vector<uint8_t>& program, std::vector<uint8_t>* rom,
+                   std::string* error);
+
 // How many calls one emulator run takes, next to code of `code_bytes` bytes.
 int AmigaCallsPerRun(uint32_t code_bytes);
 

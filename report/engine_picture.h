@@ -1,6 +1,6 @@
-// The picture of the reference engine's test scene as the ST's screen shows it: the scene's
+// The picture of the reference engine's test scene as a machine's screen shows it: the scene's
 // part of the screen with a margin around it, each pixel enlarged to a square of kPictureScale,
-// set bits black as on the ST's monochrome monitor.
+// set bits black, as on the ST's monochrome monitor and in the Amiga frame's colours.
 #ifndef KORRIN_REPORT_ENGINE_PICTURE_H
 #define KORRIN_REPORT_ENGINE_PICTURE_H
 
@@ -14,5 +14,7 @@ constexpr int kPictureMargin = 16;  // screen pixels around the scene
 
 // `screen`: ST_SCREEN_WORDS words (st_frame.h).
 GreyImage PictureOfScene(const std::vector<uint16_t>& screen);
+// `screen`: AMIGA_SCREEN_WORDS words (amiga_frame.h).
+GreyImage PictureOfAmigaScene(const std::vector<uint16_t>& screen);
 
 #endif  // KORRIN_REPORT_ENGINE_PICTURE_H
