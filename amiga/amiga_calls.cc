@@ -115,8 +115,8 @@ std::vector<uint8_t> BuildRom(const AssembledCode& code, const Layout& layout,
   PutLong(&rom, state + amiga_state::kFreeAddress, kAmigaProgramAddress + layout.program_bytes);
   PutLong(&rom, state + amiga_state::kTimedLine, static_cast<uint32_t>(options.timed_line));
 
-  for (int w = 0; w < kAmigaPoolWords; ++w) {
-    PutWord(&rom, layout.pool_offset + 2 * static_cast<uint32_t>(w), Pool()[w]);
+  for (uint32_t w = 0; w < kAmigaPoolWords; ++w) {
+    PutWord(&rom, layout.pool_offset + 2 * w, Pool()[w]);
   }
   for (uint32_t i = 0; i < layout.count; ++i) {
     const AmigaCall& call = calls[i];
@@ -313,8 +313,8 @@ bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
 
 StCall AmigaCallInput(const AmigaCall& call) {
   const std::vector<uint16_t>& pool = Pool();
-  auto pool_long = [&](int index) {
-    const int at = call.pool_word + 2 * index;
+  auto pool_long = [&](std::size_t index) {
+    const std::size_t at = call.pool_word + 2 * index;
     return static_cast<uint32_t>(pool[at]) << 16 | pool[at + 1];
   };
   StCall input;
@@ -324,8 +324,8 @@ StCall AmigaCallInput(const AmigaCall& call) {
   input.d[1] = pool_long(0);
   input.d[2] = pool_long(1);
   input.d[3] = call.d3;
-  for (int r = 4; r < 8; ++r) input.d[r] = pool_long(r - 2);
-  for (int r = 1; r < 7; ++r) input.a[r] = pool_long(r + 5);
+  for (std::size_t r = 4; r < 8; ++r) input.d[r] = pool_long(r - 2);
+  for (std::size_t r = 1; r < 7; ++r) input.a[r] = pool_long(r + 5);
   const auto area = pool.begin() + call.pool_word + 24;
   input.area.assign(kStAreaWords, 0);
   std::copy(area, area + kAmigaAreaWords, input.area.begin() + kWindowStart);
@@ -398,12 +398,13 @@ bool RunCallsOnAmiga(const AssembledCode& code, const std::vector<AmigaCall>& ca
       return false;
     }
   }
-  const int per_run = AmigaCallsPerRun(static_cast<uint32_t>(code.data.size()));
-  if (per_run <= 0) {
+  const int calls_per_run = AmigaCallsPerRun(static_cast<uint32_t>(code.data.size()));
+  if (calls_per_run <= 0) {
     failure->message = "the code (" + std::to_string(code.data.size()) +
                        " bytes) leaves no room for calls in the ROM";
     return false;
   }
+  const auto per_run = static_cast<std::size_t>(calls_per_run);
   for (std::size_t first = 0; first < calls.size(); first += per_run) {
     const auto count =
         static_cast<uint32_t>(std::min<std::size_t>(per_run, calls.size() - first));

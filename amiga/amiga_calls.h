@@ -44,8 +44,8 @@ struct AmigaCall {
   AmigaDisplay display = {"display off", 0, false};
 };
 
-constexpr int kAmigaPoolWords = 4096;
-constexpr int kAmigaPoolWordsPerCall = 24 + static_cast<int>(kAmigaAreaWords);
+constexpr uint32_t kAmigaPoolWords = 4096;
+constexpr uint32_t kAmigaPoolWordsPerCall = 24 + kAmigaAreaWords;
 
 // Everything a call gets, as the ST's harness describes a call: the pool's words filled in.
 StCall AmigaCallInput(const AmigaCall& call);

@@ -13,7 +13,8 @@
 #                              report, whose Atari ST columns are measured there (label "report");
 #   KORRIN_AMIGA_MACHINE_FOUND FS-UAE (the Amiga emulator) besides the ST's machine checks, whose
 #                              pieces it shares: the checks on a cycle-exact Amiga 500 (label
-#                              "amiga");
+#                              "amiga"); the cost report and the engine's pictures, which give
+#                              the Amiga's figures and screen too, need both machines;
 #   KORRIN_ST_PICTURE_FOUND    libpng besides all of the above: the reference engine built for the
 #                              ST, run there and its screen written as a PNG picture (label
 #                              "report").

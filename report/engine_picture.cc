@@ -19,14 +19,16 @@ GreyImage PictureOfScreenPart(const std::vector<uint16_t>& screen, int line_word
   GreyImage image;
   image.width = width * kPictureScale;
   image.height = lines * kPictureScale;
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  const auto width_pixels = static_cast<std::size_t>(image.width);
+  image.pixels.resize(width_pixels * static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     const int line = top + y / kPictureScale;
     for (int x = 0; x < image.width; ++x) {
       const int pixel = left + x / kPictureScale;
-      const uint16_t word = screen[line * line_words + pixel / 16];
+      const uint16_t word = screen[static_cast<std::size_t>(line * line_words + pixel / 16)];
       const bool set = ((word >> (15 - pixel % 16)) & 1) != 0;
-      image.pixels[static_cast<std::size_t>(y) * image.width + x] = set ? 0 : 255;
+      image.pixels[static_cast<std::size_t>(y) * width_pixels + static_cast<std::size_t>(x)] =
+          set ? 0 : 255;
     }
   }
   return image;

@@ -62,17 +62,20 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, int first_entry, int last_
   if (!RunCallsOnAmiga(loaded.code, amiga_calls, expected, AmigaRunOptions{}, &amiga_run,
                        &failure)) {
     run.run_failure =
-        (failure.call >= 0 ? DescribeMachineCall(loaded, calls[failure.call]) : "") +
+        (failure.call >= 0
+             ? DescribeMachineCall(loaded, calls[static_cast<std::size_t>(failure.call)])
+             : "") +
         failure.message;
     return run;
   }
   run.failed_calls = amiga_run.mismatched_calls;
   for (const AmigaMismatch& mismatch : amiga_run.shown) {
+    const auto index = static_cast<std::size_t>(mismatch.call);
     const std::string difference =
-        CompareMachineCall(loaded, calls[mismatch.call], inputs[mismatch.call], mismatch.result);
+        CompareMachineCall(loaded, calls[index], inputs[index], mismatch.result);
     // A digest that differs from an outcome that does not would be the harness's own fault.
     run.shown.push_back(difference.empty()
-                            ? DescribeMachineCall(loaded, calls[mismatch.call]) +
+                            ? DescribeMachineCall(loaded, calls[index]) +
                                   "the machine's digest differs, but not the outcome it sent"
                             : difference);
   }

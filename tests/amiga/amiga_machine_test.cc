@@ -110,7 +110,7 @@ TEST(AmigaCalls, AFaultNamesTheCallThatRaisedIt) {
         Assemble("cmpi.l #3,%d0\nbne.s 9f\n" + std::string(c.fault) + "\n9: rts\n");
     std::vector<AmigaCall> calls = SomeCalls(4);
     std::vector<AmigaExpectation> expected;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
       calls[i].d0 = static_cast<uint32_t>(i + 1);
       expected.push_back(Unchanged(calls[i]));
     }

@@ -54,12 +54,12 @@ MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCal
   for (int i = 1; i < 7; ++i) state.registers[8 + i] = given.a[i];
   state.registers[0] = effect.d0;
   state.registers[3] = effect.d3;
-  state.registers[8] = a0_on_entry + 2 * effect.end_word;
+  state.registers[8] = a0_on_entry + 2 * static_cast<uint32_t>(effect.end_word);
   state.registers[15] = a7_on_entry;
   // The area: each expected word changed by its OR or AND, every other word as it was.
   state.area = given.area;
   for (const WordWrite& write : effect.writes) {
-    uint16_t& word = state.area[kStWordsBeforeA0 + write.word];
+    uint16_t& word = state.area[static_cast<std::size_t>(kStWordsBeforeA0 + write.word)];
     word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | given.d[1] : word & given.d[2]);
   }
   return state;

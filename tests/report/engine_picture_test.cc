@@ -57,8 +57,9 @@ std::vector<uint16_t> ExpectedScreen(const ScreenLayout& layout) {
   std::vector<uint16_t> screen(static_cast<std::size_t>(layout.line_words * layout.lines), 0);
   for (int p = 0; p < TEST_SCENE_PASSES; ++p) {
     for (int row = 0; row < KORRIN_PASS_WORDS; ++row) {
-      screen[(layout.top_line + row) * layout.line_words + layout.left_word + p] =
-          passes[p * stride + row];
+      screen[static_cast<std::size_t>((layout.top_line + row) * layout.line_words +
+                                      layout.left_word + p)] =
+          passes[static_cast<std::size_t>(p * stride + row)];
     }
   }
   return screen;
