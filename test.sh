@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the test suite needs (Debian packages listed in tests/debian-packages.txt) when
-# it is missing, then configures, builds and runs the whole suite with ctest.
+# it is missing, waiting for apt's lock while another process holds it (up to
+# KORRIN_APT_LOCK_WAIT seconds, 600 by default), then configures, builds and runs the whole
+# suite with ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,8 +29,9 @@ if ((${#missing[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update
-  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  . tests/support/apt_get_waiting.sh
+  apt_get_waiting "${sudo[@]}" apt-get update
+  apt_get_waiting "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)

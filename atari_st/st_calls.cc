@@ -85,8 +85,8 @@ std::vector<uint8_t> BuildImage(const Driver& driver, const AssembledCode& code,
     const uint32_t at = layout.records_offset + i * record::kSize;
     PutLong(&image, at + record::kEntry, call.entry);
     PutWord(&image, at + record::kCcr, call.ccr & 0x1f);
-    for (int r = 0; r < 8; ++r) PutLong(&image, at + record::kRegistersIn + 4 * r, call.d[r]);
-    for (int r = 1; r < 7; ++r) {
+    for (uint32_t r = 0; r < 8; ++r) PutLong(&image, at + record::kRegistersIn + 4 * r, call.d[r]);
+    for (uint32_t r = 1; r < 7; ++r) {
       PutLong(&image, at + record::kRegistersIn + 32 + 4 * r, call.a[r]);
     }
     for (std::size_t w = 0; w < call.area.size() && w < kStAreaWords; ++w) {
@@ -115,7 +115,8 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
       "b pc < " + DebuggerHex(base) + " :trace :quiet :file left.ini\n" +
       "b pc > " + DebuggerHex(base + layout.code_end - 2) +
       " :trace :quiet :file left.ini\n" +
-      "b VBL > " + DebuggerHex(max_frames) + " :trace :quiet :once :file out_of_time.ini\n" +
+      "b VBL > " + DebuggerHex(static_cast<uint32_t>(max_frames)) +
+      " :trace :quiet :once :file out_of_time.ini\n" +
       "b pc = " + DebuggerHex(base + Label(driver, "all_done")) +
       " :trace :quiet :once :file done.ini\n";
   if (measure_cycles) {
@@ -171,7 +172,7 @@ void ReadRecords(const std::vector<uint8_t>& records, uint32_t count, bool measu
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = i * record::kSize;
     StCallResult result;
-    for (int r = 0; r < 8; ++r) {
+    for (uint32_t r = 0; r < 8; ++r) {
       result.d[r] = GetLong(records, at + record::kRegistersOut + 4 * r);
       result.a[r] = GetLong(records, at + record::kRegistersOut + 32 + 4 * r);
     }
@@ -379,9 +380,10 @@ bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,
                        " bytes) leaves no room for calls in the machine's memory";
     return false;
   }
-  for (std::size_t first = 0; first < calls.size(); first += per_run) {
+  const auto calls_per_run = static_cast<std::size_t>(per_run);
+  for (std::size_t first = 0; first < calls.size(); first += calls_per_run) {
     const uint32_t count =
-        static_cast<uint32_t>(std::min<std::size_t>(per_run, calls.size() - first));
+        static_cast<uint32_t>(std::min<std::size_t>(calls_per_run, calls.size() - first));
     Batch batch{&code, calls.data() + first, static_cast<int>(first),
                 LayOut(driver, static_cast<uint32_t>(code.data.size()), count,
                        options.trace_instructions),

@@ -19,7 +19,7 @@ bool RunEntryCalls(const LoadedScalerFile& loaded, const std::vector<StEntryCall
   if (!RunCallsOnSt(loaded.code, st_calls, options, results, &failure)) {
     *error = failure.message;
     if (failure.call >= 0) {
-      const StEntryCall& call = calls[failure.call];
+      const StEntryCall& call = calls[static_cast<std::size_t>(failure.call)];
       *error = "entry height " + std::to_string(call.entry_height) + ", stub " +
                std::to_string(call.stub) + ": " + *error;
     }

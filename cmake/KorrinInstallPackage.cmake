@@ -1,15 +1,18 @@
-# cmake --install: the two programs in bin/, the C interface for engines in include/korrin/ and
-# the CMake package KorrinScalers in lib/cmake/KorrinScalers/, whose imported targets carry the
-# namespace Korrin::. Everything in cmake/package/ is the package; the other modules in cmake/
+# cmake --install: the two programs and their build step (korrin-scaler-step) in bin/, the C
+# interface for engines in include/korrin/ and the CMake package KorrinScalers in
+# lib/cmake/KorrinScalers/ (GNUInstallDirs' folders, so lib may be lib64 or lib/<multiarch> where
+# that is the system's way), whose imported targets carry the namespace Korrin::. Everything in
+# cmake/package/ is the package; the other modules in cmake/
 # serve this project's own build.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(korrin_package_folder "lib/cmake/KorrinScalers")
-install(TARGETS korrin_brenwick korrin_talvorn korrin_c_interface EXPORT KorrinScalersTargets
+set(korrin_package_folder "${CMAKE_INSTALL_LIBDIR}/cmake/KorrinScalers")
+install(TARGETS korrin_brenwick korrin_talvorn korrin_scaler_step korrin_c_interface
+        EXPORT KorrinScalersTargets
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-# The interface target names include/ (see CMakeLists.txt), whatever CMAKE_INSTALL_INCLUDEDIR says.
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/" DESTINATION include)
+# The interface target names the same folder (see CMakeLists.txt).
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 install(EXPORT KorrinScalersTargets NAMESPACE Korrin:: DESTINATION "${korrin_package_folder}")
 # The programs run on the build machine whatever the engine is compiled for, so the package
 # accepts a consumer of any pointer size, a cross-compiled 68000 engine among them.

@@ -59,10 +59,11 @@ int MostOfRow(const AmigaEntryCost& row, std::size_t mode) {
   return most;
 }
 
-// The column's caller sequence (frame_budget.h) on the Amiga's bus, at its dearest start.
-int CallerMost(const AmigaDisplay& display) {
+// The caller sequence of a column of `kind` (frame_budget.h) on the Amiga's bus, at its dearest
+// start.
+int CallerMost(const AmigaDisplay& display, ScalerKind kind) {
   std::string sequence;
-  for (const CallerInstruction& instruction : ColumnCallSequence()) {
+  for (const CallerInstruction& instruction : ColumnCallSequence(kind)) {
     sequence += std::string(sequence.empty() ? "" : " ") + instruction.bus_cycles;
   }
   return OverStartPositions(display, sequence).most;
@@ -84,9 +85,9 @@ bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
   std::vector<AmigaCall> calls;
   const std::size_t first_row = rows->size();
   for (const EntryCost& cost : costs) {
-    if (cost.file != file.name) continue;
+    if (cost.kind != file.kind) continue;
     AmigaEntryCost row;
-    row.file = cost.file;
+    row.kind = cost.kind;
     row.entry_height = cost.entry_height;
     row.stub = cost.stub;
     for (const Pattern& pattern : kPatterns) {
@@ -173,8 +174,8 @@ void WriteAmigaMarkdownReport(std::FILE* out, const std::vector<AmigaEntryCost>&
                "cycle-exact A500 from one\nstart position, and matched the model there to the "
                "colour clock.\n",
                kAmigaCpuHz);
-  for (const char* file : {"opaque", "transparent"}) {
-    const bool masked = std::string(file) == "transparent";
+  for (const ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+    const bool masked = DescriptionOf(kind).masked;
     std::fprintf(out, "\n## %s\n\n| entry | stub |", masked ? "Transparent" : "Opaque");
     for (const AmigaDisplay& display : modes) {
       std::fprintf(out, " %s: OR | AND |%s", display.name, masked ? " skipped |" : "");
@@ -183,7 +184,7 @@ void WriteAmigaMarkdownReport(std::FILE* out, const std::vector<AmigaEntryCost>&
     for (std::size_t m = 0; m < modes.size(); ++m) std::fprintf(out, masked ? "---:|---:|---:|" : "---:|---:|");
     std::fprintf(out, "\n");
     for (const AmigaEntryCost& row : rows) {
-      if (row.file != file) continue;
+      if (row.kind != kind) continue;
       std::fprintf(out, "| %d | %d |", row.entry_height, row.stub);
       for (std::size_t m = 0; m < modes.size(); ++m) {
         std::fprintf(out, " %s | %s |", Range(row.all_or[m]).c_str(),
@@ -211,12 +212,12 @@ void WriteAmigaMarkdownReport(std::FILE* out, const std::vector<AmigaEntryCost>&
   std::fprintf(out, "\n|---|---:|---:|");
   for (std::size_t m = 0; m < modes.size(); ++m) std::fprintf(out, "---:|---:|");
   std::fprintf(out, "\n");
-  std::vector<int> caller;
-  for (const AmigaDisplay& display : modes) caller.push_back(CallerMost(display));
   for (const ColumnBudget& budget : WorkedExample(costs)) {
+    std::vector<int> caller;
+    for (const AmigaDisplay& display : modes) caller.push_back(CallerMost(display, budget.kind));
     for (const AmigaEntryCost& row : rows) {
-      if (row.file != budget.file || row.entry_height != budget.height || row.stub != 1) continue;
-      std::fprintf(out, "| %s | %d | %d |", budget.file, budget.height,
+      if (row.kind != budget.kind || row.entry_height != budget.height || row.stub != 1) continue;
+      std::fprintf(out, "| %s | %d | %d |", DescriptionOf(budget.kind).name, budget.height,
                    budget.st_columns_per_frame);
       for (std::size_t m = 0; m < modes.size(); ++m) {
         const int column = MostOfRow(row, m) + caller[m];
@@ -234,7 +235,7 @@ void WriteAmigaCsvReport(std::FILE* out, const std::vector<AmigaEntryCost>& rows
     for (const Pattern& pattern : kPatterns) {
       const std::vector<AmigaCycles>& figures = row.*pattern.figures;
       for (std::size_t m = 0; m < figures.size(); ++m) {
-        std::fprintf(out, "%s,%d,%d,%s,%d,%s,%d,%d\n", row.file.c_str(), row.entry_height,
+        std::fprintf(out, "%s,%d,%d,%s,%d,%s,%d,%d\n", DescriptionOf(row.kind).name, row.entry_height,
                      row.stub, pattern.name, modes[m].planes, modes[m].hires ? "high" : "low",
                      figures[m].fewest, figures[m].most);
       }

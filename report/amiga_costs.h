@@ -20,7 +20,7 @@ struct AmigaCycles {
 // One row: for each pattern, one AmigaCycles per screen mode (AmigaScreenModes()); empty for a
 // pattern that does not apply (all skipped in the opaque file).
 struct AmigaEntryCost {
-  std::string file;
+  ScalerKind kind;
   int entry_height = 0;
   int stub = 1;
   std::vector<AmigaCycles> all_or;

@@ -21,9 +21,9 @@ void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs) {
                "st_cycles_at_zero_wait_worst\n");
   for (const EntryCost& cost : costs) {
     const bool masked = cost.cycles_all_skipped >= 0;
-    std::fprintf(out, "%s,%d,%d,%d,%d,%d,%d,%d,", cost.file.c_str(), cost.entry_height, cost.stub,
-                 cost.routine_height, cost.code_bytes, cost.words_written, cost.cycles_all_or,
-                 cost.cycles_all_and);
+    std::fprintf(out, "%s,%d,%d,%d,%d,%d,%d,%d,", DescriptionOf(cost.kind).name,
+                 cost.entry_height, cost.stub, cost.routine_height, cost.code_bytes,
+                 cost.words_written, cost.cycles_all_or, cost.cycles_all_and);
     WriteField(out, cost.cycles_all_skipped);
     std::fprintf(out, ",%d,%d,%d,%d,%d,%d,", cost.cycles_best, cost.cycles_worst,
                  cost.bus_all_or.reads, cost.bus_all_or.writes, cost.bus_all_and.reads,

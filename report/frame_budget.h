@@ -21,9 +21,10 @@ struct CallerInstruction {
 // The forms of jsr an engine calls an entry with.
 const std::vector<CallerInstruction>& JsrForms();
 
-// A typical pixel column: the source bits loaded, the destination set, the call through an entry
+// A typical pixel column of a file of `kind`: the source bits loaded (for a
+// transparent column its colour and its mask), the destination set, the call through an entry
 // address kept in a register, the OR and AND words moved to the next pixel.
-const std::vector<CallerInstruction>& ColumnCallSequence();
+const std::vector<CallerInstruction>& ColumnCallSequence(ScalerKind kind);
 
 // One instruction on its own on the ST's bus, starting on a 4-cycle boundary.
 int StCyclesOf(const CallerInstruction& instruction);
@@ -31,7 +32,10 @@ int StCyclesOf(const CallerInstruction& instruction);
 // The column's caller sequence on the ST, column after column: the call comes back on a 4-cycle
 // boundary, and what the sequence's last idle cycles leave over falls on the next column's first
 // access.
-int StColumnCallerCycles();
+int StColumnCallerCycles(ScalerKind kind);
+
+// The column's caller sequence at zero wait states.
+int ColumnCallerCycles(ScalerKind kind);
 
 constexpr int kClockHz = 8000000;
 constexpr int kFramesPerSecond = 50;
@@ -39,7 +43,7 @@ constexpr int kFrameCycles = kClockHz / kFramesPerSecond;
 
 // One row of the worked example: a height drawn through the first stub, worst case.
 struct ColumnBudget {
-  const char* file;
+  ScalerKind kind;
   int height;
   int call_cycles;    // the stub and routine, worst pattern
   int column_cycles;  // with the column's caller sequence

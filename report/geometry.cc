@@ -23,7 +23,7 @@ int ColumnShiftOf(SecondStubForm form, int clip_shift) {
   }
 }
 
-const TableEntry& EntryOf(const ScalerTable& table, int entry_height) {
+const TableEntry& EntryOfHeight(const ScalerTable& table, int entry_height) {
   for (int i = 0; i < table.entry_count; ++i) {
     if (table.entries[i].entry_height == entry_height) return table.entries[i];
   }
@@ -46,7 +46,7 @@ StubGeometry StubOf(int first_word, int column_shift, const std::vector<int>& so
 
 EntryGeometry GeometryOfEntry(ScalerKind kind, int entry_height) {
   const ScalerTable table = BuildScalerTable(kind);
-  const TableEntry& entry = EntryOf(table, entry_height);
+  const TableEntry& entry = EntryOfHeight(table, entry_height);
   EntryGeometry geometry{};
   geometry.kind = kind;
   geometry.entry_height = entry_height;

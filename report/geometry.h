@@ -38,6 +38,23 @@ EntryGeometry GeometryOfEntry(ScalerKind kind, int entry_height);
 // Every entry of both tables: opaque heights 2 to 170, then transparent 2 to 120.
 std::vector<EntryGeometry> GeometryOfAllEntries();
 
+// A number every published form gives for each entry, in one numbering: a column of the CSV and
+// of the Markdown's entry table, and a field of the header's struct KorrinEntryGeometry. The
+// forms print the columns in this order, and each with its meaning beside its table.
+struct GeometryColumn {
+  const char* name;          // the CSV's column
+  const char* heading;       // the Markdown's
+  const char* header_field;  // the header's field; nullptr: the entry's index gives it
+  const char* meaning;
+  int (*value)(const EntryGeometry& entry);
+};
+
+const std::vector<GeometryColumn>& GeometryColumns();
+
+// The rows of the column that an entry shows or never shows, each once and in ascending order.
+std::vector<int> RowsShown(const std::vector<int>& source_rows);
+std::vector<int> RowsNeverShown(const std::vector<int>& source_rows);
+
 // The published forms, all written from GeometryOfAllEntries().
 void WriteGeometryMarkdown(std::FILE* out, const std::vector<EntryGeometry>& entries);
 void WriteGeometryCsv(std::FILE* out, const std::vector<EntryGeometry>& entries);

@@ -1,36 +1,95 @@
 // The geometry's three published forms: Markdown tables for reading, CSV for tools, and a C
-// header with the per-entry data an engine needs at run time.
+// header with the per-entry data an engine needs at run time. All three print the columns of
+// GeometryColumns() and the source rows, in one numbering, each with its meaning.
 #include <string>
 
 #include "geometry.h"
 #include "scale_walk.h"
 
+const std::vector<GeometryColumn>& GeometryColumns() {
+  // The order of the header's struct, whose initializers the header prints in this order.
+  static const std::vector<GeometryColumn> columns = {
+      {"entry_height", "entry height", nullptr,
+       "the height h of the entry, at the table + (h − 2) × 8",
+       [](const EntryGeometry& e) { return e.entry_height; }},
+      {"routine_height", "routine", "routine_height", "the height of the routine the entry runs",
+       [](const EntryGeometry& e) { return e.routine_height; }},
+      {"clip_shift", "clip shift", "clip_shift",
+       "c: the second stub moves the column (and the mask) down by c bits, bit b to bit b − c, "
+       "before the routine reads it; 0: it changes nothing",
+       [](const EntryGeometry& e) { return e.stubs[1].column_shift; }},
+      {"words", "words", "words",
+       "the words a call writes when every row is drawn, one after the other (a transparent "
+       "call passes over the word of a row its mask skips)",
+       [](const EntryGeometry& e) { return e.stubs[0].words; }},
+      {"first_word_1", "first stub: first word", "first_word[0]",
+       "the first word written through the first stub, counted from `%a0` as the stub receives "
+       "it",
+       [](const EntryGeometry& e) { return e.stubs[0].first_word; }},
+      {"first_word_2", "second stub: first word", "first_word[1]",
+       "the same through the second stub",
+       [](const EntryGeometry& e) { return e.stubs[1].first_word; }},
+      {"beyond_pass_1", "first stub: beyond the pass", "beyond_pass[0]",
+       "of the words written through the first stub, those at word 48 and after",
+       [](const EntryGeometry& e) { return e.stubs[0].beyond_pass; }},
+      {"beyond_pass_2", "second stub: beyond the pass", "beyond_pass[1]",
+       "the same through the second stub",
+       [](const EntryGeometry& e) { return e.stubs[1].beyond_pass; }},
+  };
+  return columns;
+}
+
+std::vector<int> RowsShown(const std::vector<int>& source_rows) {
+  bool shown[32] = {};
+  for (int row : source_rows) shown[row] = true;
+  std::vector<int> rows;
+  for (int row = 0; row < 32; ++row) {
+    if (shown[row]) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<int> RowsNeverShown(const std::vector<int>& source_rows) {
+  const std::vector<int> shown = RowsShown(source_rows);
+  std::vector<int> rows;
+  std::size_t next = 0;
+  for (int row = 0; row < 32; ++row) {
+    if (next < shown.size() && shown[next] == row) {
+      ++next;
+    } else {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
 namespace {
+
+// What the source rows are, in every form: the rows of the full column, as the first stub
+// reads it.
+constexpr const char* kSourceRowMeaning =
+    "source row r is bit 31 − r of the column as the first stub reads it (`%d0`, and of the "
+    "mask `%d3`); through a second stub of clip shift c the caller passes it in bit 31 − (r − c), "
+    "with the first c rows shifted out";
+constexpr const char* kWordRowsMeaning =
+    "the source row that decides each word the routine writes, from its first word on";
 
 const char* TableName(ScalerKind kind) { return DescriptionOf(kind).name; }
 
-// "a–b", or "a" when the range holds one number.
 std::string RangeText(int first, int last) {
   if (first == last) return std::to_string(first);
   return std::to_string(first) + "–" + std::to_string(last);
 }
 
-std::string WordsText(const StubGeometry& stub) {
-  return RangeText(stub.first_word, stub.first_word + stub.words - 1);
-}
-
-// The source rows 0 to 31 that no word shows, as ranges: "1, 3, 5–7"; "–" when there are none.
-std::string RowsNeverShown(const std::vector<int>& source_rows) {
-  bool shown[32] = {};
-  for (int row : source_rows) shown[row] = true;
+// Ascending rows as a list of runs: "0, 21", "1, 3, 5–7"; "–" when there are none.
+std::string RowListText(const std::vector<int>& rows) {
   std::string text;
-  for (int row = 0; row < 32; ++row) {
-    if (shown[row]) continue;
-    int last = row;
-    while (last + 1 < 32 && !shown[last + 1]) ++last;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::size_t last = i;
+    while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) ++last;
     if (!text.empty()) text += ", ";
-    text += RangeText(row, last);
-    row = last;
+    text += RangeText(rows[i], rows[last]);
+    i = last;
   }
   return text.empty() ? "–" : text;
 }
@@ -61,28 +120,24 @@ std::string EntriesOfRoutine(const std::vector<EntryGeometry>& entries, std::siz
 void WriteMarkdownEntries(std::FILE* out, const std::vector<EntryGeometry>& entries,
                           ScalerKind kind) {
   const ScalerFileDescription& file = DescriptionOf(kind);
-  std::fprintf(out,
-               "## The %s entries (`%s`)\n\n"
-               "| entry height | routine | clip shift | words | first stub: words written | "
-               "beyond the pass | second stub: words written | second stub: column moved down "
-               "by | source rows shown | source rows never shown |\n"
-               "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n",
-               file.name, file.table_label);
+  std::fprintf(out, "## The %s entries (`%s`)\n\n|", file.name, file.table_label);
+  std::string rule = "|";
+  for (const GeometryColumn& column : GeometryColumns()) {
+    std::fprintf(out, " %s |", column.heading);
+    rule += "---:|";
+  }
+  std::fprintf(out, " source rows shown | source rows never shown |\n%s---|---|\n", rule.c_str());
   for (const EntryGeometry& entry : entries) {
     if (entry.kind != kind) continue;
-    const StubGeometry& first = entry.stubs[0];
-    const StubGeometry& second = entry.stubs[1];
-    std::fprintf(out, "| %d | %d | %d | %d | %s | %d | %s | %d | %s | %s |\n", entry.entry_height,
-                 entry.routine_height, entry.clip_shift, first.words, WordsText(first).c_str(),
-                 first.beyond_pass, WordsText(second).c_str(), second.column_shift,
-                 RangeText(entry.source_rows.front(), entry.source_rows.back()).c_str(),
-                 RowsNeverShown(entry.source_rows).c_str());
+    std::fprintf(out, "|");
+    for (const GeometryColumn& column : GeometryColumns()) {
+      std::fprintf(out, " %d |", column.value(entry));
+    }
+    std::fprintf(out, " %s | %s |\n", RowListText(RowsShown(entry.source_rows)).c_str(),
+                 RowListText(RowsNeverShown(entry.source_rows)).c_str());
   }
   std::fprintf(out,
                "\n### The source row of each word, %s routines\n\n"
-               "The source row (of the full column) that decides each word the routine writes, "
-               "from its first word on. Through a second stub that moves the column down by c, "
-               "the caller's shifted column holds that row at row − c.\n\n"
                "| routine | entry heights | source row of each word |\n"
                "|---:|---|---|\n",
                file.name);
@@ -102,50 +157,118 @@ void WriteGeometryMarkdown(std::FILE* out, const std::vector<EntryGeometry>& ent
       "# Where every scaler entry draws\n\n"
       "Worked out from the generators' table model and scale walk; rewritten with\n"
       "`cmake --workflow --preset report` and checked against a fresh computation by the suite\n"
-      "(ctest label `report`). The same data: `scaler-geometry.csv` for tools and\n"
-      "`include/korrin/scaler_geometry.h` for engines. The README's section on the geometry\n"
-      "explains it.\n\n"
-      "- A *pass* is the %d words a call draws into, one word per output row, at ascending\n"
-      "  addresses. Words are counted from `%%a0` as the stub receives it.\n"
-      "- *Words*: the words a call writes when every row is drawn; they follow each other. A\n"
-      "  transparent call whose mask skips a row passes over its word.\n"
-      "- *Beyond the pass*: the first stub's words at word %d and after.\n"
-      "- *Source row* r is bit 31 − r of the column (`%%d0`, and of the mask `%%d3`).\n"
-      "- *Column moved down by c*: the second stub moves the column (and the mask) down by c\n"
-      "  bits before the routine reads it, so the caller passes the column with its first c\n"
-      "  rows shifted out: source row r is then bit 31 − (r − c) of what the caller passes.\n"
-      "  Through the first stub the column is read as passed.\n\n",
-      HALF_VIEW_ROWS, HALF_VIEW_ROWS);
+      "(ctest label `report`). The same data, in the same numbering: `scaler-geometry.csv` for\n"
+      "tools and `include/korrin/scaler_geometry.h` for engines. The README's section on the\n"
+      "geometry explains it.\n\n"
+      "A *pass* is the %d words a call draws into, one word per output row, at ascending\n"
+      "addresses; words are counted from `%%a0` as the stub receives it, word 0 to word %d.\n"
+      "Rows are source rows: %s.\n\n"
+      "The columns of the entry tables, with the CSV's name and the header's field:\n\n",
+      HALF_VIEW_ROWS, HALF_VIEW_ROWS - 1, kSourceRowMeaning);
+  for (const GeometryColumn& column : GeometryColumns()) {
+    const std::string field = column.header_field == nullptr ? "" : column.header_field;
+    const std::string names = field == column.name || field.empty()
+                                  ? "`" + std::string(column.name) + "`"
+                                  : "`" + std::string(column.name) + "`, header `" + field + "`";
+    std::fprintf(out, "- *%s* (%s): %s.\n", column.heading, names.c_str(), column.meaning);
+  }
+  std::fprintf(out,
+               "- *source rows shown*, *source rows never shown*: the source rows 0 to 31 that\n"
+               "  some word shows, and those that none shows, each once.\n"
+               "- The tables after each: %s (`source_rows` in the CSV, the entry's `rows` in\n"
+               "  the header).\n\n",
+               kWordRowsMeaning);
   WriteMarkdownEntries(out, entries, ScalerKind::kOpaque);
   WriteMarkdownEntries(out, entries, ScalerKind::kTransparent);
 }
 
 void WriteGeometryCsv(std::FILE* out, const std::vector<EntryGeometry>& entries) {
-  // One line per entry and stub. rows: the row of the column as passed through that stub that
-  // decides each word, in word order, separated by blanks.
-  std::fprintf(out,
-               "table,entry_height,stub,routine_height,clip_shift,column_shift,first_word,words,"
-               "beyond_pass,rows\n");
+  // One line per entry; docs/scaler-geometry.md says what each column means.
+  std::fprintf(out, "table");
+  for (const GeometryColumn& column : GeometryColumns()) std::fprintf(out, ",%s", column.name);
+  std::fprintf(out, ",source_rows\n");
   for (const EntryGeometry& entry : entries) {
-    for (int stub = 0; stub < 2; ++stub) {
-      const StubGeometry& geometry = entry.stubs[stub];
-      std::fprintf(out, "%s,%d,%d,%d,%d,%d,%d,%d,%d,%s\n", TableName(entry.kind),
-                   entry.entry_height, stub + 1, entry.routine_height, entry.clip_shift,
-                   geometry.column_shift, geometry.first_word, geometry.words,
-                   geometry.beyond_pass, JoinRows(geometry.rows, " ").c_str());
+    std::fprintf(out, "%s", TableName(entry.kind));
+    for (const GeometryColumn& column : GeometryColumns()) {
+      std::fprintf(out, ",%d", column.value(entry));
     }
+    std::fprintf(out, ",%s\n", JoinRows(entry.source_rows, " ").c_str());
   }
 }
 
 namespace {
 
+// The Markdown's text as plain ASCII for C: signs spelled out, no code quotes.
+std::string CommentText(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "−") == 0) {
+      plain += '-';
+      i += 2;
+    } else if (text.compare(i, 2, "×") == 0) {
+      plain += '*';
+      i += 1;
+    } else if (text[i] != '`') {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+// Text as a C comment, wrapped before column 94.
+void WriteComment(std::FILE* out, const std::string& markdown) {
+  const std::string text = CommentText(markdown);
+  std::string line = "/*";
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (line.size() + 1 + word.size() > 93) {
+      std::fprintf(out, "%s\n", line.c_str());
+      line = " *";
+    }
+    line += " " + word;
+    at = end + 1;
+  }
+  std::fprintf(out, "%s */\n", line.c_str());
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  const std::string tail = end;
+  return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The struct's fields are the columns' header fields, "x[0]" and "x[1]" one array x, then the
+// offset of the entry's source rows.
+void WriteHeaderStruct(std::FILE* out) {
+  for (const GeometryColumn& column : GeometryColumns()) {
+    if (column.header_field == nullptr) continue;
+    WriteComment(out, std::string(column.header_field) + ": " + column.meaning + ".");
+  }
+  WriteComment(out, std::string("rows: ") + kWordRowsMeaning +
+                        ", is <kind>_source_rows[rows + i] for word first_word + i, i < words; " +
+                        kSourceRowMeaning + ".");
+  std::fprintf(out, "struct KorrinEntryGeometry {\n");
+  for (const GeometryColumn& column : GeometryColumns()) {
+    if (column.header_field == nullptr || EndsWith(column.header_field, "[1]")) continue;
+    std::string field = column.header_field;
+    if (EndsWith(field, "[0]")) field.replace(field.size() - 3, 3, "[2]");
+    std::fprintf(out, "  unsigned char %s;\n", field.c_str());
+  }
+  std::fprintf(out, "  unsigned short rows;\n};\n\n");
+}
+
 void WriteHeaderTable(std::FILE* out, const std::vector<EntryGeometry>& entries, ScalerKind kind) {
   const char* name = TableName(kind);
+  std::string fields;
+  for (const GeometryColumn& column : GeometryColumns()) {
+    if (column.header_field != nullptr) fields += std::string(column.header_field) + ", ";
+  }
   std::fprintf(out,
                "static const struct KorrinEntryGeometry korrin_%s_geometry[%d] = {\n"
-               "    /* entry height: routine, clip shift, words, first word, beyond the pass, "
-               "rows */\n",
-               name, EntryCount(DescriptionOf(kind)));
+               "    /* entry height: %srows */\n",
+               name, EntryCount(DescriptionOf(kind)), fields.c_str());
   int rows_at = 0;
   int routine_rows_at = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -155,10 +278,16 @@ void WriteHeaderTable(std::FILE* out, const std::vector<EntryGeometry>& entries,
       routine_rows_at = rows_at;
       rows_at += static_cast<int>(entry.source_rows.size());
     }
-    std::fprintf(out, "    /* %3d */ {%3d, %2d, %2d, {%2d, %d}, {%d, %d}, %4d},\n",
-                 entry.entry_height, entry.routine_height, entry.stubs[1].column_shift,
-                 entry.stubs[0].words, entry.stubs[0].first_word, entry.stubs[1].first_word,
-                 entry.stubs[0].beyond_pass, entry.stubs[1].beyond_pass, routine_rows_at);
+    // A field "x[0]" opens the braces of the array x, "x[1]" closes them.
+    std::string line;
+    for (const GeometryColumn& column : GeometryColumns()) {
+      if (column.header_field == nullptr) continue;
+      line += std::string(EndsWith(column.header_field, "[0]") ? "{" : "") +
+              std::to_string(column.value(entry)) +
+              (EndsWith(column.header_field, "[1]") ? "}" : "") + ", ";
+    }
+    std::fprintf(out, "    /* %3d */ {%s%d},\n", entry.entry_height, line.c_str(),
+                 routine_rows_at);
   }
   std::fprintf(out, "};\n\nstatic const unsigned char korrin_%s_source_rows[%d] = {\n", name,
                rows_at);
@@ -193,24 +322,19 @@ void WriteGeometryHeader(std::FILE* out, const std::vector<EntryGeometry>& entri
       "call writes */\n"
       "#define KORRIN_FIRST_HEIGHT %d\n"
       "#define KORRIN_OPAQUE_LAST_HEIGHT %d\n"
-      "#define KORRIN_TRANSPARENT_LAST_HEIGHT %d\n\n"
+      "#define KORRIN_TRANSPARENT_LAST_HEIGHT %d\n"
+      "#define KORRIN_OPAQUE_CLIP_HEIGHT %d       /* %s: the largest height to use */\n"
+      "#define KORRIN_TRANSPARENT_CLIP_HEIGHT %d  /* %s */\n"
+      "#define KORRIN_STUB_BYTES %d   /* the second stub starts this far into an entry */\n"
+      "#define KORRIN_ENTRY_BYTES %d  /* from one entry of a jump table to the next */\n\n"
       "/* Entry of height h: index (h - 2) / 2 of the tables below. Word numbers count from %%a0\n"
       " * as the stub receives it; index 0 of a two-element array is the first stub, 1 the\n"
-      " * second. */\n"
-      "struct KorrinEntryGeometry {\n"
-      "  unsigned char routine_height; /* the routine the entry runs */\n"
-      "  unsigned char clip_shift;     /* the second stub moves the column (and the mask) down\n"
-      "                                   by this many bits; 0: it changes nothing */\n"
-      "  unsigned char words;          /* words written when every row is drawn */\n"
-      "  unsigned char first_word[2];  /* the first word written */\n"
-      "  unsigned char beyond_pass[2]; /* of the words, those at word %d and after */\n"
-      "  unsigned short rows;          /* the source row of word first_word + i is\n"
-      "                                   <kind>_source_rows[rows + i], i < words: bit 31 - row\n"
-      "                                   of the column as the first stub reads it, bit\n"
-      "                                   31 - (row - clip_shift) through the second */\n"
-      "};\n\n",
+      " * second. */\n",
       HALF_VIEW_ROWS, most_words, kFirstEntryHeight, kOpaqueFile.last_entry_height,
-      kTransparentFile.last_entry_height, HALF_VIEW_ROWS);
+      kTransparentFile.last_entry_height, kOpaqueFile.height_macro_value,
+      kOpaqueFile.height_macro, kTransparentFile.height_macro_value,
+      kTransparentFile.height_macro, kStubBytes, kEntryBytes);
+  WriteHeaderStruct(out);
   WriteHeaderTable(out, entries, ScalerKind::kOpaque);
   WriteHeaderTable(out, entries, ScalerKind::kTransparent);
   std::fprintf(out, "#endif /* KORRIN_SCALER_GEOMETRY_H */\n");

@@ -39,26 +39,27 @@ void WriteCallerTable(std::FILE* out, const std::vector<CallerInstruction>& inst
 }
 
 void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
-  int caller = 0;
-  for (const CallerInstruction& instruction : ColumnCallSequence()) caller += instruction.cycles;
   std::fprintf(out,
                "\n## A frame's budget\n\n"
                "At %d MHz and %d frames a second a frame has %d clock cycles. Pixel columns of\n"
                "one height, each drawn through the first stub with the worst pattern and the\n"
-               "caller's %d cycles above (%d on the ST), at zero wait states and on the ST:\n\n"
+               "caller's cycles above (opaque %d, %d on the ST; transparent %d, %d on the ST),\n"
+               "at zero wait states and on the ST:\n\n"
                "| file | height | call, worst | column with its caller | columns per frame | "
                "ST: call, worst | ST: column | ST: columns per frame |\n"
                "|---|---:|---:|---:|---:|---:|---:|---:|\n",
-               kClockHz / 1000000, kFramesPerSecond, kFrameCycles, caller,
-               StColumnCallerCycles());
+               kClockHz / 1000000, kFramesPerSecond, kFrameCycles,
+               ColumnCallerCycles(ScalerKind::kOpaque), StColumnCallerCycles(ScalerKind::kOpaque),
+               ColumnCallerCycles(ScalerKind::kTransparent), StColumnCallerCycles(ScalerKind::kTransparent));
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
-    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n", row.file, row.height,
-                 row.call_cycles, row.column_cycles, row.columns_per_frame, row.st_call_cycles,
-                 row.st_column_cycles, row.st_columns_per_frame);
+    std::fprintf(out, "| %s | %d | %d | %d | %d | %d | %d | %d |\n",
+                 DescriptionOf(row.kind).name, row.height, row.call_cycles, row.column_cycles,
+                 row.columns_per_frame, row.st_call_cycles, row.st_column_cycles,
+                 row.st_columns_per_frame);
   }
   for (const ColumnBudget& row : budget) {
-    if (std::string(row.file) != "opaque" || row.height != 64) continue;
+    if (row.kind != ScalerKind::kOpaque || row.height != 64) continue;
     const int sprite = 32 * row.column_cycles;
     const int st_sprite = 32 * row.st_column_cycles;
     std::fprintf(out,
@@ -109,7 +110,9 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "[scaler-costs.csv](scaler-costs.csv); as a chart:\n"
                "[scaler-costs.svg](scaler-costs.svg). What the reference engine draws with them on\n"
                "the ST, its test scene as the ST's screen shows it (4 times enlarged):\n"
-               "[reference-engine-st.png](reference-engine-st.png).\n\n"
+               "[reference-engine-st.png](reference-engine-st.png), each sprite labelled in grey\n"
+               "with its entry height and stub, the opaque ones above the scene and the\n"
+               "transparent ones below it.\n\n"
                "- *all OR* / *all AND*: every source bit 1 / 0 (transparent: every mask bit 1).\n"
                "- *all skipped*: every mask bit 0 (transparent only).\n"
                "- *best* / *worst*: the fewest and most cycles over every bit pattern. Each run\n"
@@ -139,8 +142,8 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "| file | routines (bytes) | jump table (bytes) | total (bytes) |\n"
                "|---|---:|---:|---:|\n");
   for (const FileSize& size : sizes) {
-    std::fprintf(out, "| %s | %d | %d | %d |\n", size.file.c_str(), size.routine_bytes,
-                 size.table_bytes, size.routine_bytes + size.table_bytes);
+    std::fprintf(out, "| %s | %d | %d | %d |\n", DescriptionOf(size.kind).name,
+                 size.routine_bytes, size.table_bytes, size.routine_bytes + size.table_bytes);
   }
   std::fprintf(out,
                "\n## The caller's side\n\n"
@@ -151,13 +154,17 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "\nAround the call, a pixel column of a one-bitplane sprite typically loads its\n"
                "registers like this (16 pixel columns share a strip of words, so the OR and AND\n"
                "words move on by one pixel after each):\n\n");
-  WriteCallerTable(out, ColumnCallSequence(), StColumnCallerCycles());
+  WriteCallerTable(out, ColumnCallSequence(ScalerKind::kOpaque), StColumnCallerCycles(ScalerKind::kOpaque));
+  std::fprintf(out,
+               "\nA transparent column loads its mask into `%%d3` as well, its colour bits taking\n"
+               "the place of the source bits:\n\n");
+  WriteCallerTable(out, ColumnCallSequence(ScalerKind::kTransparent), StColumnCallerCycles(ScalerKind::kTransparent));
   WriteFrameBudget(out, costs);
 
-  std::string file;
+  const ScalerFileDescription* file = nullptr;
   for (const EntryCost& cost : costs) {
-    if (cost.file != file) {
-      file = cost.file;
+    if (file == nullptr || cost.kind != file->kind) {
+      file = &DescriptionOf(cost.kind);
       std::fprintf(out,
                    "\n## The %s scalers\n\n"
                    "| entry height | stub | routine | code bytes | words | all OR | all AND | "
@@ -165,7 +172,7 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                    "ST all OR | ST all AND | ST all skipped | ST best | ST worst |\n"
                    "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
                    "---:|---:|---:|---:|---:|\n",
-                   file.c_str());
+                   file->name);
     }
     std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
     WriteCell(out, cost.code_bytes);

@@ -27,7 +27,7 @@ bool WriteImage(png_structp png, png_infop info, std::FILE* file, const GreyImag
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * image.width);
+    png_write_row(png, image.pixels.data() + PixelIndex(image, 0, y));
   }
   png_write_end(png, nullptr);
   return true;
@@ -47,9 +47,9 @@ bool ReadImage(png_structp png, png_infop info, std::FILE* file, GreyImage* imag
   png_read_update_info(png, info);
   image->width = static_cast<int>(png_get_image_width(png, info));
   image->height = static_cast<int>(png_get_image_height(png, info));
-  image->pixels.assign(static_cast<std::size_t>(image->width) * image->height, 0);
+  image->pixels.assign(PixelIndex(*image, 0, image->height), 0);
   for (int y = 0; y < image->height; ++y) {
-    png_read_row(png, image->pixels.data() + static_cast<std::size_t>(y) * image->width, nullptr);
+    png_read_row(png, image->pixels.data() + PixelIndex(*image, 0, y), nullptr);
   }
   png_read_end(png, nullptr);
   return true;

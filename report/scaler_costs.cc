@@ -115,14 +115,14 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
     SourceBits low_choice[2] = {}, high_choice[2] = {};
     for (const SourceBits& choice : ChoicesOfOneBit(scalers->loaded.file->masked, one)) {
       if (choice.colour == 0 && choice.mask == 0) continue;  // the base itself
-      CallCost cost = MeasureCall(scalers, entry_height, stub,
-                                  {base.colour | choice.colour, base.mask | choice.mask});
-      if (!cost.ok) {
-        *error = cost.error;
+      const CallCost with_bit = MeasureCall(scalers, entry_height, stub,
+                                            {base.colour | choice.colour, base.mask | choice.mask});
+      if (!with_bit.ok) {
+        *error = with_bit.error;
         return false;
       }
       for (int b = 0; b < 2; ++b) {
-        const int change = buses[b].cycles(cost) - buses[b].base;
+        const int change = buses[b].cycles(with_bit) - buses[b].base;
         if (change < low[b]) low[b] = change, low_choice[b] = choice;
         if (change > high[b]) high[b] = change, high_choice[b] = choice;
       }
@@ -167,10 +167,10 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
   cost->bus_worst = most_cost.bus;
   cost->st_best_bits = st.cheapest;
   cost->st_worst_bits = st.dearest;
-  cost->st_model.best = st_fewest_cost.st_cycles;
-  cost->st_model.worst = st_most_cost.st_cycles;
-  cost->st_model.at_best_bits = fewest_cost.st_cycles;
-  cost->st_model.at_worst_bits = most_cost.st_cycles;
+  cost->st_predicted.best = st_fewest_cost.st_cycles;
+  cost->st_predicted.worst = st_most_cost.st_cycles;
+  cost->st_predicted.at_best_bits = fewest_cost.st_cycles;
+  cost->st_predicted.at_worst_bits = most_cost.st_cycles;
   return true;
 }
 
@@ -248,7 +248,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
                        std::string* error) {
   const LoadedScalerFile& loaded = scalers->loaded;
   const ScalerFileDescription& file = *loaded.file;
-  size->file = file.name;
+  size->kind = file.kind;
   size->routine_bytes = static_cast<int>(loaded.table);
   size->table_bytes = static_cast<int>(loaded.code.data.size() - loaded.table);
   const ScalerTable table = BuildScalerTable(file.kind);
@@ -262,7 +262,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
     }
     for (int stub = 1; stub <= 2; ++stub) {
       EntryCost cost;
-      cost.file = file.name;
+      cost.kind = file.kind;
       cost.entry_height = height;
       cost.stub = stub;
       cost.routine_height = routine_height;
@@ -280,9 +280,9 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
       cost.cycles_all_or = all_or.cycles;
       cost.cycles_all_and = all_and.cycles;
       cost.cycles_all_skipped = file.masked ? skipped.cycles : -1;
-      cost.st_model.all_or = all_or.st_cycles;
-      cost.st_model.all_and = all_and.st_cycles;
-      cost.st_model.all_skipped = file.masked ? skipped.st_cycles : -1;
+      cost.st_predicted.all_or = all_or.st_cycles;
+      cost.st_predicted.all_and = all_and.st_cycles;
+      cost.st_predicted.all_skipped = file.masked ? skipped.st_cycles : -1;
       cost.bus_all_or = all_or.bus;
       cost.bus_all_and = all_and.bus;
       if (file.masked) cost.bus_all_skipped = skipped.bus;

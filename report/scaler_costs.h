@@ -37,7 +37,7 @@ struct StCycles {
 };
 
 struct EntryCost {
-  std::string file;     // "opaque" or "transparent"
+  ScalerKind kind;      // the file: its name is DescriptionOf(kind).name
   int entry_height;
   int stub;             // 1 or 2
   int routine_height;
@@ -54,9 +54,9 @@ struct EntryCost {
   SourceBits worst_bits;  // a pattern that costs cycles_worst
   SourceBits st_best_bits;   // the same on the ST's bus, whose extremes can fall on other
   SourceBits st_worst_bits;  // patterns: alignment adds its own cycles to some paths
-  StCycles st_model;  // the ST's cycles as the bus model gives them for the path the 68000
-                      // model ran (MeasureAllEntries)
-  StCycles st;        // measured on the emulated ST (MeasureOnSt)
+  StCycles st_predicted;  // the ST's cycles as the bus model gives them for the path the
+                          // 68000 CPU model ran (MeasureAllEntries)
+  StCycles st;            // measured on the emulated ST (MeasureOnSt)
   BusAccesses bus_all_or;
   BusAccesses bus_all_and;
   BusAccesses bus_all_skipped;  // zero in the opaque file
@@ -64,7 +64,7 @@ struct EntryCost {
 };
 
 struct FileSize {
-  std::string file;
+  ScalerKind kind;
   int routine_bytes;
   int table_bytes;
 };

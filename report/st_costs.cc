@@ -84,35 +84,40 @@ std::string ExplainDifference(LoadedScalers* scalers, const EntryCost& cost, Sou
 
 }  // namespace
 
-std::string WherePathsPart(const LoadedScalerFile& loaded, const std::vector<PathStep>& model,
-                           int model_cycles, const std::vector<StStep>& st, int st_cycles) {
+std::string WherePathsPart(const LoadedScalerFile& loaded, const std::vector<PathStep>& predicted,
+                           int predicted_cycles, const std::vector<StStep>& st, int st_cycles) {
   std::size_t common = 0;
-  while (common < model.size() && common < st.size() && model[common].offset == st[common].offset) {
+  while (common < predicted.size() && common < st.size() &&
+         predicted[common].offset == st[common].offset) {
     ++common;
   }
-  const bool same_path = common == model.size() && common == st.size();
+  const bool same_path = common == predicted.size() && common == st.size();
   // The first instruction whose clocks differ, up to where the paths part: the last one they
   // share (a branch, say) may end apart because they part there.
   for (std::size_t i = 0; i < common; ++i) {
     const int st_end = i + 1 < st.size() ? st[i + 1].clock : st_cycles;
     const bool check_end = same_path || i + 1 < common;
-    if (model[i].st_start != st[i].clock || (check_end && model[i].st_end != st_end)) {
-      return "they part at " + Describe(loaded, model[i]) + ": the bus model runs it from clock " +
-             std::to_string(model[i].st_start) + " to " + std::to_string(model[i].st_end) +
-             ", the ST from " + std::to_string(st[i].clock) + " to " + std::to_string(st_end);
+    if (predicted[i].st_start != st[i].clock || (check_end && predicted[i].st_end != st_end)) {
+      return "they part at " + Describe(loaded, predicted[i]) +
+             ": the bus model runs it from clock " + std::to_string(predicted[i].st_start) +
+             " to " + std::to_string(predicted[i].st_end) + ", the ST from " +
+             std::to_string(st[i].clock) + " to " + std::to_string(st_end);
     }
   }
   if (!same_path) {
-    const std::string after = common == 0 ? "" : " after " + Describe(loaded, model[common - 1]);
-    const std::string model_next =
-        common < model.size() ? "goes on at " + Where(loaded, model[common].offset) : "returns";
+    const std::string after =
+        common == 0 ? "" : " after " + Describe(loaded, predicted[common - 1]);
+    const std::string predicted_next = common < predicted.size()
+                                           ? "goes on at " + Where(loaded, predicted[common].offset)
+                                           : "returns";
     const std::string st_next =
         common < st.size() ? "goes on at " + Where(loaded, st[common].offset) : "returns";
-    return "the paths part" + after + ": the model " + model_next + ", the ST " + st_next;
+    return "the paths part" + after + ": the bus model " + predicted_next + ", the ST " + st_next;
   }
-  if (model_cycles != st_cycles) {
-    return "every instruction agrees, but the call ends at clock " + std::to_string(model_cycles) +
-           " in the model and " + std::to_string(st_cycles) + " on the ST";
+  if (predicted_cycles != st_cycles) {
+    return "every instruction agrees, but the call ends at clock " +
+           std::to_string(predicted_cycles) + " by the bus model and " +
+           std::to_string(st_cycles) + " on the ST";
   }
   return "";
 }
@@ -131,7 +136,7 @@ bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::str
   std::vector<StEntryCall> calls;
   for (std::size_t row = 0; row < costs->size(); ++row) {
     const EntryCost& cost = (*costs)[row];
-    if (cost.file != file.name) continue;
+    if (cost.kind != file.kind) continue;
     std::map<std::pair<uint32_t, uint32_t>, std::size_t> call_of_bits;
     for (const Pattern& pattern : kPatterns) {
       if (pattern.masked_only && !file.masked) continue;
@@ -159,11 +164,11 @@ bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::str
     EntryCost& cost = (*costs)[m.row];
     const int on_st = cycles[m.call];
     cost.st.*(m.pattern->figure) = on_st;
-    const int model = cost.st_model.*(m.pattern->figure);
-    if (on_st == model) continue;
+    const int predicted = cost.st_predicted.*(m.pattern->figure);
+    if (on_st == predicted) continue;
     if (++differing > kRowsShown) continue;
     text += "\n  " + DescribeCall(loaded, cost, *m.pattern, m.bits) + ": the bus model gives " +
-            std::to_string(model) + " cycles, the ST " + std::to_string(on_st);
+            std::to_string(predicted) + " cycles, the ST " + std::to_string(on_st);
     if (differing == 1) text += ";\n    " + ExplainDifference(scalers, cost, m.bits);
   }
   if (differing == 0) return true;

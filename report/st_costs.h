@@ -1,6 +1,6 @@
 // The report's Atari ST columns: the patterns of every row measured on the emulated ST, one run
 // of the emulator per file, and checked against the ST's bus model applied to the path the
-// 68000 model ran (EntryCost::st_model). Two judges that share nothing but the code: a row
+// 68000 CPU model ran (EntryCost::st_predicted). Two judges that share nothing but the code: a row
 // where they differ fails, with the instruction where the two part.
 #ifndef KORRIN_REPORT_ST_COSTS_H
 #define KORRIN_REPORT_ST_COSTS_H
@@ -15,10 +15,10 @@
 // every row that differs from its model and where the first of them parts, when any does.
 bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::string* error);
 
-// Where a call's path in the model (timed by the bus model, `model_cycles` in all) and the same
-// call traced on the ST (`st_cycles` in all) part, in words, naming the instruction; "" when
-// they agree step for step.
-std::string WherePathsPart(const LoadedScalerFile& loaded, const std::vector<PathStep>& model,
-                           int model_cycles, const std::vector<StStep>& st, int st_cycles);
+// Where a call's path in the CPU model (timed by the bus model, `predicted_cycles` in all) and
+// the same call traced on the ST (`st_cycles` in all) part, in words, naming the instruction; ""
+// when they agree step for step.
+std::string WherePathsPart(const LoadedScalerFile& loaded, const std::vector<PathStep>& predicted,
+                           int predicted_cycles, const std::vector<StStep>& st, int st_cycles);
 
 #endif  // KORRIN_REPORT_ST_COSTS_H

@@ -24,10 +24,16 @@ constexpr uint32_t kVideoRegisterBytes = 0x60;
 }  // namespace
 
 bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string* error) {
-  const std::string elf = build + "/reference_engine_st.elf";
+  return RunProgramOnSt({build + "/reference_engine_st.elf", build + "/REFENG.PRG", "st_screen"},
+                        screen, error);
+}
+
+bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, std::string* error) {
+  const std::string& elf = st_program.elf;
   std::map<std::string, uint32_t> symbols;
   if (!ReadLinkedSymbols(elf, &symbols, error)) return false;
-  for (const char* name : {"_start", "engine_done", "st_screen", "__text_end"}) {
+  for (const std::string& name : {std::string("_start"), std::string("engine_done"),
+                                  st_program.screen_symbol, std::string("__text_end")}) {
     if (symbols.count(name) == 0) {
       *error = elf + " has no symbol " + name;
       return false;
@@ -39,12 +45,12 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
     return false;
   }
   std::string program;
-  if (!ReadWholeFile(build + "/REFENG.PRG", &program, error)) return false;
+  if (!ReadWholeFile(st_program.program, &program, error)) return false;
 
   const std::string dir = MakeScratchDirectory(error);
   if (dir.empty()) return false;
   const uint32_t screen_bytes = 2 * ST_SCREEN_WORDS;
-  screen->address = symbols["st_screen"];
+  screen->address = symbols[st_program.screen_symbol];
   // At the program's first instruction the 68000 goes to supervisor mode, interrupts masked;
   // a pc outside the code (an exception's handler) or the end of the time allowance ends the
   // run, the program's own end saves the screen.
@@ -55,7 +61,7 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
       "b VBL > " + DebuggerHex(kMaxFrames) + " :trace :quiet :once :file out_of_time.ini\n" +
       "b pc = " + DebuggerHex(symbols["engine_done"]) + " :trace :quiet :once :file done.ini\n";
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"REFENG.PRG", program},
+      {"PROGRAM.PRG", program},
       {"start.ini",
        "b pc = " + DebuggerHex(kStLoadAddress) + " :trace :quiet :once :file arm.ini\n"},
       {"arm.ini", arm},
@@ -73,7 +79,7 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
   }
   HatariSession session;
   session.directory = dir;
-  session.program = "REFENG.PRG";
+  session.program = "PROGRAM.PRG";
   session.start_script = "start.ini";
   session.options = {"--monitor", "mono"};
   session.max_frames = kMaxFrames + 10;
@@ -110,6 +116,6 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
   } else {
     why = "the screen was not saved: " + DescribeOutcome(session, outcome);
   }
-  *error = build + "/REFENG.PRG on the ST: " + why + EmulatorComplaints(outcome.output);
+  *error = st_program.program + " on the ST: " + why + EmulatorComplaints(outcome.output);
   return false;
 }

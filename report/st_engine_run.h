@@ -1,6 +1,7 @@
-// The reference engine's Atari ST program (examples/reference-engine, platform atari_st) run on
-// the emulated ST: a plain ST with a monochrome monitor and no TOS, the program entered in
-// supervisor mode as a cartridge's would be, and its screen read back once it has drawn.
+// An engine's Atari ST program (the reference engine's, examples/reference-engine with the platform
+// atari_st, or the first engine's) run on the emulated ST: a plain ST with a monochrome monitor
+// and no TOS, the program entered in supervisor mode as a cartridge's would be, and its screen
+// read back once it has drawn.
 #ifndef KORRIN_REPORT_ST_ENGINE_RUN_H
 #define KORRIN_REPORT_ST_ENGINE_RUN_H
 
@@ -16,8 +17,18 @@ struct StEngineScreen {
   int resolution = -1;         // the shifter's resolution: 2 for high
 };
 
-// `build` is the engine's build folder, which holds reference_engine_st.elf (for its symbols)
-// and REFENG.PRG (the program the emulator runs).
+// An ST program linked for the ST's load address that ends on `engine_done`: its ELF file (for
+// its symbols, `__text_end` among them), its program file and the symbol of its screen.
+struct StProgramFiles {
+  std::string elf;
+  std::string program;
+  std::string screen_symbol;
+};
+
+// `build` is the reference engine's build folder, which holds reference_engine_st.elf and
+// REFENG.PRG, whose screen is st_screen.
 bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string* error);
+
+bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, std::string* error);
 
 #endif  // KORRIN_REPORT_ST_ENGINE_RUN_H

@@ -1,8 +1,11 @@
 // The report for seeing the shape: the cycles of a call against the entry height, one panel per
 // file, the worst and the best pattern through the first stub at zero wait states and the worst
-// on the Atari ST, with marks where the view clips (96) and at each file's largest usable height.
+// on the Atari ST, with marks where the view clips (VIEW_ROWS) and at each file's largest usable
+// height.
 #include <algorithm>
+#include <string>
 
+#include "scale_walk.h"
 #include "scaler_costs.h"
 
 namespace {
@@ -16,19 +19,16 @@ constexpr int kLeft = 70;
 constexpr int kPanelWidth = 390;
 constexpr int kPanelGap = 90;
 
+// A file's panel: its title, its axis (to the table's last entry height) and its marks come from
+// the file's description.
 struct Panel {
-  const char* file;
-  const char* title;
-  int last_height;
+  const ScalerFileDescription& file;
   int left;
-  int clip_height;
-  const char* clip_label;
 };
 
 const Panel kPanels[] = {
-    {"opaque", "opaque (ScalerJumpTable)", 170, kLeft, 168, "CLIP_HEIGHT 168"},
-    {"transparent", "transparent (TransScalerJumpTable)", 120, kLeft + kPanelWidth + kPanelGap, 118,
-     "TRANS_CLIP_HEIGHT 118"},
+    {kOpaqueFile, kLeft},
+    {kTransparentFile, kLeft + kPanelWidth + kPanelGap},
 };
 
 struct Series {
@@ -44,36 +44,38 @@ int StWorst(const EntryCost& cost) { return cost.st.worst; }
 
 // The ST's worst in a colour of its own: it runs just above the zero-wait worst.
 const Series kSeries[] = {
-    {"worst pattern", "#1f5fa8", "", Worst},
-    {"best pattern", "#1f5fa8", "5,4", Best},
+    {"worst pattern, zero wait states", "#1f5fa8", "", Worst},
+    {"best pattern, zero wait states", "#1f5fa8", "5,4", Best},
     {"worst pattern, Atari ST", "#d0702a", "", StWorst},
 };
 
 double X(const Panel& panel, int height) {
-  return panel.left + static_cast<double>(height) * kPanelWidth / panel.last_height;
+  return panel.left + static_cast<double>(height) * kPanelWidth / panel.file.last_entry_height;
 }
 
 double Y(int cycles, int max_cycles) {
   return kHeight - kBottom - static_cast<double>(cycles) * (kHeight - kTop - kBottom) / max_cycles;
 }
 
-// A vertical mark at a height, labelled near the axis, where the curves are low only at the left.
-void WriteMark(std::FILE* out, const Panel& panel, int height, const char* label, int max_cycles,
-               int line) {
+// A vertical mark at a height, its label written up along its left side from the axis, below the
+// curves (which are high by 96), so that no label reaches across another mark.
+void WriteMark(std::FILE* out, const Panel& panel, int height, const char* label, int max_cycles) {
   const double x = X(panel, height);
+  const double y = Y(0, max_cycles) - 6;
   std::fprintf(out,
                "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#b04040\" "
                "stroke-dasharray=\"2,3\"/>\n"
-               "<text x=\"%.1f\" y=\"%.1f\" fill=\"#b04040\" text-anchor=\"end\" "
+               "<text x=\"%.1f\" y=\"%.1f\" transform=\"rotate(-90 %.1f %.1f)\" fill=\"#b04040\" "
                "font-size=\"11\">%s</text>\n",
-               x, kTop, x, kHeight - kBottom, x - 4, Y(0, max_cycles) - 8 - 14 * line, label);
+               x, kTop, x, kHeight - kBottom, x - 4, y, x - 4, y, label);
 }
 
 void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>& costs,
                 int max_cycles) {
   const int right = panel.left + kPanelWidth;
   std::fprintf(out, "<text x=\"%d\" y=\"%d\" font-size=\"13\" font-weight=\"bold\">%s</text>\n",
-               panel.left, kTop - 10, panel.title);
+               panel.left, kTop - 10,
+               (std::string(panel.file.name) + " (" + panel.file.table_label + ")").c_str());
   for (int cycles = 0; cycles <= max_cycles; cycles += 200) {
     const double y = Y(cycles, max_cycles);
     std::fprintf(out,
@@ -81,7 +83,7 @@ void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>
                  "<text x=\"%d\" y=\"%.1f\" text-anchor=\"end\">%d</text>\n",
                  panel.left, y, right, y, panel.left - 6, y + 4, cycles);
   }
-  for (int height = 0; height <= panel.last_height; height += 20) {
+  for (int height = 0; height <= panel.file.last_entry_height; height += 20) {
     const double x = X(panel, height);
     std::fprintf(out,
                  "<line x1=\"%.1f\" y1=\"%d\" x2=\"%.1f\" y2=\"%d\" stroke=\"#e4e4e4\"/>\n"
@@ -94,14 +96,18 @@ void WritePanel(std::FILE* out, const Panel& panel, const std::vector<EntryCost>
                "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">entry height (rows)</text>\n",
                panel.left, kHeight - kBottom, right, kHeight - kBottom, panel.left, kTop,
                panel.left, kHeight - kBottom, panel.left + kPanelWidth / 2, kHeight - 12);
-  WriteMark(out, panel, 96, "96: clipped above", max_cycles, 1);
-  WriteMark(out, panel, panel.clip_height, panel.clip_label, max_cycles, 0);
+  WriteMark(out, panel, VIEW_ROWS, (std::to_string(VIEW_ROWS) + ": clipped above").c_str(),
+            max_cycles);
+  WriteMark(out, panel, panel.file.height_macro_value,
+            (std::string(panel.file.height_macro) + " " +
+             std::to_string(panel.file.height_macro_value)).c_str(),
+            max_cycles);
   for (const Series& series : kSeries) {
     std::fprintf(out, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"1.8\"%s%s%s points=\"",
                  series.colour, *series.dash ? " stroke-dasharray=\"" : "", series.dash,
                  *series.dash ? "\"" : "");
     for (const EntryCost& cost : costs) {
-      if (cost.file != panel.file || cost.stub != 1) continue;
+      if (cost.kind != panel.file.kind || cost.stub != 1) continue;
       std::fprintf(out, "%.1f,%.1f ", X(panel, cost.entry_height),
                    Y(series.cycles(cost), max_cycles));
     }
@@ -132,7 +138,7 @@ void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs) {
                  "%s%s%s/>\n<text x=\"%d\" y=\"44\">%s</text>\n",
                  legend_x, legend_x + 28, series.colour, *series.dash ? " stroke-dasharray=\"" : "",
                  series.dash, *series.dash ? "\"" : "", legend_x + 34, series.label);
-    legend_x += 170;
+    legend_x += 250;
   }
   std::fprintf(out,
                "<text transform=\"translate(18 %d) rotate(-90)\" text-anchor=\"middle\">clock "

@@ -5,5 +5,5 @@
 int main() {
   const GeneratorProgram brenwick{"Brenwick", "brenwick", "$Revision: 1.4 $",
                                   brenwick::GenerateScalers};
-  return RunGenerator(brenwick);
+  return GeneratorMain(brenwick);
 }

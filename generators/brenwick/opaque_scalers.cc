@@ -17,12 +17,12 @@ void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
   switch (stub.form) {
     case SecondStubForm::kShiftRight:
       PutLiteral(out, "lsr.l #");
-      PutDecimal(out, stub.count);
+      PutDecimal(out, stub.immediate);
       PutLiteral(out, ",%d0;nop");
       break;
     case SecondStubForm::kSwapRotateLeft:
       PutLiteral(out, "swap %d0;rol.l #");
-      PutDecimal(out, stub.count);
+      PutDecimal(out, stub.immediate);
       PutLiteral(out, ",%d0");
       break;
     case SecondStubForm::kSwap:
@@ -30,12 +30,12 @@ void WriteSecondSetUp(TextOut& out, SecondStub stub, int lsr) {
       break;
     case SecondStubForm::kSwapRotateRight:
       PutLiteral(out, "swap %d0;ror.l #");
-      PutDecimal(out, stub.count);
+      PutDecimal(out, stub.immediate);
       PutLiteral(out, ",%d0");
       break;
     case SecondStubForm::kRotateLeft:
       PutLiteral(out, "rol.l #");
-      PutDecimal(out, stub.count);
+      PutDecimal(out, stub.immediate);
       PutLiteral(out, ",%d0;nop");
       break;
     case SecondStubForm::kNone:

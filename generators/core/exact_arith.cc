@@ -82,7 +82,7 @@ ExactValue ProductOf(bool negative, int exponent, uint64_t significand, int32_t 
 
 ExactValue SumOf(bool a_negative, int a_exponent, uint64_t a, bool b_negative, int b_exponent,
                  uint64_t b) {
-  RequireModelBound((!a_negative || a == 0) && (!b_negative || b == 0), "a negative sum operand");
+  RequireExactBound((!a_negative || a == 0) && (!b_negative || b == 0), "a negative sum operand");
   if (a == 0) return Widen(false, b_exponent, b);
   if (b == 0) return Widen(false, a_exponent, a);
   // 1. Align both significands to the lower exponent. Each aligned operand must stay below
@@ -90,7 +90,7 @@ ExactValue SumOf(bool a_negative, int a_exponent, uint64_t a, bool b_negative, i
   const int low = a_exponent < b_exponent ? a_exponent : b_exponent;
   const int shift_a = a_exponent - low;
   const int shift_b = b_exponent - low;
-  RequireModelBound(BitLength64(a) + shift_a <= 127 && BitLength64(b) + shift_b <= 127,
+  RequireExactBound(BitLength64(a) + shift_a <= 127 && BitLength64(b) + shift_b <= 127,
                     "sum operands too far apart for 128 bits");
   // 2. The exact sum.
   return ExactValue{false, low,
@@ -101,20 +101,20 @@ int16_t TruncOf(bool negative, int exponent, uint64_t significand) {
   uint64_t magnitude = 0;
   if (significand != 0) {
     if (exponent >= 0) {
-      RequireModelBound(BitLength64(significand) + exponent <= 15, "truncation range");
+      RequireExactBound(BitLength64(significand) + exponent <= 15, "truncation range");
       magnitude = significand << exponent;
     } else if (exponent > -64) {
       magnitude = significand >> -exponent;
     }
   }
-  RequireModelBound(magnitude <= 32767, "truncation range");
+  RequireExactBound(magnitude <= 32767, "truncation range");
   const auto result = static_cast<int32_t>(magnitude);
   return static_cast<int16_t>(negative ? -result : result);
 }
 
 }  // namespace
 
-void RequireModelBound(bool holds, const char* what) {
+void RequireExactBound(bool holds, const char* what) {
   if (!holds) {
     std::fprintf(stderr, "internal error: %s\n", what);
     std::abort();
@@ -125,8 +125,9 @@ int BitLength(Uint128 value) {
   return value.hi != 0 ? 64 + BitLength64(value.hi) : BitLength64(value.lo);
 }
 
-// Four 32 x 32 -> 64 partial products; no partial sum exceeds 64 bits because each adds at most
-// three 32-bit quantities to a 32-bit one.
+// Four 32 x 32 -> 64 partial products. `middle` adds three quantities below 2^32, so it stays
+// below 2^34. `hi` adds a partial product of up to 64 bits to three smaller quantities, but its
+// sum is exactly the high word of a * b, and a * b < 2^128, so that fits in 64 bits too.
 Uint128 MultiplyWide(uint64_t a, uint64_t b) {
   const uint64_t a_lo = a & 0xffffffffu, a_hi = a >> 32;
   const uint64_t b_lo = b & 0xffffffffu, b_hi = b >> 32;
@@ -141,13 +142,13 @@ Uint128 MultiplyWide(uint64_t a, uint64_t b) {
 }
 
 RoundedValue RoundToSignificand(ExactValue value, bool sticky, int bits) {
-  RequireModelBound(bits >= 1 && bits <= 64, "rounding width");
+  RequireExactBound(bits >= 1 && bits <= 64, "rounding width");
   const int length = BitLength(value.significand);
   // 1. A value that already fits is returned unchanged. A caller that lost bits below the value
   //    (sticky) always passes more bits than are kept, so the lost bits lie below the rounding
   //    bit and only break ties.
   if (length <= bits) {
-    RequireModelBound(!sticky, "an inexact value without a rounding bit");
+    RequireExactBound(!sticky, "an inexact value without a rounding bit");
     return RoundedValue{value.negative, value.exponent, value.significand.lo};
   }
   // 2. Split into the kept high bits (exactly `bits` of them) and the dropped low bits.
@@ -190,7 +191,7 @@ Binary64 RoundToBinary64(Extended value) {
 bool FitsExtended(ExactValue value) { return BitLength(value.significand) <= kExtendedBits; }
 
 Extended ExtendedQuotient(uint32_t numerator, uint32_t divisor) {
-  RequireModelBound(numerator > 0 && numerator < (1u << 31) && divisor > 0 && divisor < (1u << 31),
+  RequireExactBound(numerator > 0 && numerator < (1u << 31) && divisor > 0 && divisor < (1u << 31),
                     "quotient operands");
   // 1. Scale the numerator by 2^shift with shift = 65 + bit length of the divisor: the integer
   //    quotient then exceeds 2^65, so it has at least 66 bits, two more than the 64 kept, and
@@ -231,7 +232,7 @@ int16_t TruncToInt16(Binary64 value) {
 }
 
 Binary64 FloorNonNegative(Binary64 value) {
-  RequireModelBound(!value.negative || value.significand == 0, "floor of a negative value");
+  RequireExactBound(!value.negative || value.significand == 0, "floor of a negative value");
   if (value.exponent >= 0) return value;
   // A significand below 2^53 with 64 or more places of fraction is below 1.
   if (value.exponent <= -64) return Binary64{false, 0, 0};

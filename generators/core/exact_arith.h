@@ -68,7 +68,7 @@ Binary64 RoundToBinary64(Extended value);
 // Stops the program with "internal error: <what>" when a bound the model's exactness relies on
 // does not hold. The bounds are far from being reached with the built-in heights; a change that
 // left them would otherwise write silently wrong code.
-void RequireModelBound(bool holds, const char* what);
+void RequireExactBound(bool holds, const char* what);
 
 // True when the value needs no rounding to the extended format: the model's rounding there is
 // the identity.

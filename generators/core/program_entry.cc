@@ -5,7 +5,7 @@
 
 #include "banner.h"
 
-int RunGenerator(const GeneratorProgram& program) {
+int GeneratorMain(const GeneratorProgram& program) {
   // The numeric model is evaluated in integers (exact_arith.h), so the floating-point
   // environment needs no setting up and the output does not depend on it.
   // Static: the block is larger than a stack frame needs to be.

@@ -14,7 +14,7 @@ struct GeneratorProgram {
 };
 
 // Writes the banner and the program's file to stdout and returns the exit status.
-int RunGenerator(const GeneratorProgram& program);
+int GeneratorMain(const GeneratorProgram& program);
 
 // Flushes and closes `out`. On any write error, reports "<command>: write error: <reason>" on
 // `err` and returns 1; otherwise returns 0.

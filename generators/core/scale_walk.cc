@@ -4,7 +4,7 @@
 // rounding the model names at that point. Where the model rounds to the extended format but the
 // exact value always fits in it, the rounding is the identity; the walk checks that it is, so the
 // claim cannot silently stop holding. The figures in the comments were measured over every even
-// height from 2 to 170.
+// height from 2 to 170; the unit tests measure the widths again (exact_arith_test.cc).
 
 namespace {
 
@@ -18,7 +18,7 @@ Binary64 StepOf(int height) {
 
 // The model's rounding to the extended format where the exact value always fits.
 Extended ExactlyExtended(ExactValue value, const char* what) {
-  RequireModelBound(FitsExtended(value), what);
+  RequireExactBound(FitsExtended(value), what);
   return RoundToExtended(value);
 }
 
@@ -33,10 +33,11 @@ ScaleWalk StartScaleWalk(int height) {
     walk.visible_rows = height;
     walk.pos = Binary64{false, 0, 0};
   } else {
-    // 3. Clipped: start clip_rows down the full height. The product (at most 58 bits) is exact
-    //    in the extended format; it is stored to a double before floor, and that rounding decides
-    //    the output: the exact products at 106 and 134 lie just below 3 and 9, their binary64
-    //    roundings are 3.0 and 9.0, so the walks start at source rows 3 and 9.
+    // 3. Clipped: start clip_rows down the full height. The product (at most 58 bits, first at
+    //    height 130) is exact in the extended format; it is stored to a double before floor, and
+    //    that rounding decides the output: the exact products at 106 and 134 lie just below 3
+    //    and 9, their binary64 roundings are 3.0 and 9.0, so the walks start at source rows 3
+    //    and 9.
     const int clip_rows = (height - VIEW_ROWS) / 2;
     const Extended product =
         ExactlyExtended(ExactProduct(walk.step, clip_rows), "start product not exact");
@@ -77,11 +78,11 @@ bool NextScaleRun(ScaleWalk& walk, ScaleRun& run) {
   run.continues = run.first_row + length < walk.pass_rows;
   const int rows_left = HALF_VIEW_ROWS - run.first_row;
   run.write_count = length < rows_left ? length : rows_left;
-  // 5. Advance: step * length (at most 55 bits) and its sum with pos (at most 60 bits, first at
-  //    height 156) are exact in the extended format, and only the stored position is rounded to
-  //    binary64. That rounding decides the output: a position kept exact changes the runs at 18
-  //    heights from 28 to 148. So does its place: rounding step * length to binary64 first, as
-  //    plain double arithmetic would, changes the runs at 148.
+  // 5. Advance: step * length (at most 55 bits, first at height 128) and its sum with pos (at
+  //    most 60 bits, first at height 134) are exact in the extended format, and only the stored
+  //    position is rounded to binary64. That rounding decides the output: a position kept exact
+  //    changes the runs at 18 heights from 28 to 148. So does its place: rounding step * length
+  //    to binary64 first, as plain double arithmetic would, changes the runs at 148.
   walk.next_row += length;
   const Extended advance =
       ExactlyExtended(ExactProduct(walk.step, length), "advance product not exact");
@@ -95,7 +96,8 @@ int16_t ClipShift(int height) {
   // 2. The quotient stays in the extended format: this is not the walk's binary64 step, which
   //    would give -566 at 6, -34 at 46, 2 at 106 and 8 at 134.
   const Extended q = ExtendedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1));
-  // 3. The product (up to 70 bits) does not fit the extended format; its rounding decides the
-  //    output: truncated exactly it would give -167 at 16, -53 at 36, -34 at 46 and 8 at 134.
+  // 3. The product (up to 70 bits, at height 2) does not fit the extended format; its rounding
+  //    decides the output: truncated exactly it would give -167 at 16, -53 at 36, -34 at 46 and
+  //    8 at 134.
   return TruncToInt16(RoundToExtended(ExactProduct(q, k)));
 }

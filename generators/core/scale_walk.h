@@ -8,9 +8,9 @@
 
 #include "exact_arith.h"
 
-constexpr int VIEW_ROWS = 96;       // rows of the view; taller sprites are clipped to it
-constexpr int HALF_VIEW_ROWS = 48;  // the most rows one routine writes
-constexpr int SOURCE_SPAN = 63;     // source positions spread over a height (the double 63.0)
+constexpr int VIEW_ROWS = 96;  // rows of the view; taller sprites are clipped to it
+constexpr int HALF_VIEW_ROWS = VIEW_ROWS / 2;  // the most rows one routine writes
+constexpr int SOURCE_SPAN = 63;  // source positions spread over a height (the double 63.0)
 
 struct ScaleWalk {
   int height;        // routine height: even, 2 to 170

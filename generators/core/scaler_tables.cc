@@ -1,14 +1,16 @@
 #include "scaler_tables.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "scale_walk.h"
 
-const ScalerFileDescription kOpaqueFile = {
+// constexpr, so that the checks below can stop the build of a table whose records break a bound.
+constexpr ScalerFileDescription kOpaqueFile = {
     ScalerKind::kOpaque, "opaque",      "brenwick", "opaque_scalers.c", "ScalerJumpTable",
     "__scale",           "CLIP_HEIGHT", 168,        170,                false};
 
-const ScalerFileDescription kTransparentFile = {
+constexpr ScalerFileDescription kTransparentFile = {
     ScalerKind::kTransparent, "transparent",       "talvorn", "transparent_scalers.c",
     "TransScalerJumpTable",   "__tr_scale",        "TRANS_CLIP_HEIGHT", 118,
     120,                      true};
@@ -19,31 +21,69 @@ const ScalerFileDescription& DescriptionOf(ScalerKind kind) {
 
 namespace {
 
-// The routine-height schedule, the one statement of it: from `from` on, a routine every `step`
-// rows, each serving step / 2 consecutive entry heights (its own and the ones up to the next
-// routine height), until the table's last entry height.
-struct RoutineBand {
-  int from;
-  int step;
-};
-
-struct Schedule {
-  const RoutineBand* bands;
-  int count;
-};
-
 // Opaque: every even height to 108, every 4th to 126, every 6th from 130 to 166.
 constexpr RoutineBand kOpaqueBands[] = {{2, 2}, {110, 4}, {130, 6}};
 // Transparent: every even height to 28, every 4th from 30 to 118.
 constexpr RoutineBand kTransparentBands[] = {{2, 2}, {30, 4}};
 
-Schedule ScheduleOf(ScalerKind kind) {
-  if (kind == ScalerKind::kOpaque) return Schedule{kOpaqueBands, 3};
-  return Schedule{kTransparentBands, 2};
+template <std::size_t N>
+constexpr RoutineSchedule ScheduleOfBands(const RoutineBand (&bands)[N]) {
+  return RoutineSchedule{bands, static_cast<int>(N)};
 }
 
-const RoutineBand& BandOf(ScalerKind kind, int height) {
-  const Schedule schedule = ScheduleOf(kind);
+constexpr int EntriesTo(int last_entry_height) {
+  return (last_entry_height - kFirstEntryHeight) / 2 + 1;
+}
+
+// The bound a file's last entry height and its schedule break, and the record that breaks it:
+// band `band` of the schedule, or the file's last_entry_height (band -1). No bound broken: none.
+struct TableFault {
+  const char* bound;
+  int band;
+};
+
+// Each band starts above the band before it and ends a whole number of steps later, where the
+// next band starts (or after the last entry height), so that each of its routines serves exactly
+// step / 2 entry heights: its own and the ones up to the next routine height.
+constexpr TableFault FaultOf(int last_entry_height, const RoutineSchedule& schedule) {
+  if (last_entry_height < kFirstEntryHeight || last_entry_height % 2 != 0) {
+    return TableFault{"not an even height of 2 or more", -1};
+  }
+  if (EntriesTo(last_entry_height) > kMaxTableEntries) {
+    return TableFault{"more entries than kMaxTableEntries", -1};
+  }
+  for (int i = 0; i < schedule.count; ++i) {
+    const RoutineBand& band = schedule.bands[i];
+    if (band.step < 2 || band.step % 2 != 0) return TableFault{"step not even", i};
+    if (i == 0 && band.from != kFirstEntryHeight) {
+      return TableFault{"the first band does not start at the first entry height", i};
+    }
+    if (i > 0 && band.from <= schedule.bands[i - 1].from) {
+      return TableFault{"does not start above the band before", i};
+    }
+    // Where the band ends; one that does not start above this one is named by its own check.
+    const bool last = i + 1 == schedule.count;
+    const int end = last ? last_entry_height + 2 : schedule.bands[i + 1].from;
+    if (end > band.from && (end - band.from) % band.step != 0) {
+      return TableFault{last ? "its last routine does not serve step / 2 entry heights up to the "
+                               "last entry height"
+                             : "its last routine does not serve step / 2 entry heights",
+                        i};
+    }
+  }
+  return TableFault{nullptr, 0};
+}
+
+static_assert(FaultOf(kOpaqueFile.last_entry_height, ScheduleOfBands(kOpaqueBands)).bound ==
+                  nullptr,
+              "kOpaqueFile and kOpaqueBands break a bound of the opaque table; "
+              "FaultOf says which");
+static_assert(FaultOf(kTransparentFile.last_entry_height, ScheduleOfBands(kTransparentBands))
+                      .bound == nullptr,
+              "kTransparentFile and kTransparentBands break a bound of the transparent table; "
+              "FaultOf says which");
+
+const RoutineBand& BandOf(const RoutineSchedule& schedule, int height) {
   const RoutineBand* band = &schedule.bands[0];
   for (int i = 1; i < schedule.count; ++i) {
     if (height >= schedule.bands[i].from) band = &schedule.bands[i];
@@ -51,11 +91,38 @@ const RoutineBand& BandOf(ScalerKind kind, int height) {
   return *band;
 }
 
+// The one statement of which routine serves an entry: the band's routine at or below it.
+int RoutineOfEntryIn(const RoutineSchedule& schedule, int entry_height) {
+  const RoutineBand& band = BandOf(schedule, entry_height);
+  return band.from + (entry_height - band.from) / band.step * band.step;
+}
+
+// A table whose records break a bound is a fault of the model's data: the message names the
+// record, and the program stops before anything is written from it.
+[[noreturn]] void StopOnBrokenTable(const ScalerFileDescription& file,
+                                    const RoutineSchedule& schedule, TableFault fault) {
+  if (fault.band < 0) {
+    std::fprintf(stderr,
+                 "internal error: the %s table: %s.last_entry_height %d (%d entries, "
+                 "kMaxTableEntries %d): %s\n",
+                 file.name, file.program, file.last_entry_height,
+                 EntriesTo(file.last_entry_height), kMaxTableEntries, fault.bound);
+  } else {
+    const RoutineBand& band = schedule.bands[fault.band];
+    std::fprintf(stderr, "internal error: the %s table: band %d {%d, %d}: %s\n", file.name,
+                 fault.band, band.from, band.step, fault.bound);
+  }
+  std::abort();
+}
+
 }  // namespace
 
-int EntryCount(const ScalerFileDescription& file) {
-  return (file.last_entry_height - kFirstEntryHeight) / 2 + 1;
+RoutineSchedule RoutineScheduleOf(ScalerKind kind) {
+  return kind == ScalerKind::kOpaque ? ScheduleOfBands(kOpaqueBands)
+                                     : ScheduleOfBands(kTransparentBands);
 }
+
+int EntryCount(const ScalerFileDescription& file) { return EntriesTo(file.last_entry_height); }
 
 int StubOffset(int entry_height, int stub) {
   return (entry_height - kFirstEntryHeight) / 2 * kEntryBytes + (stub - 1) * kStubBytes;
@@ -67,8 +134,7 @@ void FormatRoutineLabel(char* label, std::size_t size, const ScalerFileDescripti
 }
 
 int RoutineOfEntry(ScalerKind kind, int entry_height) {
-  const RoutineBand& band = BandOf(kind, entry_height);
-  return band.from + (entry_height - band.from) / band.step * band.step;
+  return RoutineOfEntryIn(RoutineScheduleOf(kind), entry_height);
 }
 
 FirstStub FirstStubOf(int routine_height) {
@@ -103,23 +169,23 @@ TableEntry EntryOf(ScalerKind kind, int routine_height, int clip_shift) {
 }
 
 ScalerTable BuildScalerTable(ScalerKind kind) {
-  const ScalerFileDescription& file = DescriptionOf(kind);
+  return BuildScalerTableFrom(DescriptionOf(kind), RoutineScheduleOf(kind));
+}
+
+ScalerTable BuildScalerTableFrom(const ScalerFileDescription& file,
+                                 const RoutineSchedule& schedule) {
+  const TableFault fault = FaultOf(file.last_entry_height, schedule);
+  if (fault.bound != nullptr) StopOnBrokenTable(file, schedule, fault);
   ScalerTable table{};
-  table.kind = kind;
-  for (int height = kFirstEntryHeight; height <= file.last_entry_height;
-       height += BandOf(kind, height).step) {
-    table.routine_heights[table.routine_count++] = height;
-  }
-  // Entries of heights without a routine of their own are copies of the routine height's entry,
-  // clip shift included.
-  for (int i = 0; i < table.routine_count; ++i) {
-    const int routine = table.routine_heights[i];
-    const TableEntry entry = EntryOf(kind, routine, ClipShift(routine));
-    const int copies = BandOf(kind, routine).step / 2;
-    for (int copy = 0; copy < copies; ++copy) {
-      table.entries[table.entry_count] = entry;
-      table.entries[table.entry_count++].entry_height = routine + 2 * copy;
-    }
+  table.kind = file.kind;
+  // One entry per even height; an entry height without a routine of its own gets a copy of its
+  // routine's entry, clip shift included. FaultOf has bounded both counts by the entry count.
+  for (int height = kFirstEntryHeight; height <= file.last_entry_height; height += 2) {
+    const int routine = RoutineOfEntryIn(schedule, height);
+    if (routine == height) table.routine_heights[table.routine_count++] = routine;
+    TableEntry entry = EntryOf(file.kind, routine, ClipShift(routine));
+    entry.entry_height = height;
+    table.entries[table.entry_count++] = entry;
   }
   return table;
 }

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-enum class ScalerKind { kOpaque, kTransparent };
+#include "scaler_kind.h"
 
 // One generated file as the engine and every reader of it see it.
 struct ScalerFileDescription {
@@ -48,7 +48,7 @@ struct FirstStub {
   int advance_bytes;  // 96 - routine height; 0 at 96 (still an adda.w)
 };
 
-// The second stub's set-up, chosen by the clip shift c; count is the immediate it prints.
+// The second stub's set-up, chosen by the clip shift c.
 enum class SecondStubForm {
   kNone,             // two nops: nothing changes (c of 0 or less, or 32 or more)
   kShiftRight,       // opaque, c 1-8: lsr.l #c,%d0
@@ -63,7 +63,8 @@ enum class SecondStubForm {
 
 struct SecondStub {
   SecondStubForm form;
-  int count;
+  int immediate;  // the count of the form's shift or rotation: c, 16 - c, c - 16 or 32 - c; 0
+                  // for forms without one
 };
 
 FirstStub FirstStubOf(int routine_height);
@@ -93,6 +94,27 @@ struct ScalerTable {
 };
 
 ScalerTable BuildScalerTable(ScalerKind kind);
+
+// The routine-height schedule, the one statement of it: from `from` on, a routine every `step`
+// rows, each serving step / 2 consecutive entry heights (its own and the ones up to the next
+// routine height), until the table's last entry height.
+struct RoutineBand {
+  int from;
+  int step;
+};
+
+struct RoutineSchedule {
+  const RoutineBand* bands;  // ascending `from`, the first at kFirstEntryHeight
+  int count;
+};
+
+RoutineSchedule RoutineScheduleOf(ScalerKind kind);
+
+// The table of a file from a schedule. BuildScalerTable is this with the built-in schedule; a
+// file record or band that breaks a bound of the table (kMaxTableEntries, the last entry height,
+// the bands' grid) stops the program with a message naming it, before any entry is made.
+ScalerTable BuildScalerTableFrom(const ScalerFileDescription& file,
+                                 const RoutineSchedule& schedule);
 
 // The routine height that serves an entry height.
 int RoutineOfEntry(ScalerKind kind, int entry_height);

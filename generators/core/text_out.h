@@ -1,8 +1,9 @@
 // The stream every writer writes to. A generated file is some 30,000 short lines, so writing it
 // costs more than computing it unless the formatting is cheap: the writers append literal text
-// and the few number forms they need (%d, %02d, %03d, %04x) to a block, which goes to the file
-// whenever it fills and at the end. The programs pass standard output; the tests pass a stream
-// in memory.
+// and the few number forms they need (%d, %02d, %04x) to a block, which goes to the file whenever
+// it fills and at the end. A routine's label arrives as text: the table model formats it
+// (FormatRoutineLabel in scaler_tables.h). The programs pass standard output; the tests pass a
+// stream in memory.
 //
 // Only the C library is used here and in everything the programs run, so that a program loads
 // nothing but the C library: loading the C++ runtime would take longer than writing the file.
@@ -56,7 +57,7 @@ inline void PutRepeated(TextOut& out, const char (&line)[N], int count) {
 
 // printf's %d.
 void PutDecimal(TextOut& out, int value);
-// printf's %0<width>d, as the banner (width 2) and the routine labels (width 3) print.
+// printf's %0<width>d, as the banner prints the minor revision (width 2).
 void PutZeroPadded(TextOut& out, int value, int width);
 // printf's %04x: lower-case hexadecimal, at least four digits.
 void PutHex4(TextOut& out, unsigned value);

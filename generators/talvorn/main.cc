@@ -5,5 +5,5 @@
 int main() {
   const GeneratorProgram talvorn{"Talvorn", "talvorn", "$Revision: 1.4 $",
                                  talvorn::GenerateScalers};
-  return RunGenerator(talvorn);
+  return GeneratorMain(talvorn);
 }

@@ -47,9 +47,9 @@ void WriteTableEntry(TextOut& out, const TableEntry& entry) {
   switch (second.form) {
     case SecondStubForm::kShiftBothRight:
       PutLiteral(out, "lsr.l #");
-      PutDecimal(out, second.count);
+      PutDecimal(out, second.immediate);
       PutLiteral(out, ",%d0;lsr.l #");
-      PutDecimal(out, second.count);
+      PutDecimal(out, second.immediate);
       PutLiteral(out, ",%d3\n");
       break;
     case SecondStubForm::kInvalid:

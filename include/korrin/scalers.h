@@ -13,7 +13,14 @@
  *
  * KORRIN_ASSERT(condition) defaults to a trap (GCC's __builtin_trap, trap #7 on the 68000) when
  * the condition is false, and to nothing under NDEBUG; it needs no C library. Define it before
- * including this header to use the engine's own, assert() for one. */
+ * including this header to use the engine's own, assert() for one.
+ *
+ * A height that is a constant expression is checked when the call is compiled, in C: one
+ * without an entry stops the compile with a message naming the table.
+ *
+ * The largest heights to use, CLIP_HEIGHT and TRANS_CLIP_HEIGHT of the generated files, are
+ * KORRIN_OPAQUE_CLIP_HEIGHT and KORRIN_TRANSPARENT_CLIP_HEIGHT (from scaler_geometry.h), so that
+ * an engine need not include a generated C part for them. */
 #ifndef KORRIN_SCALERS_H
 #define KORRIN_SCALERS_H
 
@@ -37,14 +44,11 @@ extern "C" {
  * that part with INTERNAL_REFERENCED defined empty so that the array has external linkage. */
 extern const char ScalerJumpTable[];
 extern const char TransScalerJumpTable[];
-extern unsigned short sprite_delta[60];
+extern unsigned short sprite_delta[(KORRIN_TRANSPARENT_LAST_HEIGHT - KORRIN_FIRST_HEIGHT) / 2 + 1];
 
 #ifdef __cplusplus
 }
 #endif
-
-#define KORRIN_STUB_BYTES 8
-#define KORRIN_ENTRY_BYTES 16
 
 static __inline__ int KorrinIsOpaqueHeight(int height) {
   return height >= KORRIN_FIRST_HEIGHT && height <= KORRIN_OPAQUE_LAST_HEIGHT && height % 2 == 0;
@@ -183,5 +187,66 @@ static __inline__ uint16_t *KorrinCallTransparentSecondStub(int height, uint16_t
                        : "cc");
   return a0;
 }
+
+/* Every function above that takes a height, as a macro of its own name that first checks a
+ * constant height when the call is compiled (the function's name inside its own macro is not
+ * expanded again). KORRIN_IS_CONSTANT tells an integer constant expression from any other
+ * without evaluating it: only a constant's product with 0 is a null pointer constant, which
+ * gives the conditional the type int * instead of void *. For a constant height the check is
+ * folded at every optimisation level, and only a refused one leaves the call of a function that
+ * GCC reports as an error; for any other height __builtin_choose_expr takes the branch that
+ * does nothing, and the height is not evaluated there. C only: C++ has no
+ * __builtin_choose_expr. */
+#ifndef __cplusplus
+#define KORRIN_IS_CONSTANT(x) \
+  __builtin_types_compatible_p(__typeof__(1 ? (void *)((long)(x) * 0l) : (int *)1), int *)
+#define KORRIN_TEXT_OF(x) #x
+#define KORRIN_TEXT(x) KORRIN_TEXT_OF(x)
+extern void KorrinRefuseOpaqueHeight(void) __attribute__((error(
+    "korrin/scalers.h: this constant height has no entry in the opaque table (even heights "
+    "from " KORRIN_TEXT(KORRIN_FIRST_HEIGHT) " to " KORRIN_TEXT(KORRIN_OPAQUE_LAST_HEIGHT) ")")));
+extern void KorrinRefuseTransparentHeight(void) __attribute__((error(
+    "korrin/scalers.h: this constant height has no entry in the transparent table (even "
+    "heights from " KORRIN_TEXT(KORRIN_FIRST_HEIGHT) " to "
+    KORRIN_TEXT(KORRIN_TRANSPARENT_LAST_HEIGHT) ")")));
+#define KORRIN_REFUSE_CONSTANT_HEIGHT(height, last, refuse)                                 \
+  __builtin_choose_expr(                                                                   \
+      KORRIN_IS_CONSTANT(height),                                                          \
+      ((height) >= KORRIN_FIRST_HEIGHT && (height) <= (last) && (height) % 2 == 0 ? (void)0 \
+                                                                                : refuse()), \
+      (void)0)
+#define KORRIN_REFUSE_OPAQUE(height) \
+  KORRIN_REFUSE_CONSTANT_HEIGHT(height, KORRIN_OPAQUE_LAST_HEIGHT, KorrinRefuseOpaqueHeight)
+#define KORRIN_REFUSE_TRANSPARENT(height) \
+  KORRIN_REFUSE_CONSTANT_HEIGHT(height, KORRIN_TRANSPARENT_LAST_HEIGHT, \
+                                KorrinRefuseTransparentHeight)
+
+#define KorrinFindOpaqueIndex(height) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinFindOpaqueIndex(height))
+#define KorrinFindTransparentIndex(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinFindTransparentIndex(height))
+#define KorrinFindOpaqueStub(height, stub) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinFindOpaqueStub(height, stub))
+#define KorrinFindTransparentStub(height, stub) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinFindTransparentStub(height, stub))
+#define KorrinGetOpaqueGeometry(height) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinGetOpaqueGeometry(height))
+#define KorrinGetTransparentGeometry(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinGetTransparentGeometry(height))
+#define KorrinGetOpaqueSourceRows(height) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinGetOpaqueSourceRows(height))
+#define KorrinGetTransparentSourceRows(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinGetTransparentSourceRows(height))
+#define KorrinGetSpriteDelta(height) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinGetSpriteDelta(height))
+#define KorrinCallOpaqueFirstStub(height, ...) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinCallOpaqueFirstStub(height, __VA_ARGS__))
+#define KorrinCallOpaqueSecondStub(height, ...) \
+  (KORRIN_REFUSE_OPAQUE(height), KorrinCallOpaqueSecondStub(height, __VA_ARGS__))
+#define KorrinCallTransparentFirstStub(height, ...) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinCallTransparentFirstStub(height, __VA_ARGS__))
+#define KorrinCallTransparentSecondStub(height, ...) \
+  (KORRIN_REFUSE_TRANSPARENT(height), KorrinCallTransparentSecondStub(height, __VA_ARGS__))
+#endif
 
 #endif /* KORRIN_SCALERS_H */

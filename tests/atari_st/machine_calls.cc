@@ -54,7 +54,8 @@ MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCal
   for (int i = 1; i < 7; ++i) state.registers[8 + i] = given.a[i];
   state.registers[0] = effect.d0;
   state.registers[3] = effect.d3;
-  state.registers[8] = a0_on_entry + 2 * static_cast<uint32_t>(effect.end_word);
+  state.registers[8] =
+      static_cast<uint32_t>(static_cast<int64_t>(a0_on_entry) + 2 * effect.end_word);
   state.registers[15] = a7_on_entry;
   // The area: each expected word changed by its OR or AND, every other word as it was.
   state.area = given.area;
@@ -94,9 +95,9 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
 
   const uint32_t d1 = given.d[1];
   const uint32_t d2 = given.d[2];
-  for (int index = 0; index < kStAreaWords; ++index) {
+  for (std::size_t index = 0; index < static_cast<std::size_t>(kStAreaWords); ++index) {
     if (result.area[index] == want.area[index]) continue;
-    const int word = index - kStWordsBeforeA0;
+    const int word = static_cast<int>(index) - kStWordsBeforeA0;
     std::string how = "untouched";
     for (const WordWrite& write : effect.writes) {
       if (write.word != word) continue;

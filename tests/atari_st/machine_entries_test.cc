@@ -45,7 +45,9 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry
   StFailure failure;
   if (!RunCallsOnSt(loaded.code, st_calls, StRunOptions{}, &results, &failure)) {
     run.run_failure =
-        (failure.call >= 0 ? DescribeMachineCall(loaded, calls[failure.call]) : "") +
+        (failure.call >= 0
+             ? DescribeMachineCall(loaded, calls[static_cast<std::size_t>(failure.call)])
+             : "") +
         failure.message;
     return run;
   }

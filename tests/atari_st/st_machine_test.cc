@@ -24,8 +24,8 @@ AssembledCode Assemble(const std::string& body) {
 
 StCall CallWithRegisters() {
   StCall call;
-  for (int r = 0; r < 8; ++r) call.d[r] = 0x10101010u * (r + 1) + 0x01020304u;
-  for (int r = 1; r < 7; ++r) call.a[r] = 0xa0000000u + 0x01010101u * r;
+  for (uint32_t r = 0; r < 8; ++r) call.d[r] = 0x10101010u * (r + 1) + 0x01020304u;
+  for (uint32_t r = 1; r < 7; ++r) call.a[r] = 0xa0000000u + 0x01010101u * r;
   return call;
 }
 
@@ -47,7 +47,7 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
   const AssembledCode code = Assemble(body);
 
   std::vector<StCall> calls;
-  for (uint8_t ccr : {0x00, 0x1f, 0x15, 0x0a}) {
+  for (uint8_t ccr : {uint8_t{0x00}, uint8_t{0x1f}, uint8_t{0x15}, uint8_t{0x0a}}) {
     StCall call = CallWithRegisters();
     call.ccr = ccr;
     for (int w = 0; w < kStAreaWords; ++w) call.area.push_back(static_cast<uint16_t>(w * 7 + ccr));
@@ -63,7 +63,9 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
     const StCall& call = calls[i];
     const StCallResult& result = results[i];
     // What the code saw, read from the area: 1 word of status register, then 15 longs.
-    auto word = [&](int w) { return result.area[kStWordsBeforeA0 + w]; };
+    auto word = [&](int w) {
+      return result.area[static_cast<std::size_t>(kStWordsBeforeA0 + w)];
+    };
     auto saved = [&](int index) {
       return static_cast<uint32_t>(word(1 + 2 * index)) << 16 | word(2 + 2 * index);
     };
@@ -75,15 +77,15 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
     for (int r = 1; r < 7; ++r) EXPECT_EQ(saved(8 + r), call.a[r]) << "%a" << r << " on entry";
 
     // What it left.
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(result.d[r], 0x5a000000u + r) << "%d" << r;
+    for (uint32_t r = 0; r < 8; ++r) EXPECT_EQ(result.d[r], 0x5a000000u + r) << "%d" << r;
     EXPECT_EQ(result.a[0], result.a0_on_entry + 62);
-    for (int r = 1; r < 7; ++r) EXPECT_EQ(result.a[r], 0x6b000000u + r) << "%a" << r;
+    for (uint32_t r = 1; r < 7; ++r) EXPECT_EQ(result.a[r], 0x6b000000u + r) << "%a" << r;
     EXPECT_EQ(result.a[7], result.a7_on_entry);
     EXPECT_EQ(result.sr & 0xff00, 0x0700);
     ASSERT_EQ(result.area.size(), static_cast<std::size_t>(kStAreaWords));
     EXPECT_EQ(result.area.front(), static_cast<uint16_t>(~call.area.front()));
     EXPECT_EQ(result.area.back(), static_cast<uint16_t>(~call.area.back()));
-    for (int w = 1; w < kStAreaWords - 1; ++w) {
+    for (std::size_t w = 1; w < kStAreaWords - 1; ++w) {
       if (w >= kStWordsBeforeA0 && w < kStWordsBeforeA0 + 31) continue;  // stored above
       EXPECT_EQ(result.area[w], call.area[w]) << "word " << w << " of the area";
     }
@@ -94,11 +96,14 @@ TEST(StCalls, ALongListIsSpreadOverSeveralRunsAndNoAreaChangesButByItsCall) {
   // Filling the machine's memory with calls also shows that nothing else (the emulator's
   // start-up, the driver, another call) changes a word of any call's area.
   const AssembledCode code = Assemble("move.l %d0,(%a0)\naddq.l #1,%d0\nrts\n");
-  const int count = CallsPerRun(static_cast<uint32_t>(code.data.size())) + 3;
-  ASSERT_GT(count, 1000);
-  auto initial = [](int call, int word) { return static_cast<uint16_t>(call * 193 + word); };
+  const auto count =
+      static_cast<uint32_t>(CallsPerRun(static_cast<uint32_t>(code.data.size())) + 3);
+  ASSERT_GT(count, 1000u);
+  auto initial = [](uint32_t call, int word) {
+    return static_cast<uint16_t>(call * 193 + static_cast<uint32_t>(word));
+  };
   std::vector<StCall> calls(count);
-  for (int i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     calls[i].d[0] = 0xc0000000u + i;
     for (int w = 0; w < kStAreaWords; ++w) calls[i].area.push_back(initial(i, w));
   }
@@ -106,14 +111,14 @@ TEST(StCalls, ALongListIsSpreadOverSeveralRunsAndNoAreaChangesButByItsCall) {
   StFailure failure;
   ASSERT_TRUE(RunCallsOnSt(code, calls, StRunOptions{}, &results, &failure)) << failure.message;
   ASSERT_EQ(results.size(), calls.size());
-  for (int i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     const StCallResult& result = results[i];
     ASSERT_EQ(result.d[0], 0xc0000001u + i) << "call " << i;
-    for (int w = 0; w < kStAreaWords; ++w) {
-      const int from_a0 = w - kStWordsBeforeA0;
+    for (std::size_t w = 0; w < kStAreaWords; ++w) {
+      const int from_a0 = static_cast<int>(w) - kStWordsBeforeA0;
       const uint16_t want = from_a0 == 0   ? 0xc000
                             : from_a0 == 1 ? static_cast<uint16_t>(i)
-                                           : initial(i, w);
+                                           : initial(i, static_cast<int>(w));
       ASSERT_EQ(result.area[w], want) << "call " << i << ", word " << from_a0 << " from %a0";
     }
   }

@@ -14,6 +14,7 @@
 #include "geometry.h"
 #include "geometry_drawing.h"
 #include "model_image.h"
+#include "run_program.h"
 #include "scaler_tables.h"
 #include "test_scene.h"
 
@@ -26,7 +27,7 @@ constexpr int kAreaWords = kGuardWords + 49 + kGuardWords;
 struct CallsImage {
   bool ok = false;
   std::string error;
-  ModelImage image;
+  CpuModelImage image;
   M68kMachine machine;
   uint32_t run_call = 0, call = 0, result = 0, pass_area = 0;
 };
@@ -39,12 +40,12 @@ CallsImage& Loaded(bool asserts) {
   if (tried[asserts ? 1 : 0]) return calls;
   tried[asserts ? 1 : 0] = true;
   const char* stem = asserts ? KORRIN_HEADER_CALLS_DEBUG : KORRIN_HEADER_CALLS_NDEBUG;
-  calls.ok = ReadModelImage(stem, &calls.image, &calls.error) &&
+  calls.ok = ReadCpuModelImage(stem, &calls.image, &calls.error) &&
              SymbolAddress(calls.image, "RunCall", &calls.run_call, &calls.error) &&
              SymbolAddress(calls.image, "call", &calls.call, &calls.error) &&
              SymbolAddress(calls.image, "result", &calls.result, &calls.error) &&
              SymbolAddress(calls.image, "pass_area", &calls.pass_area, &calls.error) &&
-             OpenModelWithImage(calls.image, &calls.machine, &calls.error);
+             OpenCpuModelWithImage(calls.image, &calls.machine, &calls.error);
   return calls;
 }
 
@@ -82,9 +83,9 @@ CallOutput RunCall(CallsImage& calls, const CallInput& in, const std::vector<uin
   WriteWords(machine, calls.pass_area, area);
   M68kCall call;
   call.entry = calls.run_call;
-  for (uint32_t& d : call.registers.d) d = random();
-  for (uint32_t& a : call.registers.a) a = random() & 0xfffffe;
-  call.registers.a[7] = kModelStackTop;
+  for (uint32_t& d : call.registers.d) d = static_cast<uint32_t>(random());
+  for (uint32_t& a : call.registers.a) a = static_cast<uint32_t>(random()) & 0xfffffe;
+  call.registers.a[7] = kCpuModelStackTop;
   const M68kCallResult result = CallSubroutine(machine, call);
   if (!result.returned) {
     out.fault = result.fault;
@@ -233,6 +234,8 @@ TEST(ScalersHeader, RefusesHeightsAndStubsOutsideTheTable) {
       {ScalerKind::kOpaque, 172, 1, 170, 1},    {ScalerKind::kOpaque, 1000, 2, 170, 2},
       {ScalerKind::kOpaque, 50, 3, 50, 1},      {ScalerKind::kTransparent, 121, 2, 120, 2},
       {ScalerKind::kTransparent, 122, 1, 120, 1}, {ScalerKind::kTransparent, 64, 0, 64, 1},
+      {ScalerKind::kTransparent, 57, 1, 56, 1},   {ScalerKind::kTransparent, 119, 2, 118, 2},
+      {ScalerKind::kTransparent, 0, 1, 2, 1},
   };
   std::mt19937 random(1);
   for (const Refused& c : cases) {
@@ -251,6 +254,75 @@ TEST(ScalersHeader, RefusesHeightsAndStubsOutsideTheTable) {
   }
 }
 
+// What compiling an engine's unit with korrin/scalers.h gives: the compiler's messages, or ""
+// when it compiled. `source` follows the include, with a pass and a height variable at hand.
+std::string CompileWithTheHeader(const std::string& source, const char* level) {
+  std::string error;
+  const std::string dir = MakeScratchDirectory(&error);
+  if (dir.empty()) return error;
+  const std::string unit = "#include <korrin/scalers.h>\n"
+                           "uint16_t pass[KORRIN_CALL_MAX_WORDS];\n"
+                           "int height = 64;\n" + source + "\n";
+  std::string messages;
+  if (!WriteWholeFile(dir + "/unit.c", unit, &error)) {
+    messages = error;
+  } else {
+    const std::vector<std::string> compile = {
+        KORRIN_M68K_GCC, "-m68000", "-std=c11", "-Wall", "-Wextra", "-Werror", level,
+        "-DINTERNAL_REFERENCED=", "-I" KORRIN_INCLUDE_DIR, "-I" KORRIN_GENERATED_DIR,
+        "-c", "-o", dir + "/unit.o", dir + "/unit.c"};
+    const ProgramRun run = RunProgram(compile, dir);
+    if (!RanCleanly(run)) messages = DescribeRun(compile, run);
+  }
+  RemoveScratchDirectory(dir);
+  return messages;
+}
+
+// A constant height without an entry stops the compile, with a message naming the table, for
+// every kind of function that takes a height; a height in the table, or any that is no constant
+// expression (a const variable's, one with a side effect), compiles, also with optimisation,
+// which works out the values of such heights but must not refuse them.
+TEST(ScalersHeader, RefusesAConstantHeightWithoutAnEntryWhenCompiled) {
+  struct Unit {
+    const char* source;
+    const char* refused_by;  // nullptr: it compiles
+  };
+  const Unit units[] = {
+      {"void F(void) { KorrinCallOpaqueFirstStub(65, pass, 0, 0x8000, 0x7fff); }", "opaque"},
+      {"void F(void) { KorrinCallOpaqueSecondStub(172, pass, 0, 0x8000, 0x7fff); }", "opaque"},
+      {"const void *F(void) { return KorrinFindOpaqueStub(0, 1); }", "opaque"},
+      {"int F(void) { return KorrinGetOpaqueGeometry(-2)->words; }", "opaque"},
+      {"void F(void) { KorrinCallTransparentFirstStub(121, pass, 0, 0, 0x8000, 0x7fff); }",
+       "transparent"},
+      {"int F(void) { return KorrinGetTransparentSourceRows(KORRIN_TRANSPARENT_LAST_HEIGHT + 2)[0]; }",
+       "transparent"},
+      {"int F(void) { return KorrinGetSpriteDelta(2 * 61); }", "transparent"},
+      {"void F(void) { KorrinCallOpaqueFirstStub(KORRIN_OPAQUE_LAST_HEIGHT, pass, 0, 1, 1);\n"
+       "  KorrinCallTransparentSecondStub(KORRIN_TRANSPARENT_LAST_HEIGHT, pass, 0, 0, 1, 1);\n"
+       "  KorrinCallOpaqueSecondStub(height++, pass, 0, 1, 1); }\n"
+       "void H(void) { const int refused = 65; KorrinCallOpaqueFirstStub(refused, pass, 0, 1, 1); }\n"
+       "int G(int h) { return KorrinFindTransparentStub(h, 2) != 0; }",
+       nullptr},
+      // The largest heights to use are the generated files' own.
+      {"#include \"opaque_scalers.h\"\n#include \"transparent_scalers_data.c\"\n"
+       "_Static_assert(KORRIN_OPAQUE_CLIP_HEIGHT == CLIP_HEIGHT, \"opaque\");\n"
+       "_Static_assert(KORRIN_TRANSPARENT_CLIP_HEIGHT == TRANS_CLIP_HEIGHT, \"transparent\");\n"
+       "int F(void) { return KorrinGetSpriteDelta(KORRIN_TRANSPARENT_CLIP_HEIGHT) + sprite_delta[0]; }",
+       nullptr},
+  };
+  for (const Unit& unit : units) {
+    SCOPED_TRACE(unit.source);
+    if (unit.refused_by == nullptr) {
+      for (const char* level : {"-O0", "-O2"}) EXPECT_EQ(CompileWithTheHeader(unit.source, level), "") << level;
+      continue;
+    }
+    const std::string messages = CompileWithTheHeader(unit.source, "-O0");
+    EXPECT_NE(messages.find(std::string("no entry in the ") + unit.refused_by + " table"),
+              std::string::npos)
+        << messages;
+  }
+}
+
 // The reference engine.
 
 
@@ -265,21 +337,21 @@ std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
 }
 
 TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
-  ModelImage image;
+  CpuModelImage image;
   M68kMachine machine;
   std::string error;
   uint32_t start = 0, layout_at = 0, bss_start = 0, bss_end = 0;
-  ASSERT_TRUE(ReadModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
+  ASSERT_TRUE(ReadCpuModelImage(KORRIN_REFERENCE_ENGINE, &image, &error) &&
               SymbolAddress(image, "_start", &start, &error) &&
               SymbolAddress(image, "model_layout", &layout_at, &error) &&
               SymbolAddress(image, "__bss_start", &bss_start, &error) &&
               SymbolAddress(image, "__bss_end", &bss_end, &error) &&
-              OpenModelWithImage(image, &machine, &error))
+              OpenCpuModelWithImage(image, &machine, &error))
       << error;
 
   M68kCall call;
   call.entry = start;
-  call.registers.a[7] = kModelStackTop;
+  call.registers.a[7] = kCpuModelStackTop;
   call.max_instructions = 2000000;
   const M68kCallResult result = CallSubroutine(&machine, call);
   ASSERT_TRUE(result.returned) << result.fault;
@@ -297,7 +369,8 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (drawn[i] == expected[i]) continue;
     if (++wrong <= 8) {
-      ADD_FAILURE() << "pass " << i / layout.pass_stride << " word " << i % layout.pass_stride
+      const auto stride = static_cast<std::size_t>(layout.pass_stride);
+      ADD_FAILURE() << "pass " << i / stride << " word " << i % stride
                     << ": drawn " << std::hex << drawn[i] << ", the tables say " << expected[i];
     }
   }
@@ -305,13 +378,16 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
 
   // The scene reaches the word after a pass, and that word is the frame's, not the next pass's.
   bool overrun = false;
-  for (int p = 0; p < layout.passes; ++p) overrun = overrun || expected[p * layout.pass_stride + 48] != 0;
+  for (int p = 0; p < layout.passes; ++p) {
+    overrun = overrun || expected[static_cast<std::size_t>(p * layout.pass_stride + 48)] != 0;
+  }
   EXPECT_TRUE(overrun) << "no entry of the scene writes after its pass";
 
   // Nothing but .bss (the frame) and the stack is written.
   for (const M68kWrite& write : result.writes) {
     const bool in_bss = write.address >= bss_start && write.address + write.size <= bss_end;
-    const bool on_stack = write.address >= kModelStackTop - 1024 && write.address < kModelStackTop;
+    const bool on_stack =
+        write.address >= kCpuModelStackTop - 1024 && write.address < kCpuModelStackTop;
     EXPECT_TRUE(in_bss || on_stack) << "a write of " << write.size << " bytes at " << std::hex
                                     << write.address;
     if (!in_bss && !on_stack) break;

@@ -6,6 +6,9 @@ namespace {
 
 bool RowOf(uint32_t bits, int row) { return ((bits >> (31 - row)) & 1u) != 0; }
 
+// Words and rows are counted in ints; the vectors are indexed by them.
+std::size_t IndexOf(int i) { return static_cast<std::size_t>(i); }
+
 }  // namespace
 
 int DrawByGeometry(const EntryGeometry& entry, int stub, uint32_t column, uint32_t mask,
@@ -13,7 +16,7 @@ int DrawByGeometry(const EntryGeometry& entry, int stub, uint32_t column, uint32
   const StubGeometry& geometry = entry.stubs[stub - 1];
   const bool masked = entry.kind == ScalerKind::kTransparent;
   for (int i = 0; i < geometry.words; ++i) {
-    const int row = geometry.rows[i];
+    const int row = geometry.rows[IndexOf(i)];
     if (masked && !RowOf(mask, row)) continue;
     uint16_t& word = words[geometry.first_word + i];
     word = RowOf(column, row) ? static_cast<uint16_t>(word | or_word)
@@ -24,15 +27,17 @@ int DrawByGeometry(const EntryGeometry& entry, int stub, uint32_t column, uint32
   int end = geometry.first_word + geometry.words;
   const int last_row = geometry.rows.back();
   if (masked && !RowOf(mask, last_row)) {
-    for (int i = geometry.words - 1; i >= 0 && geometry.rows[i] == last_row; --i) --end;
+    for (int i = geometry.words - 1; i >= 0 && geometry.rows[IndexOf(i)] == last_row; --i) --end;
   }
   return end;
 }
 
 std::vector<uint16_t> TestSceneByGeometry(int passes, int pass_stride) {
-  std::vector<uint16_t> frame(passes * pass_stride, 0);
+  std::vector<uint16_t> frame(IndexOf(passes * pass_stride), 0);
   for (int p = 0; p < passes; ++p) {
-    for (int row = 0; row < 48; ++row) frame[p * pass_stride + row] = TEST_SCENE_BACKGROUND;
+    for (int row = 0; row < 48; ++row) {
+      frame[IndexOf(p * pass_stride + row)] = TEST_SCENE_BACKGROUND;
+    }
   }
   for (const ScenePlacement& placement : kTestScene) {
     const ScalerKind kind = placement.transparent ? ScalerKind::kTransparent : ScalerKind::kOpaque;
@@ -48,7 +53,7 @@ std::vector<uint16_t> TestSceneByGeometry(int passes, int pass_stride) {
       const uint16_t or_word = static_cast<uint16_t>(0x8000u >> (pixel & 15));
       DrawByGeometry(entry, placement.stub, kTestSprite.colour[column] << shift,
                      kTestSprite.mask[column] << shift, or_word, static_cast<uint16_t>(~or_word),
-                     &frame[(pixel >> 4) * pass_stride]);
+                     &frame[IndexOf((pixel >> 4) * pass_stride)]);
     }
   }
   return frame;

@@ -3,7 +3,7 @@
 #include "m68k_assembler.h"
 #include "run_program.h"
 
-bool ReadModelImage(const std::string& stem, ModelImage* image, std::string* error) {
+bool ReadCpuModelImage(const std::string& stem, CpuModelImage* image, std::string* error) {
   std::string bin;
   if (!ReadWholeFile(stem + ".bin", &bin, error)) return false;
   image->bytes.assign(bin.begin(), bin.end());
@@ -11,11 +11,11 @@ bool ReadModelImage(const std::string& stem, ModelImage* image, std::string* err
   return SymbolAddress(*image, "__image_start", &image->address, error);
 }
 
-bool OpenModelWithImage(const ModelImage& image, M68kMachine* machine, std::string* error) {
+bool OpenCpuModelWithImage(const CpuModelImage& image, M68kMachine* machine, std::string* error) {
   return OpenMachine(machine, error) && LoadImage(machine, image.address, image.bytes, error);
 }
 
-bool SymbolAddress(const ModelImage& image, const std::string& name, uint32_t* address,
+bool SymbolAddress(const CpuModelImage& image, const std::string& name, uint32_t* address,
                    std::string* error) {
   const auto symbol = image.symbols.find(name);
   if (symbol == image.symbols.end()) {
@@ -27,10 +27,13 @@ bool SymbolAddress(const ModelImage& image, const std::string& name, uint32_t* a
 }
 
 std::vector<uint16_t> ReadWords(M68kMachine* machine, uint32_t address, int count) {
-  std::vector<uint8_t> bytes(2 * count);
+  const auto n = static_cast<std::size_t>(count);
+  std::vector<uint8_t> bytes(2 * n);
   ReadMemory(machine, address, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  std::vector<uint16_t> words(count);
-  for (int i = 0; i < count; ++i) words[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+  std::vector<uint16_t> words(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    words[i] = static_cast<uint16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+  }
   return words;
 }
 
@@ -54,7 +57,9 @@ void WriteLongs(M68kMachine* machine, uint32_t address, const std::vector<uint32
 
 std::vector<uint32_t> ReadLongs(M68kMachine* machine, uint32_t address, int count) {
   const std::vector<uint16_t> words = ReadWords(machine, address, 2 * count);
-  std::vector<uint32_t> longs(count);
-  for (int i = 0; i < count; ++i) longs[i] = static_cast<uint32_t>(words[2 * i]) << 16 | words[2 * i + 1];
+  std::vector<uint32_t> longs(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < longs.size(); ++i) {
+    longs[i] = static_cast<uint32_t>(words[2 * i]) << 16 | words[2 * i + 1];
+  }
   return longs;
 }

@@ -162,7 +162,7 @@ TEST_P(ScalerFile, FrameRoutinesAndLabels) {
   }
   EXPECT_EQ(routines, g.routines);
   ASSERT_EQ(static_cast<int>(labels.size()), g.runs);
-  for (int i = 0; i < g.runs; ++i) ASSERT_EQ(labels[i], i);
+  for (std::size_t i = 0; i < labels.size(); ++i) ASSERT_EQ(labels[i], static_cast<int>(i));
   for (const std::string& line : f.lines) {
     EXPECT_EQ(line.find("error"), std::string::npos) << line;
     EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
@@ -179,14 +179,15 @@ TEST_P(ScalerFile, EntriesAsTheEngineReadsThem) {
   for (const auto& [height, text] : g.entries) {
     const std::size_t at = f.table + 1 + static_cast<std::size_t>(height - 2) / 2 * 4;
     ASSERT_LE(at + 4, f.lines.size());
-    EXPECT_EQ(JoinLines({f.lines.begin() + at, f.lines.begin() + at + 4}), text)
+    const auto first = f.lines.begin() + static_cast<std::ptrdiff_t>(at);
+    EXPECT_EQ(JoinLines({first, first + 4}), text)
         << g.name << " entry " << height;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerators, ScalerFile, testing::ValuesIn(kGenerators),
-                         [](const testing::TestParamInfo<Generator>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Generator>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

@@ -69,7 +69,7 @@ bool ReadAsmListing(const LoadedScalerFile& loaded, AsmListing* listing, std::st
   const std::string table = std::string(loaded.file->table_label) + ":";
   const int count = static_cast<int>(listing->lines.size());
   for (int i = 0; i < count; ++i) {
-    const std::string& line = listing->lines[i].text;
+    const std::string& line = LineText(*listing, i);
     if (line == table) {
       listing->table_line = i;
       break;

@@ -3,6 +3,7 @@
 #ifndef KORRIN_TESTS_MUTATION_ASM_LISTING_H
 #define KORRIN_TESTS_MUTATION_ASM_LISTING_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ struct AsmListing {
   int table_line = -1;                // index of the table label's line
   std::vector<EntryText> entries;     // entry heights 2, 4, ... in table order
 };
+
+// Line i of the listing and entry k of its table; both are counted in ints, as the edits count
+// them.
+inline const AsmLine& LineAt(const AsmListing& listing, int i) {
+  return listing.lines[static_cast<std::size_t>(i)];
+}
+inline const std::string& LineText(const AsmListing& listing, int i) {
+  return LineAt(listing, i).text;
+}
+inline const EntryText& EntryAt(const AsmListing& listing, int k) {
+  return listing.entries[static_cast<std::size_t>(k)];
+}
 
 // Cuts the asm text of a loaded file into routines and entries. Fails when the text is not laid
 // out as routines under their labels, then the table label and four lines per entry.

@@ -55,7 +55,7 @@ bool EditOf(const EquivalentMutant& equivalent, const AsmListing& listing, Edit*
   }
   const std::string find = equivalent.find;
   for (int i = first; i < end; ++i) {
-    const std::string& line = listing.lines[i].text;
+    const std::string& line = LineText(listing, i);
     if (line.compare(0, find.size(), find) != 0) continue;
     *edit = Edit{i, 1, {equivalent.replace + line.substr(find.size())}};
     return true;

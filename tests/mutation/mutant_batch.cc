@@ -16,7 +16,7 @@ constexpr int kAssemblyRounds = 3;
 
 const char kSourceName[] = "mutants";
 
-std::string SuffixOf(int mutant) { return "_m" + std::to_string(mutant); }
+std::string SuffixOf(std::size_t mutant) { return "_m" + std::to_string(mutant); }
 
 std::string TableLabelOf(const std::string& suffix) { return "__table" + suffix; }
 
@@ -51,7 +51,7 @@ const RoutineText* RoutineLabelled(const AsmListing& listing, const std::string&
 }
 
 void AppendLines(const AsmListing& listing, int first, int end, std::vector<std::string>* out) {
-  for (int i = first; i < end; ++i) out->push_back(listing.lines[i].text);
+  for (int i = first; i < end; ++i) out->push_back(LineText(listing, i));
 }
 
 // The index of the entry whose lines hold `line`.
@@ -66,7 +66,7 @@ struct BlockText {
   bool second_stub = true;
 };
 
-BlockText BuildBlock(const AsmListing& listing, const Mutant& mutant, int id) {
+BlockText BuildBlock(const AsmListing& listing, const Mutant& mutant, std::size_t id) {
   BlockText block;
   std::vector<std::string> code;
   std::vector<std::string> table;
@@ -86,7 +86,7 @@ BlockText BuildBlock(const AsmListing& listing, const Mutant& mutant, int id) {
     for (const EntryText& entry : listing.entries) {
       bool reaches = false;
       for (int i : {entry.first + 1, entry.first + 3}) {
-        for (const std::string& label : LabelsIn(listing.lines[i].text)) {
+        for (const std::string& label : LabelsIn(LineText(listing, i))) {
           reaches = reaches || label == routine.label;
         }
       }
@@ -98,10 +98,10 @@ BlockText BuildBlock(const AsmListing& listing, const Mutant& mutant, int id) {
     const int first_entry = EntryHolding(listing, mutant.edit.first);
     const int last_entry =
         EntryHolding(listing, mutant.edit.first + std::max(mutant.edit.count, 1) - 1);
-    const int first = listing.entries[first_entry].first;
-    table = ApplyEdit(listing.lines, first, listing.entries[last_entry].first + 4, mutant.edit);
+    const int first = EntryAt(listing, first_entry).first;
+    table = ApplyEdit(listing.lines, first, EntryAt(listing, last_entry).first + 4, mutant.edit);
     for (int k = first_entry; k <= last_entry; ++k) {
-      block.entry_heights.push_back(listing.entries[k].entry_height);
+      block.entry_heights.push_back(EntryAt(listing, k).entry_height);
     }
     // An entry's first two lines are its first stub, the other two its second.
     const int from = (mutant.edit.first - first) % 4;
@@ -178,7 +178,7 @@ std::vector<RejectedMutant> RejectedBlocks(const std::string& messages,
     }
     const std::size_t index = std::stoul(line.substr(number)) - 1;
     if (index >= block_of_line.size() || block_of_line[index] < 0) continue;
-    const int mutant = block_of_line[index];
+    const auto mutant = static_cast<std::size_t>(block_of_line[index]);
     RejectedMutant* entry = nullptr;
     for (RejectedMutant& known : rejected) {
       if (known.mutant == mutant) entry = &known;
@@ -204,7 +204,7 @@ std::string DescribeMutant(const LoadedScalerFile& loaded, const AsmListing& lis
   };
   std::vector<std::string> before;
   for (int i = mutant.edit.first; i < mutant.edit.first + mutant.edit.count; ++i) {
-    before.push_back(listing.lines[i].text);
+    before.push_back(LineText(listing, i));
   }
   const std::string unit =
       mutant.scope == MutationScope::kFile
@@ -212,7 +212,7 @@ std::string DescribeMutant(const LoadedScalerFile& loaded, const AsmListing& lis
           : (mutant.scope == MutationScope::kRoutine ? "routine height " : "entry height ") +
                 std::to_string(mutant.height) + ", ";
   return loaded.path + ", " + unit + "line " +
-         std::to_string(listing.lines[mutant.edit.first].file_line) + ": " + joined(before) +
+         std::to_string(LineAt(listing, mutant.edit.first).file_line) + ": " + joined(before) +
          " -> " + joined(mutant.edit.lines);
 }
 
@@ -229,7 +229,7 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
   std::vector<BlockText> blocks;
   blocks.reserve(mutants.size());
   for (std::size_t m = 0; m < mutants.size(); ++m) {
-    blocks.push_back(BuildBlock(listing, mutants[m], static_cast<int>(m)));
+    blocks.push_back(BuildBlock(listing, mutants[m], m));
     // A block no entry reaches would pass for caught with no call made.
     if (blocks.back().entry_heights.empty()) {
       *error = "no entry reaches " + DescribeMutant(loaded, listing, mutants[m]);
@@ -240,11 +240,11 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
 
   // Blocks the assembler will likely reject go into batches of their own, so that the others
   // assemble at the first go.
-  std::vector<int> order;
+  std::vector<std::size_t> order;
   for (bool rejected_first : {true, false}) {
     for (std::size_t m = 0; m < blocks.size(); ++m) {
       if (HasShortBranchToNextInstruction(blocks[m].lines) == rejected_first) {
-        order.push_back(static_cast<int>(m));
+        order.push_back(m);
       }
     }
   }
@@ -253,7 +253,7 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
   std::size_t next = 0;
   while (ok && next < order.size()) {
     // One batch: as many blocks as fit, of one group.
-    std::vector<int> members;
+    std::vector<std::size_t> members;
     std::size_t lines = 0;
     const bool group = HasShortBranchToNextInstruction(blocks[order[next]].lines);
     while (next < order.size() &&
@@ -266,10 +266,10 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
     for (int round = 0;; ++round) {
       std::string text = ".data\n";
       std::vector<int> block_of_line = {-1};
-      for (int m : members) {
+      for (std::size_t m : members) {
         for (const std::string& line : blocks[m].lines) {
           text += line + "\n";
-          block_of_line.push_back(m);
+          block_of_line.push_back(static_cast<int>(m));
         }
       }
       std::string messages;
@@ -280,8 +280,8 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
         ok = false;
         break;
       }
-      std::vector<int> kept;
-      for (int m : members) {
+      std::vector<std::size_t> kept;
+      for (std::size_t m : members) {
         bool is_bad = false;
         for (const RejectedMutant& b : bad) is_bad = is_bad || b.mutant == m;
         if (!is_bad) kept.push_back(m);
@@ -295,7 +295,7 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
       break;
     }
     std::vector<LoadedBlock> loaded_blocks;
-    for (int m : members) {
+    for (std::size_t m : members) {
       LoadedBlock block;
       block.mutant = m;
       block.code = &code;

@@ -9,6 +9,7 @@
 #ifndef KORRIN_TESTS_MUTATION_MUTANT_BATCH_H
 #define KORRIN_TESTS_MUTATION_MUTANT_BATCH_H
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ std::string DescribeMutant(const LoadedScalerFile& loaded, const AsmListing& lis
 // A mutant's block as assembled and loaded: where its table lies, which entry each slot of it
 // stands for, and the code around it.
 struct LoadedBlock {
-  int mutant = 0;  // its index in the mutants given
+  std::size_t mutant = 0;  // its index in the mutants given
   const AssembledCode* code = nullptr;
   std::string suffix;
   uint32_t table = 0;
@@ -53,7 +54,7 @@ using BlockVisitor = std::function<void(ScalerMachine* scaler, const std::vector
 // into `rejected`. Fails only when the machine cannot be opened or a batch cannot be assembled
 // at all.
 struct RejectedMutant {
-  int mutant;
+  std::size_t mutant;
   std::string messages;
 };
 

@@ -187,7 +187,7 @@ void CheckMutantsAreCaught(ScalerKind kind) {
       [&](ScalerMachine* scaler, const std::vector<LoadedBlock>& blocks) {
         for (const LoadedBlock& block : blocks) {
           const Mutant& mutant = mutants[block.mutant];
-          if (static_cast<std::size_t>(block.mutant) < controls) {
+          if (block.mutant < controls) {
             const std::string failure = CheckBlock(scaler, block, file, false, &calls);
             EXPECT_EQ(failure, "") << "the unmutated copy fails in its batch: "
                                    << DescribeMutant(loaded, listing, mutant);
@@ -212,7 +212,7 @@ void CheckMutantsAreCaught(ScalerKind kind) {
   // assemble; one rejected for anything but an error of its own lines is the batch's fault.
   for (const RejectedMutant& bad : rejected) {
     const Mutant& mutant = mutants[bad.mutant];
-    if (static_cast<std::size_t>(bad.mutant) < controls ||
+    if (bad.mutant < controls ||
         bad.messages.find("Error:") == std::string::npos) {
       ADD_FAILURE() << "does not assemble: " << DescribeMutant(loaded, listing, mutant) << "\n"
                     << bad.messages;

@@ -38,7 +38,7 @@ std::vector<Edit> EachRoutineLine(const AsmListing& listing, int first, int end,
   std::vector<Edit> edits;
   for (int i = first + 1; i < end; ++i) {
     std::vector<std::string> lines;
-    if (change(listing.lines[i].text, &lines)) edits.push_back(Edit{i, 1, lines});
+    if (change(LineText(listing, i), &lines)) edits.push_back(Edit{i, 1, lines});
   }
   return edits;
 }
@@ -48,7 +48,7 @@ std::vector<Edit> EachInSetUps(const AsmListing& listing, int first, const std::
                                const std::string& to) {
   std::vector<Edit> edits;
   for (int i : {first, first + 2}) {
-    const std::string& line = listing.lines[i].text;
+    const std::string& line = LineText(listing, i);
     for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + 1)) {
       std::string changed = line;
       changed.replace(at, from.size(), to);
@@ -76,8 +76,8 @@ std::vector<Edit> AfterBtst(const AsmListing& listing, int first, int end, const
                             const char* to) {
   std::vector<Edit> edits;
   for (int i = first + 2; i < end; ++i) {
-    const std::string& line = listing.lines[i].text;
-    if (Mnemonic(line) == from && StartsWith(listing.lines[i - 1].text, "btst ")) {
+    const std::string& line = LineText(listing, i);
+    if (Mnemonic(line) == from && StartsWith(LineText(listing, i - 1), "btst ")) {
       edits.push_back(Edit{i, 1, {to + line.substr(Mnemonic(line).size())}});
     }
   }
@@ -186,12 +186,12 @@ std::vector<Edit> SkipAdvance(const AsmListing& listing, int first, int end) {
 std::vector<Edit> BranchTarget(const AsmListing& listing, int first, int end) {
   std::vector<std::pair<int, std::string>> labels;
   for (int i = first; i < end; ++i) {
-    const std::string label = LabelDefinedBy(listing.lines[i].text);
+    const std::string label = LabelDefinedBy(LineText(listing, i));
     if (!label.empty()) labels.push_back({i, label});
   }
   std::vector<Edit> edits;
   for (int i = first + 1; i < end; ++i) {
-    const std::string& line = listing.lines[i].text;
+    const std::string& line = LineText(listing, i);
     if (!IsShortBranch(line)) continue;
     const std::vector<std::string> used = LabelsIn(line);
     if (used.empty()) continue;
@@ -225,8 +225,8 @@ std::vector<Edit> RtsDropped(const AsmListing& listing, int first, int end) {
 std::vector<Edit> RtsMoved(const AsmListing& listing, int first, int end) {
   std::vector<Edit> edits;
   for (int i = first + 2; i < end; ++i) {
-    if (listing.lines[i].text == "rts") {
-      edits.push_back(Edit{i - 1, 2, {"rts", listing.lines[i - 1].text}});
+    if (LineText(listing, i) == "rts") {
+      edits.push_back(Edit{i - 1, 2, {"rts", LineText(listing, i - 1)}});
     }
   }
   return edits;
@@ -240,9 +240,9 @@ std::vector<Edit> BneToBgtAfterBtst(const AsmListing& listing, int first, int en
   return AfterBtst(listing, first, end, "bne.s", "bgt.s");
 }
 
-std::vector<Edit> StubOffset(const AsmListing& listing, int first, int) {
+std::vector<Edit> StubAdvance(const AsmListing& listing, int first, int) {
   std::vector<Edit> edits;
-  const std::string& line = listing.lines[first].text;
+  const std::string& line = LineText(listing, first);
   if (StartsWith(line, "adda.w #")) {
     std::size_t number_end = 0;
     const int bytes = NumberAt(line, 7, &number_end);
@@ -255,7 +255,7 @@ std::vector<Edit> StubOffset(const AsmListing& listing, int first, int) {
 std::vector<Edit> StubShift(const AsmListing& listing, int first, int) {
   std::vector<Edit> edits;
   const int i = first + 2;
-  const std::string& line = listing.lines[i].text;
+  const std::string& line = LineText(listing, i);
   for (const char* shift : {"lsr.l #", "rol.l #", "ror.l #"}) {
     for (std::size_t at = line.find(shift); at != std::string::npos;
          at = line.find(shift, at + 1)) {
@@ -280,7 +280,7 @@ std::vector<Edit> StubRegister(const AsmListing& listing, int first, int) {
   for (const auto& [from, to] : {std::pair<const char*, const char*>{"%a0", "%a1"},
                                  {"%d0", "%d1"}, {"%d3", "%d2"}}) {
     for (Edit& edit : EachInSetUps(listing, first, from, to)) {
-      if (!StartsWith(listing.lines[edit.first].text, "adda.w #0,")) edits.push_back(std::move(edit));
+      if (!StartsWith(LineText(listing, edit.first), "adda.w #0,")) edits.push_back(std::move(edit));
     }
   }
   return edits;
@@ -290,7 +290,7 @@ std::vector<Edit> StubRegister(const AsmListing& listing, int first, int) {
 std::vector<Edit> JumpTarget(const AsmListing& listing, int first, int) {
   std::vector<Edit> edits;
   for (int i : {first + 1, first + 3}) {
-    const std::string& line = listing.lines[i].text;
+    const std::string& line = LineText(listing, i);
     const std::vector<std::string> used = LabelsIn(line);
     if (used.size() != 1) continue;
     const auto& routines = listing.routines;
@@ -308,11 +308,11 @@ std::vector<Edit> JumpTarget(const AsmListing& listing, int first, int) {
 std::vector<Edit> EntriesSwapped(const AsmListing& listing, int first, int) {
   if (first + 8 > static_cast<int>(listing.lines.size())) return {};
   std::vector<std::string> swapped;
-  for (int i = first + 4; i < first + 8; ++i) swapped.push_back(listing.lines[i].text);
+  for (int i = first + 4; i < first + 8; ++i) swapped.push_back(LineText(listing, i));
   bool same = true;
   for (int i = 0; i < 4; ++i) {
-    swapped.push_back(listing.lines[first + i].text);
-    same = same && swapped[i] == listing.lines[first + i].text;
+    swapped.push_back(LineText(listing, first + i));
+    same = same && swapped.back() == LineText(listing, first + i);
   }
   if (same) return {};
   return {Edit{first, 8, swapped}};
@@ -329,9 +329,9 @@ std::vector<Edit> NopToStackRead(const AsmListing& listing, int first, int) {
 // The code, or the table alone, in another section than .data.
 std::vector<Edit> Section(const AsmListing& listing, int, int) {
   std::vector<Edit> edits;
-  if (listing.lines[0].text == ".data") edits.push_back(Edit{0, 1, {".text"}});
+  if (LineText(listing, 0) == ".data") edits.push_back(Edit{0, 1, {".text"}});
   const int table = listing.table_line;
-  edits.push_back(Edit{table, 1, {".text;" + listing.lines[table].text}});
+  edits.push_back(Edit{table, 1, {".text;" + LineText(listing, table)}});
   return edits;
 }
 
@@ -356,7 +356,7 @@ const std::vector<MutationKind>& MutationKinds() {
       {"rts moved", MutationScope::kRoutine, false, RtsMoved},
       {"beq to ble after btst", MutationScope::kRoutine, true, BeqToBleAfterBtst},
       {"bne to bgt after btst", MutationScope::kRoutine, true, BneToBgtAfterBtst},
-      {"stub offset", MutationScope::kEntry, false, StubOffset},
+      {"stub advance", MutationScope::kEntry, false, StubAdvance},
       {"stub shift", MutationScope::kEntry, false, StubShift},
       {"stub swap dropped", MutationScope::kEntry, false, StubSwapDropped},
       {"stub register", MutationScope::kEntry, false, StubRegister},
@@ -376,7 +376,9 @@ std::vector<std::string> ApplyEdit(const std::vector<AsmLine>& lines, int first,
     if (i == edit.first) {
       for (const std::string& line : edit.lines) text.push_back(line);
     }
-    if (i < edit.first || i >= edit.first + edit.count) text.push_back(lines[i].text);
+    if (i < edit.first || i >= edit.first + edit.count) {
+      text.push_back(lines[static_cast<std::size_t>(i)].text);
+    }
   }
   if (edit.count == 0 && edit.first == end) {
     for (const std::string& line : edit.lines) text.push_back(line);

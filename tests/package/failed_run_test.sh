@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # A generator run that fails must fail the consumer's build with a message that says what
 # happened (a program that is missing, not executable, failing with its own message, killed by a
-# signal; a folder that cannot be made) and what became of each file (unchanged, or not created),
-# and must leave the files of the last good run as they were; the next good run restores them.
+# signal, still running at the time limit, writing without end, or writing what is not a
+# complete file of its kind: nothing, garbage, a part, the output twice, a NUL byte, CRLF line
+# ends, the other program's output; a folder that cannot be made) and what became of each file
+# (unchanged, or not created), and must leave the files of the last good run as they were; the next good run
+# restores them. A step that is killed takes its program with it; a build killed while it writes
+# leaves a temporary file, which the tree's next build removes.
 #   failed_run_test.sh <work folder>
 # Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
 set -u
@@ -11,18 +15,32 @@ set -u
 start_package_test "$1"
 brenwick=$prefix/bin/brenwick
 cp -p "$brenwick" "$work/brenwick.good"
+"$BRENWICK" >"$work/brenwick.out"
+"$TALVORN" >"$work/talvorn.out"
 build=$work/build
 scalers=$build/scalers
-configure "$build" "$prefix"
+# A time limit of one second, for the program that hangs.
+configure "$build" "$prefix" -DKORRIN_SCALERS_TIMEOUT=1
 build "$build"
 make_reference "$scalers" "$work/good"
 
 # <what the program does>|<how it is made so>|<message expected>|<its stderr, expected too>
+incomplete="/bin/brenwick is not a complete opaque scaler file:"
 cases=(
   'is missing|rm "$brenwick"|/bin/brenwick does not exist.|'
   'is not executable|chmod -x "$brenwick"|/bin/brenwick cannot be run: it is not executable (Permission denied).|'
   'exits 1|program "echo __scale002:; echo \"brenwick: write error: No space left on device\" >&2; exit 1"|/bin/brenwick failed with exit status 1. It wrote on standard error: brenwick: write error: No space left on device|'
   'is killed|program "echo __scale002:; kill -KILL \$\$"|/bin/brenwick was killed by a signal|'
+  'hangs|program "sleep 20; echo never"|/bin/brenwick did not finish within 1 second and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT|'
+  'writes without end|program yes|/bin/brenwick wrote more than 64 MiB, far more than a scaler file, and was stopped.|'
+  'writes nothing|program true|$incomplete it is empty.|'
+  'writes garbage|program "echo garbage"|$incomplete it has no asm(\" ... \"); statement.|'
+  'stops halfway|program "head -n 9000 \"$work/brenwick.out\""|$incomplete its asm statement is not closed.|'
+  'stops inside a line|program "head -c 100000 \"$work/brenwick.out\""|$incomplete its last line is incomplete|'
+  'writes its output twice|program "cat \"$work/brenwick.out\" \"$work/brenwick.out\""|$incomplete it has more than one asm statement.|'
+  'writes a NUL byte|program "head -c 500 \"$work/brenwick.out\"; printf \"\\\\0\"; tail -c +501 \"$work/brenwick.out\""|$incomplete it holds the byte 0x00 at offset 500|'
+  'writes CRLF|program "sed \"s/\\$/\\r/\" \"$work/brenwick.out\""|$incomplete it holds the byte 0x0d at offset 79|'
+  'writes the other kind|program "cat \"$work/talvorn.out\""|$incomplete it does not define CLIP_HEIGHT before its asm statement.|'
 )
 # program <shell commands>: brenwick becomes a script of them.
 program() { printf '#!/bin/sh\n%s\n' "$1" >"$brenwick" && chmod +x "$brenwick"; }
@@ -30,6 +48,7 @@ for case in "${cases[@]}"; do
   IFS='|' read -r name setup message said <<<"$case"
   eval "$setup"
   build_fails "$build" "a generator that $name" || continue
+  eval "message=\"$message\""
   log_has "a generator that $name" "$message" ${said:+"$said"} \
     "$scalers/opaque_scalers.c is unchanged." "$scalers/opaque_scalers.s is unchanged." \
     "$scalers/opaque_scalers.h is unchanged."
@@ -37,6 +56,35 @@ for case in "${cases[@]}"; do
   no_temporaries "$scalers" "a generator that $name"
   cp -p "$work/brenwick.good" "$brenwick"
 done
+
+# The step killed while the program runs (as an interrupted build kills it) takes the program
+# with it, although that runs in a process group of its own.
+program 'echo $$ >"'"$work/program.pid"'"; exec sleep 30'
+rm -f "$work/program.pid"
+"$prefix/bin/korrin-scaler-step" --kind opaque --program "$brenwick" --output "$work/unused.c" &
+step_pid=$!
+for _ in $(seq 100); do [ -s "$work/program.pid" ] && break; sleep 0.02; done
+kill -TERM "$step_pid"
+wait "$step_pid"
+sleep 0.1
+if [ ! -s "$work/program.pid" ]; then
+  fail "the program did not start under the step"
+elif kill -0 "$(cat "$work/program.pid")" 2>/dev/null; then
+  fail "the program outlived the step that ran it"
+  kill -KILL "$(cat "$work/program.pid")"
+fi
+cp -p "$work/brenwick.good" "$brenwick"
+
+# A build killed while it writes (here by the file-size limit) leaves a temporary file behind;
+# the next build of the tree removes it, and neither it nor its name stands in the way.
+echo "/* edited */" >>"$scalers/opaque_scalers.c"
+if (ulimit -f 64 && exec "$CMAKE" --build "$build") >"$work/build.log" 2>&1; then
+  fail "a build over the file-size limit succeeded"
+fi
+[ -n "$(find "$scalers" -name '.*.tmp')" ] || fail "the killed build left no temporary file: $(ls -A "$scalers")"
+build "$build"
+no_temporaries "$scalers" "the build after a killed one"
+same_files "$work/good" "$scalers" "the build after a killed one"
 
 # The same failure over a folder without the files: they were not created, and are not there.
 program 'exit 3'

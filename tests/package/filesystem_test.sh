@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes that the file system refuses: on a full file system the step that writes the program's
-# output, a large derived source or a small one (which file(WRITE) would leave empty without a
-# word) fails the build naming the file and the reason, removes its temporary file and leaves the
+# output, a large derived source or a small one (which fits in what a write buffer would keep)
+# fails the build naming the file and the reason, removes its temporary file and leaves the
 # file as it was, or absent; in a folder that cannot be written to it says so. Once there is room
 # again, the next build restores every file.
 #   filesystem_test.sh <work folder>
@@ -58,7 +58,7 @@ refused_build() {
     # no file-size limit binds.
     (trap '' XFSZ; ulimit -f 0; eval "$command") 2>&1 | cat >>"$work/build.log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
-  done < <("$CMAKE" --build "$build" -- -t commands | grep -F RunGenerator.cmake)
+  done < <("$CMAKE" --build "$build" -- -t commands | grep -F korrin-scaler-step)
   [ "$failed" -eq 1 ] || fail "$1: every step succeeded"
   [ "$failed" -eq 1 ]
 }
@@ -88,13 +88,12 @@ full_disk_round() {
 }
 
 # Three kinds of write, in two rounds since a step stops at its first failed write. On a full
-# tmpfs, file(WRITE) fails loudly for texts of 1 KiB and more and leaves a small text empty; under
-# the limit, the process that writes is killed by SIGXFSZ whatever the size.
+# tmpfs every write is refused, however small; under the limit, with SIGXFSZ ignored, the write
+# fails with EFBIG.
 full="(No space left on device)."
-short=": only 0 of its 357 bytes reached the disk"
-[ "$mode" = tmpfs ] || { full="(SIGXFSZ)."; short=" (SIGXFSZ)."; }
+[ "$mode" = tmpfs ] || full="(File too large)."
 full_disk_round "transparent_scalers.s|sed -i 1d|Writing $scalers/transparent_scalers.s failed $full" \
-                "opaque_scalers.h|sed -i 1d|Writing $scalers/opaque_scalers.h failed$short"
+                "opaque_scalers.h|sed -i 1d|Writing $scalers/opaque_scalers.h failed $full"
 full_disk_round "opaque_scalers.c|truncate -s 100000|Writing $scalers/opaque_scalers.c failed $full"
 
 # Nothing there yet: nothing is created.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An engine cross-compiled for the 68000 with a CMake toolchain file that takes packages from its
 # root path only (tests/package/library): find_package(... NO_CMAKE_FIND_ROOT_PATH) finds the
-# installed package, korrin_generate_scalers(... SECTION .text LIBRARY scalers) and one
-# target_link_libraries build and link it with warnings as errors, the assembler's and the
+# installed package, korrin_generate_scalers(... SECTION .text LIBRARY scalers), with assembler
+# sources named *.asm and *.68k, and one target_link_libraries build and link it with warnings as errors, the assembler's and the
 # linker's included, with the code and tables in .text and sprite_delta in .data; the C
 # interface's declarations agree with the derived definitions; the derived transparent C part
 # stops a compile that has not defined INTERNAL_REFERENCED; adding the generators' source tree
@@ -17,12 +17,13 @@ start_package_test "$1"
 project=$KORRIN_SOURCE_DIR/tests/package/library
 build=$work/build
 scalers=$build/scalers
+assembler_sources=(opaque_scalers.asm transparent_scalers.68k)
 step "$CMAKE" -S "$project" -B "$build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
-  "-DCMAKE_PREFIX_PATH=$prefix"
+  "-DCMAKE_PREFIX_PATH=$prefix" "-DOPAQUE_ASM_NAME=${assembler_sources[0]}" "-DTRANSPARENT_ASM_NAME=${assembler_sources[1]}"
 build "$build"
 grep -qi 'warning' "$work/build.log" && fail "the engine's build warned: $(cat "$work/build.log")"
 
-for file in opaque_scalers.s transparent_scalers.s; do
+for file in "${assembler_sources[@]}"; do
   [ "$(head -n 1 "$scalers/$file")" = ".text" ] || fail "$file does not start with .text"
   [ "$(tail -n 1 "$scalers/$file")" = '.section .note.GNU-stack,"",@progbits' ] ||
     fail "$file does not end in a .note.GNU-stack section"

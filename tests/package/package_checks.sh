@@ -30,9 +30,9 @@ configure() {
 }
 
 # build <build folder>: succeeds or fails the script with the build's output; the output is kept
-# in $work/build.log either way.
+# in $work/build.log either way. It runs $jobs jobs (4 unless set).
 build() {
-  if ! "$CMAKE" --build "$1" -j 4 >"$work/build.log" 2>&1; then
+  if ! "$CMAKE" --build "$1" -j "${jobs:-4}" >"$work/build.log" 2>&1; then
     cat "$work/build.log"
     echo "FAIL: the build in $1 failed"
     exit 1

@@ -18,7 +18,7 @@ start_work "$2"
 case $mode in
   installed)
     step "$CMAKE" --install "$KORRIN_BUILD_DIR" --prefix "$work/prefix"
-    for file in bin/brenwick bin/talvorn lib/cmake/KorrinScalers/KorrinScalersConfig.cmake \
+    for file in bin/brenwick bin/talvorn bin/korrin-scaler-step lib/cmake/KorrinScalers/KorrinScalersConfig.cmake \
         lib/cmake/KorrinScalers/KorrinScalersConfigVersion.cmake; do
       [ -f "$work/prefix/$file" ] || fail "the install has no $file"
     done

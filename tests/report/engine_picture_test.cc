@@ -1,6 +1,7 @@
 // The reference engine built for the Atari ST and the Amiga 500 and run on the emulated machines:
 // each screen against the test scene as the geometry tables draw it, and the pictures kept in
-// docs/ against these runs.
+// docs/ against these runs. And the README's first engine, as the README check builds it, on the
+// ST: the frame it draws.
 #include <gtest/gtest.h>
 #include <korrin/scaler_geometry.h>
 
@@ -10,6 +11,7 @@
 #include "amiga_engine_run.h"
 #include "amiga_frame.h"
 #include "engine_picture.h"
+#include "geometry.h"
 #include "geometry_drawing.h"
 #include "png_image.h"
 #include "st_engine_run.h"
@@ -27,7 +29,7 @@ struct EngineRunResult {
 const EngineRunResult& EngineRun() {
   static const EngineRunResult run = [] {
     EngineRunResult r;
-    r.ok = RunEngineOnSt(KORRIN_ST_ENGINE_BUILD, &r.screen, &r.error);
+    r.ok = RunEngineOnSt(KORRIN_REFERENCE_ENGINE_BUILD, &r.screen, &r.error);
     return r;
   }();
   return run;
@@ -114,7 +116,7 @@ struct AmigaRunResult {
 const AmigaRunResult& AmigaRun() {
   static const AmigaRunResult run = [] {
     AmigaRunResult r;
-    r.ok = RunEngineOnAmiga(KORRIN_ST_ENGINE_BUILD, &r.screen, &r.error);
+    r.ok = RunEngineOnAmiga(KORRIN_REFERENCE_ENGINE_BUILD, &r.screen, &r.error);
     return r;
   }();
   return run;
@@ -132,6 +134,50 @@ TEST(AmigaEnginePicture, InDocsIsWhatAFreshRunShows) {
   const AmigaRunResult& run = AmigaRun();
   ASSERT_TRUE(run.ok) << run.error;
   CheckPicture(PictureOfAmigaScene(run.screen.words), "reference-engine-amiga.png");
+}
+
+// The README's first engine, as the README check built it: the opaque and the transparent entry
+// of 64 through the first stub, the column 0xaaaaaaaa (every even source row set) drawn with the
+// OR word 0x8000 and the AND word 0x7fff into a cleared pass, the transparent one under the mask
+// 0xffff0000 (source rows 0 to 15), each pass shown from line 176 down in word column 18 and 21
+// of a 40-word line; every other word 0.
+TEST(FirstEngine, ShowsItsTwoColumnsOnTheSt) {
+  StEngineScreen screen;
+  std::string error;
+  ASSERT_TRUE(RunProgramOnSt({KORRIN_FIRST_ENGINE_BUILD "/engine.elf",
+                              KORRIN_FIRST_ENGINE_BUILD "/ENGINE.PRG", "screen"},
+                             &screen, &error))
+      << error;
+  EXPECT_EQ(screen.shown_address, screen.address) << "the video shows another screen";
+  EXPECT_EQ(screen.resolution, 2) << "not in high resolution";
+  const uint32_t column = 0xaaaaaaaau;
+  const uint32_t mask = 0xffff0000u;
+  std::vector<uint16_t> expected(40 * 400, 0);
+  struct Shown {
+    ScalerKind kind;
+    int left_word;
+  };
+  for (const Shown shown : {Shown{ScalerKind::kOpaque, 18}, Shown{ScalerKind::kTransparent, 21}}) {
+    const EntryGeometry entry = GeometryOfEntry(shown.kind, 64);
+    for (int i = 0; i < entry.stubs[0].words; ++i) {
+      const int row = entry.source_rows[static_cast<std::size_t>(i)];
+      const bool drawn = shown.kind == ScalerKind::kOpaque || ((mask >> (31 - row)) & 1) != 0;
+      const int word = entry.stubs[0].first_word + i;
+      if (drawn && ((column >> (31 - row)) & 1) != 0 && word < KORRIN_PASS_WORDS) {
+        expected[static_cast<std::size_t>((176 + word) * 40 + shown.left_word)] = 0x8000;
+      }
+    }
+  }
+  ASSERT_EQ(screen.words.size(), expected.size());
+  int wrong = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (screen.words[i] == expected[i]) continue;
+    if (++wrong <= 8) {
+      ADD_FAILURE() << "line " << i / 40 << ", word " << i % 40 << ": the ST shows " << std::hex
+                    << screen.words[i] << ", the engine should draw " << expected[i];
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "words that differ";
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(MeasureCall, MatchesCountsWorkedOutByHand) {
 // 4 through stub 1 with every row ORed (adda.w, jmp, tst.l, bpl.s, or.w, bra.s, btst, beq.s,
 // or.w, rts) and a trace of the ST made from it, agreeing or changed as a faulty model or file
 // would change it.
-TEST(WherePathsPart, NamesTheInstructionWhereTheModelAndTheStPart) {
+TEST(WherePathsPart, NamesTheInstructionWhereTheBusModelAndTheStPart) {
   Scalers& scalers = Loaded();
   ASSERT_TRUE(scalers.opaque != nullptr) << scalers.error;
   std::vector<PathStep> path;
@@ -158,7 +158,8 @@ TEST(WherePathsPart, NamesTheInstructionWhereTheModelAndTheStPart) {
 // none (jsr (%aN), absolute: fetches first). The column's sequence loses nothing either: ror.w
 // #1 ends with 4 idle cycles, which the next access needs no wait after.
 TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
-  for (const auto* table : {&JsrForms(), &ColumnCallSequence()}) {
+  for (const auto* table :
+       {&JsrForms(), &ColumnCallSequence(ScalerKind::kOpaque), &ColumnCallSequence(ScalerKind::kTransparent)}) {
     for (const CallerInstruction& instruction : *table) {
       const BusSequenceCount count = CountBusSequence(instruction.bus_cycles);
       EXPECT_TRUE(count.ok) << instruction.text;
@@ -172,7 +173,10 @@ TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
   for (std::size_t i = 0; i < JsrForms().size(); ++i) {
     EXPECT_EQ(StCyclesOf(JsrForms()[i]), st_jsr[i]) << JsrForms()[i].text;
   }
-  EXPECT_EQ(StColumnCallerCycles(), 12 + 4 + 16 + 8 + 8);
+  EXPECT_EQ(StColumnCallerCycles(ScalerKind::kOpaque), 12 + 4 + 16 + 8 + 8);
+  // The mask's load is the colour's again: 12 cycles on either bus.
+  EXPECT_EQ(StColumnCallerCycles(ScalerKind::kTransparent), 12 + 12 + 4 + 16 + 8 + 8);
+  EXPECT_EQ(ColumnCallerCycles(ScalerKind::kTransparent), ColumnCallerCycles(ScalerKind::kOpaque) + 12);
 }
 
 // The whole report, measured once for the tests below.
@@ -205,9 +209,9 @@ const Report& MeasuredReport() {
   return report;
 }
 
-const EntryCost* Find(const Report& report, const std::string& file, int height, int stub) {
+const EntryCost* Find(const Report& report, ScalerKind kind, int height, int stub) {
   for (const EntryCost& cost : report.costs) {
-    if (cost.file == file && cost.entry_height == height && cost.stub == stub) return &cost;
+    if (cost.kind == kind && cost.entry_height == height && cost.stub == stub) return &cost;
   }
   return nullptr;
 }
@@ -219,11 +223,11 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
   const Report& report = MeasuredReport();
   ASSERT_TRUE(report.error.empty()) << report.error;
   EXPECT_EQ(report.costs.size(), 2u * (85 + 60));
-  const EntryCost* opaque4 = Find(report, "opaque", 4, 1);
+  const EntryCost* opaque4 = Find(report, ScalerKind::kOpaque, 4, 1);
   ASSERT_NE(opaque4, nullptr);
   EXPECT_EQ(opaque4->cycles_best, 22 + 26 + 46);
   EXPECT_EQ(opaque4->cycles_worst, 22 + 34 + 48);
-  const EntryCost* transparent4 = Find(report, "transparent", 4, 1);
+  const EntryCost* transparent4 = Find(report, ScalerKind::kTransparent, 4, 1);
   ASSERT_NE(transparent4, nullptr);
   EXPECT_EQ(transparent4->cycles_best, 22 + 34 + 34);
   EXPECT_EQ(transparent4->cycles_worst, 22 + 48 + 68);
@@ -235,21 +239,52 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
     const StCycles& st = cost.st;
     const int st_ran[] = {st.all_or, st.all_and, st.at_best_bits, st.at_worst_bits};
     for (int cycles : st_ran) {
-      EXPECT_LE(st.best, cycles) << cost.file << " " << cost.entry_height << "/" << cost.stub;
-      EXPECT_GE(st.worst, cycles) << cost.file << " " << cost.entry_height << "/" << cost.stub;
+      const std::string row = std::string(DescriptionOf(cost.kind).name) + " " +
+                              std::to_string(cost.entry_height) + "/" + std::to_string(cost.stub);
+      EXPECT_LE(st.best, cycles) << row;
+      EXPECT_GE(st.worst, cycles) << row;
     }
     EXPECT_GE(st.all_or, cost.cycles_all_or) << cost.entry_height;
     EXPECT_GE(st.all_and, cost.cycles_all_and) << cost.entry_height;
     EXPECT_GE(st.best, cost.cycles_best) << cost.entry_height;
     EXPECT_GE(st.worst, cost.cycles_worst) << cost.entry_height;
-    EXPECT_EQ(st.all_skipped >= 0, cost.file == "transparent") << cost.entry_height;
+    EXPECT_EQ(st.all_skipped >= 0, cost.kind == ScalerKind::kTransparent) << cost.entry_height;
   }
   // Shared routines: entry 112 runs routine 110, whose code is counted once per routine.
-  const EntryCost* opaque112 = Find(report, "opaque", 112, 2);
+  const EntryCost* opaque112 = Find(report, ScalerKind::kOpaque, 112, 2);
   ASSERT_NE(opaque112, nullptr);
   EXPECT_EQ(opaque112->routine_height, 110);
   EXPECT_EQ(report.sizes.at(0).table_bytes, 85 * 16);
   EXPECT_EQ(report.sizes.at(1).table_bytes, 60 * 16);
+}
+
+// A transparent column's caller loads the mask too, so a frame holds fewer of them than the call
+// alone would give: transparent 16 fits 293 times at zero wait and 277 times on the ST, not 299
+// and 283; opaque 16, whose caller loads no mask, keeps its figures.
+TEST(WorkedExample, CountsEachColumnWithTheCallerOfItsFile) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  struct Case {
+    ScalerKind kind;
+    int height;
+    int columns;
+    int st_columns;
+  };
+  const Case cases[] = {{ScalerKind::kTransparent, 16, 293, 277},
+                        {ScalerKind::kTransparent, 64, 83, 78},
+                        {ScalerKind::kOpaque, 16, 414, 388}};
+  const std::vector<ColumnBudget> budget = WorkedExample(report.costs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(DescriptionOf(c.kind).name) + " " + std::to_string(c.height));
+    bool found = false;
+    for (const ColumnBudget& row : budget) {
+      if (row.kind != c.kind || row.height != c.height) continue;
+      found = true;
+      EXPECT_EQ(row.columns_per_frame, c.columns);
+      EXPECT_EQ(row.st_columns_per_frame, c.st_columns);
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 // The report kept in docs/ is what the current generators' code costs.

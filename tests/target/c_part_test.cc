@@ -177,7 +177,7 @@ TEST(CPart, SpriteDeltaHoldsTheStepOfEveryHeight) {
   unsigned long count = 0;
   out >> count;
   ASSERT_EQ(count, 60u) << loaded.path;
-  for (int k = 0; k < 60; ++k) {
+  for (unsigned k = 0; k < 60; ++k) {
     unsigned value = 0;
     out >> value;
     EXPECT_EQ(value, 63u * 256u / (2u * k + 2u)) << loaded.path << ": element " << k

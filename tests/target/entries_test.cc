@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "entry_layout.h"
 #include "scaler_calls.h"
 #include "target_files.h"
 
@@ -17,6 +18,9 @@ constexpr int kShownEntries = 10;
 void CheckEveryEntry(ScalerKind kind, Stub stub) {
   const LoadedScalerFile& loaded = LoadTargetFile(kind);
   ASSERT_TRUE(loaded.ok) << loaded.error;
+  // Every entry the engine may call, at the place it computes from the table's label.
+  const auto table = loaded.code.symbols.find(TableLabelOf(kind));
+  ASSERT_NE(table, loaded.code.symbols.end()) << loaded.path << ": no " << TableLabelOf(kind);
   ScalerMachine scaler;
   std::string error;
   ASSERT_TRUE(OpenScalerMachine(kind, loaded.path, loaded.code.data, &scaler, &error)) << error;
@@ -24,10 +28,9 @@ void CheckEveryEntry(ScalerKind kind, Stub stub) {
   int calls = 0;
   int failed_calls = 0;
   int failed_entries = 0;
-  for (int entry = 2; entry <= loaded.file->last_entry_height; entry += 2) {
+  for (int entry = 2; entry <= LastEntryHeight(kind); entry += 2) {
     const StubVerdict verdict =
-        CheckStub(&scaler, entry, stub, StubCodeOffset(loaded, entry, stub == Stub::kFirst ? 1 : 2),
-                  false);
+        CheckStub(&scaler, entry, stub, table->second + StubOffsetInTable(entry, stub), false);
     calls += verdict.calls;
     failed_calls += verdict.failed_calls;
     if (verdict.failed_calls == 0) continue;

@@ -1,5 +1,7 @@
 #include "entry_layout.h"
 
+#include <cstdio>
+
 #include "expected_effect.h"
 #include "hex.h"
 
@@ -31,11 +33,24 @@ std::string CheckEntryJumps(const AssembledCode& code, uint32_t entry_offset,
       return std::string(StubName(stub)) + ": 4 bytes into the stub, at offset " + Hex(jmp, 4) +
              ", there is no jmp d16(%pc) but the word " + Hex(WordAt(code, jmp), 4);
     }
-    const uint32_t target = jmp + 2 + static_cast<int16_t>(WordAt(code, jmp + 2));
+    // The displacement is signed: a routine lies before its table.
+    const auto target = static_cast<uint32_t>(static_cast<int64_t>(jmp) + 2 +
+                                              static_cast<int16_t>(WordAt(code, jmp + 2)));
     if (target != routine_offset) {
       return std::string(StubName(stub)) + ": the jmp lands on " + NameAt(code, target) +
              ", not " + routine_label;
     }
   }
   return "";
+}
+
+const char* TableLabelOf(ScalerKind kind) {
+  return kind == ScalerKind::kOpaque ? "ScalerJumpTable" : "TransScalerJumpTable";
+}
+
+std::string RoutineLabelOf(ScalerKind kind, int routine_height) {
+  char label[32];
+  std::snprintf(label, sizeof label, "%s%03d",
+                kind == ScalerKind::kOpaque ? "__scale" : "__tr_scale", routine_height);
+  return label;
 }

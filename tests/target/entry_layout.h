@@ -7,6 +7,12 @@
 #include <string>
 
 #include "m68k_assembler.h"
+#include "scaler_kind.h"
+
+// The labels the engine links against: the jump table, and each routine's, "__scale046" or
+// "__tr_scale118".
+const char* TableLabelOf(ScalerKind kind);
+std::string RoutineLabelOf(ScalerKind kind, int routine_height);
 
 // "" when both stubs of the entry at `entry_offset` jump to `routine_offset`, else what is
 // wrong, naming the stub and the place (`routine_label` names the routine).

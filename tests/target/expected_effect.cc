@@ -4,6 +4,12 @@
 
 const char* StubName(Stub stub) { return stub == Stub::kFirst ? "first stub" : "second stub"; }
 
+int LastEntryHeight(ScalerKind kind) { return kind == ScalerKind::kOpaque ? 170 : 120; }
+
+uint32_t StubOffsetInTable(int entry_height, Stub stub) {
+  return static_cast<uint32_t>((entry_height - 2) / 2 * 16 + (stub == Stub::kSecond ? 8 : 0));
+}
+
 int RoutineServingEntry(ScalerKind kind, int entry_height) {
   const int e = entry_height;
   if (kind == ScalerKind::kOpaque) {

@@ -10,11 +10,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "scaler_tables.h"
+#include "scaler_kind.h"
 
 enum class Stub { kFirst, kSecond };
 
 const char* StubName(Stub stub);
+
+// The jump tables as the engine calls them: one 16-byte entry for every even height from 2 to the
+// last entry height (170 opaque, 120 transparent), its second stub 8 bytes in.
+int LastEntryHeight(ScalerKind kind);
+// Bytes from the table's label to the stub of an entry.
+uint32_t StubOffsetInTable(int entry_height, Stub stub);
 
 // The routine height that serves an entry height, as the calling convention states it.
 int RoutineServingEntry(ScalerKind kind, int entry_height);

@@ -14,9 +14,9 @@ namespace {
 
 TEST(PublishedGeometry, AgreesWithTheConventionAtEveryEntry) {
   for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
-    const ScalerFileDescription& file = DescriptionOf(kind);
-    for (int entry = 2; entry <= file.last_entry_height; entry += 2) {
-      SCOPED_TRACE(std::string(file.name) + " entry height " + std::to_string(entry));
+    for (int entry = 2; entry <= LastEntryHeight(kind); entry += 2) {
+      SCOPED_TRACE(std::string(DescriptionOf(kind).name) + " entry height " +
+                   std::to_string(entry));
       const EntryGeometry geometry = GeometryOfEntry(kind, entry);
       const int routine = RoutineServingEntry(kind, entry);
       ASSERT_EQ(geometry.routine_height, routine);
@@ -25,7 +25,8 @@ TEST(PublishedGeometry, AgreesWithTheConventionAtEveryEntry) {
       ASSERT_EQ(static_cast<int>(geometry.source_rows.size()), WordsPerCall(routine));
       ASSERT_EQ(sampled->words, WordsPerCall(routine));
       for (int word = 0; word < sampled->words; ++word) {
-        EXPECT_EQ(geometry.source_rows[word], sampled->source_rows[word]) << "word " << word;
+        EXPECT_EQ(geometry.source_rows[static_cast<std::size_t>(word)], sampled->source_rows[word])
+            << "word " << word;
       }
       EXPECT_EQ(geometry.stubs[0].first_word, FirstWordThroughStub(routine, Stub::kFirst));
       EXPECT_EQ(geometry.stubs[1].first_word, FirstWordThroughStub(routine, Stub::kSecond));

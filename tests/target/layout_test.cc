@@ -1,6 +1,7 @@
 // The generated files assembled for the plain 68000: accepted without a warning, one 16-byte
-// entry per even height at its computed place, each jump on the routine that serves its
-// height, and everything within reach of a 16-bit jump displacement.
+// entry per even height at the place the engine computes, each jump on the routine that serves
+// its height, and everything within reach of a 16-bit jump displacement. The labels, the heights
+// and the offsets are stated here (entry_layout.h, expected_effect.h), not read from the model.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +9,6 @@
 
 #include "entry_layout.h"
 #include "expected_effect.h"
-#include "scaler_readers.h"
 #include "target_files.h"
 
 namespace {
@@ -22,30 +22,32 @@ TEST_P(GeneratedFile, AssemblesForThe68000WithoutWarnings) {
 }
 
 TEST_P(GeneratedFile, JumpTableLayout) {
-  const TargetFile& target = TargetFileOf(GetParam());
-  const ScalerFileDescription& file = *target.file;
-  const LoadedScalerFile& loaded = LoadTargetFile(GetParam());
+  const ScalerKind kind = GetParam();
+  const TargetFile& target = TargetFileOf(kind);
+  const LoadedScalerFile& loaded = LoadTargetFile(kind);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const AssembledCode& code = loaded.code;
-  const uint32_t table = loaded.table;
+  const auto table_symbol = code.symbols.find(TableLabelOf(kind));
+  ASSERT_NE(table_symbol, code.symbols.end()) << loaded.path << ": no label " << TableLabelOf(kind);
+  const uint32_t table = table_symbol->second;
 
-  // The table closes the code, so the routines and the table end where the entries end: one
-  // entry of 16 bytes for every even height from 2.
-  const uint32_t entries = static_cast<uint32_t>(file.last_entry_height / 2);
-  const uint32_t end = table + 16 * entries;
-  EXPECT_EQ(code.data.size(), end) << loaded.path << ": " << entries
-                                   << " entries of 16 bytes after " << file.table_label;
+  // The table closes the code, so the routines and the table end where the entries end, past
+  // the last entry's second stub.
+  const int last = LastEntryHeight(kind);
+  const uint32_t end = table + StubOffsetInTable(last, Stub::kSecond) + 8;
+  EXPECT_EQ(code.data.size(), end) << loaded.path << ": entries to height " << last << " after "
+                                   << TableLabelOf(kind);
   EXPECT_LT(code.data.size(), target.size_limit) << loaded.path;
   ASSERT_LE(end, code.data.size()) << loaded.path;
 
-  for (int entry = 2; entry <= file.last_entry_height; entry += 2) {
-    const int routine = RoutineServingEntry(file.kind, entry);
-    const std::string label = RoutineLabel(file, routine);
+  for (int entry = 2; entry <= last; entry += 2) {
+    const int routine = RoutineServingEntry(kind, entry);
+    const std::string label = RoutineLabelOf(kind, routine);
     auto routine_symbol = code.symbols.find(label);
     ASSERT_NE(routine_symbol, code.symbols.end()) << loaded.path << ": no label " << label;
     EXPECT_LT(routine_symbol->second, table) << label;
     const std::string jumps = CheckEntryJumps(
-        code, StubCodeOffset(loaded, entry, 1), routine_symbol->second, label);
+        code, table + StubOffsetInTable(entry, Stub::kFirst), routine_symbol->second, label);
     EXPECT_EQ(jumps, "") << loaded.path << ", entry height " << entry;
   }
 }

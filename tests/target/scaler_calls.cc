@@ -21,14 +21,19 @@ constexpr uint32_t kReturnSlot = kStackTop - 4;  // where the return address lie
 // The longest routine runs a few hundred instructions.
 constexpr uint64_t kMaxInstructions = 20000;
 
-static_assert(kCodeAddress + kMostScalerCodeBytes <= kBufferAddress + 2 * kFirstWord,
+static_assert(kCodeAddress + kMostScalerCodeBytes <= kBufferAddress - 2 * kGuardWords,
               "code and buffer overlap");
 
 std::string WordName(int word) {
   return "word " + std::string(word < 0 ? "" : "+") + std::to_string(word) + " from %a0";
 }
 
-uint32_t AddressOfWord(int word) { return kBufferAddress + 2 * word; }
+uint32_t AddressOfWord(int word) {
+  return static_cast<uint32_t>(static_cast<int64_t>(kBufferAddress) + 2 * word);
+}
+
+// A word's place in the vectors that hold the buffer and its guard words.
+std::size_t IndexOfWord(int word) { return static_cast<std::size_t>(word - kFirstWord); }
 
 // What lies at an address the code touched, for messages.
 std::string PlaceOf(uint32_t address) {
@@ -245,12 +250,12 @@ std::string CheckCall(ScalerMachine* scaler, int entry_height, Stub stub, uint32
   const uint32_t d1 = call.registers.d[1];
   const uint32_t d2 = call.registers.d[2];
   for (const WordWrite& write : effect.writes) {
-    const int index = write.word - kFirstWord;
+    const std::size_t index = IndexOfWord(write.word);
     want_words[index] = ApplyOp(want_words[index], write.op, d1, d2);
     ++want_writes[index];
   }
   for (int word = kFirstWord; word < kEndWord; ++word) {
-    const int index = word - kFirstWord;
+    const std::size_t index = IndexOfWord(word);
     if (outcome.buffer[index] == want_words[index]) continue;
     std::string how = "untouched";
     for (const WordWrite& write : effect.writes) {
@@ -275,10 +280,10 @@ std::string CheckCall(ScalerMachine* scaler, int entry_height, Stub stub, uint32
                     PlaceOf(write.address) + " (" + Hex(write.value) +
                     "), outside the buffer's words");
     }
-    ++got_writes[offset / 2 - kFirstWord];
+    ++got_writes[IndexOfWord(static_cast<int>(offset / 2))];
   }
   for (int word = kFirstWord; word < kEndWord; ++word) {
-    const int index = word - kFirstWord;
+    const std::size_t index = IndexOfWord(word);
     if (got_writes[index] == want_writes[index]) continue;
     return failed(WordName(word) + " was written " + std::to_string(got_writes[index]) +
                   " times, expected " + std::to_string(want_writes[index]));

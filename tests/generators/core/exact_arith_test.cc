@@ -122,6 +122,78 @@ TEST(TruncAndFloor, CutTowardZero) {
   EXPECT_EQ(ToDouble(FloorNonNegative(Binary64{false, -80, 3})), 0.0);
 }
 
+// The walk's runs at one height, replayed operation by operation with the operands the walk meets:
+// `probe_sum(probe)` for every probe of a run, the last the one that ends it, returns the next
+// probe; `advance(pos, length, next_pos)` follows each run, with the position the walk went on
+// from.
+template <typename ProbeSum, typename Advance>
+void ReplayRuns(int height, ProbeSum probe_sum, Advance advance) {
+  ScaleWalk walk = StartScaleWalk(height);
+  ScaleRun run{};
+  for (;;) {
+    const Binary64 pos = walk.pos;
+    if (!NextScaleRun(walk, run)) break;
+    Binary64 probe = pos;
+    for (int row = 0; row < run.length; ++row) probe = probe_sum(probe);
+    advance(pos, run.length, walk.pos);
+  }
+}
+
+// The widest exact value each step of the walk and the clip shift meets over every even height
+// from 2 to 170, and the first height that meets it: the widths scale_walk.cc's comments state.
+// Each step is the walk's own, replayed with the same primitives.
+struct WidestValue {
+  int bits = 0;
+  int first_height = 0;
+};
+
+void Measure(WidestValue& widest, ExactValue value, int height) {
+  const int bits = BitLength(value.significand);
+  if (bits > widest.bits) widest = WidestValue{bits, height};
+}
+
+TEST(ExactWidths, WhatTheWalkAndTheClipShiftMeet) {
+  WidestValue start_product, probe_sum, advance_product, position_sum, clip_product;
+  for (int height = 2; height <= 170; height += 2) {
+    const Extended q = ExtendedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1));
+    const Binary64 step = RoundToBinary64(q);
+    const int k = (height - VIEW_ROWS) / 2;
+    Measure(clip_product, ExactProduct(q, k), height);
+    if (height > VIEW_ROWS) Measure(start_product, ExactProduct(step, k), height);
+    ReplayRuns(
+        height,
+        [&](Binary64 probe) {
+          const ExactValue sum = ExactSum(step, probe);
+          Measure(probe_sum, sum, height);
+          return RoundToBinary64(RoundToExtended(sum));
+        },
+        [&](Binary64 pos, int length, Binary64) {
+          const ExactValue advance = ExactProduct(step, length);
+          Measure(advance_product, advance, height);
+          Measure(position_sum, ExactSum(RoundToExtended(advance), pos), height);
+        });
+  }
+  const struct {
+    const char* what;
+    WidestValue measured;
+    int bits;
+    int first_height;
+  } widths[] = {
+      {"start product step * clip rows", start_product, 58, 130},
+      {"probe sum step + probe", probe_sum, 60, 134},
+      {"advance product step * length", advance_product, 55, 128},
+      {"position sum advance + pos", position_sum, 60, 134},
+      {"clip shift product q * k", clip_product, 70, 2},
+  };
+  for (const auto& w : widths) {
+    EXPECT_EQ(w.measured.bits, w.bits) << w.what;
+    EXPECT_EQ(w.measured.first_height, w.first_height) << w.what;
+  }
+  // All but the last fit the extended format, so rounding them to it is exact.
+  EXPECT_LE(position_sum.bits, kExtendedBits);
+  EXPECT_GT(clip_product.bits, kExtendedBits);
+}
+
 // --- Cross-check against the x87 hardware --------------------------------------------------
 
 bool HostHasX87LongDouble() { return LDBL_MANT_DIG == 64; }
@@ -172,33 +244,30 @@ TEST(HardwareCrossCheck, EveryOperationOfTheWalkAndClipShift) {
   SKIP_WITHOUT_X87();
   for (int height = 2; height <= 170; height += 2) {
     SCOPED_TRACE(height);
-    const Extended q = CheckedQuotient(SOURCE_SPAN, height - 1);
+    const Extended q = CheckedQuotient(SOURCE_SPAN, static_cast<uint32_t>(height - 1));
     const Binary64 step = CheckedBinary64(q);
     const int k = (height - VIEW_ROWS) / 2;
     const Extended clip_product = CheckedExtendedProduct(q, k);
     CheckedTrunc(clip_product);
     EXPECT_EQ(TruncToInt16(clip_product), ClipShift(height));
     // The walk's own operands, step by step as it meets them.
-    ScaleWalk walk = StartScaleWalk(height);
     if (height > VIEW_ROWS) {
       const Binary64 start = CheckedBinary64(CheckedExtendedProduct(step, k));
       EXPECT_EQ(static_cast<long double>(std::floor(static_cast<double>(ToLongDouble(start)))),
-                ToLongDouble(walk.pos));
+                ToLongDouble(StartScaleWalk(height).pos));
     }
-    ScaleRun run{};
-    for (;;) {
-      const Binary64 pos = walk.pos;
-      if (!NextScaleRun(walk, run)) break;
-      Binary64 probe = pos;
-      for (int row = 0; row < run.length; ++row) {
-        const Extended sum = CheckedExtendedSum(step, probe);
-        CheckedTrunc(sum);
-        probe = CheckedBinary64(sum);
-      }
-      const Extended advance = CheckedExtendedProduct(step, run.length);
-      const Binary64 next = CheckedBinary64(CheckedExtendedSum(advance, pos));
-      EXPECT_EQ(ToLongDouble(next), ToLongDouble(walk.pos));
-    }
+    ReplayRuns(
+        height,
+        [&](Binary64 probe) {
+          const Extended sum = CheckedExtendedSum(step, probe);
+          CheckedTrunc(sum);
+          return CheckedBinary64(sum);
+        },
+        [&](Binary64 pos, int length, Binary64 next_pos) {
+          const Extended advance = CheckedExtendedProduct(step, length);
+          const Binary64 next = CheckedBinary64(CheckedExtendedSum(advance, pos));
+          EXPECT_EQ(ToLongDouble(next), ToLongDouble(next_pos));
+        });
   }
 }
 

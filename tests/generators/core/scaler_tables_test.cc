@@ -43,6 +43,52 @@ TEST(ScalerTable, EveryEntryIsWrittenFromItsRoutine) {
   }
 }
 
+// A file record or schedule edited past a bound of the table stops the build of the table with
+// a message that names the record, instead of writing past the entries or a table that is not
+// the one the record states. (The built-in records are checked by the same rules when the core
+// is compiled, so an edit of those stops the build of the program already.)
+struct BrokenTable {
+  const char* what;
+  ScalerKind kind;
+  int last_entry_height;
+  RoutineBand bands[3];
+  int band_count;
+  const char* message;
+};
+
+TEST(ScalerTableDeathTest, AnEditThatBreaksABoundStopsNamingTheRecord) {
+  const BrokenTable cases[] = {
+      {"a band that leaves its predecessor part-way", ScalerKind::kOpaque, 170,
+       {{2, 2}, {110, 4}, {136, 6}}, 3,
+       "the opaque table: band 1 \\{110, 4\\}: its last routine does not serve"},
+      {"a last entry height inside the last band's last step", ScalerKind::kOpaque, 168,
+       {{2, 2}, {110, 4}, {130, 6}}, 3,
+       "the opaque table: band 2 \\{130, 6\\}: .* up to the last entry height"},
+      {"more entries than the table holds", ScalerKind::kOpaque, 172,
+       {{2, 2}, {110, 4}, {130, 6}}, 3,
+       "brenwick.last_entry_height 172 \\(86 entries, kMaxTableEntries 85\\): more entries"},
+      {"an odd last entry height", ScalerKind::kTransparent, 119, {{2, 2}, {30, 4}}, 2,
+       "talvorn.last_entry_height 119 .*: not an even height"},
+      {"bands out of order", ScalerKind::kTransparent, 120, {{2, 2}, {30, 4}, {20, 4}}, 3,
+       "band 2 \\{20, 4\\}: does not start above the band before"},
+      {"an odd step", ScalerKind::kTransparent, 120, {{2, 2}, {30, 3}}, 2,
+       "band 1 \\{30, 3\\}: step not even"},
+      {"a first band after the first entry height", ScalerKind::kTransparent, 120,
+       {{4, 2}, {30, 4}}, 2, "band 0 \\{4, 2\\}: the first band does not start"},
+  };
+  for (const BrokenTable& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScalerFileDescription file = DescriptionOf(c.kind);
+    file.last_entry_height = c.last_entry_height;
+    EXPECT_DEATH(BuildScalerTableFrom(file, RoutineSchedule{c.bands, c.band_count}), c.message);
+  }
+  // The built-in records pass the same checks.
+  for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+    const ScalerTable table = BuildScalerTableFrom(DescriptionOf(kind), RoutineScheduleOf(kind));
+    EXPECT_EQ(table.entry_count, EntryCount(DescriptionOf(kind)));
+  }
+}
+
 TEST(ScalerTable, SecondStubsOfTheBuiltInClipShifts) {
   // Opaque: shifts for 1 to 8, swap and rotate for 9 to 13; transparent: shifts only.
   for (int c = -3; c <= 13; ++c) {
@@ -53,12 +99,12 @@ TEST(ScalerTable, SecondStubsOfTheBuiltInClipShifts) {
       EXPECT_EQ(transparent.form, SecondStubForm::kNone) << c;
     } else if (c <= 8) {
       EXPECT_EQ(opaque.form, SecondStubForm::kShiftRight) << c;
-      EXPECT_EQ(opaque.count, c);
+      EXPECT_EQ(opaque.immediate, c);
       EXPECT_EQ(transparent.form, SecondStubForm::kShiftBothRight) << c;
-      EXPECT_EQ(transparent.count, c);
+      EXPECT_EQ(transparent.immediate, c);
     } else {
       EXPECT_EQ(opaque.form, SecondStubForm::kSwapRotateLeft) << c;
-      EXPECT_EQ(opaque.count, 16 - c);
+      EXPECT_EQ(opaque.immediate, 16 - c);
       EXPECT_EQ(transparent.form, SecondStubForm::kInvalid) << c;
     }
   }

@@ -71,7 +71,7 @@ TEST(TransparentFile, DeltaArrayEndsTheFile) {
       const int height = 10 * (line - 1) + 2 * (i + 1);
       expected += "(63<<8)/" + std::to_string(height) + (height < 120 ? "," : "};");
     }
-    EXPECT_EQ(lines[line], expected) << "line " << line;
+    EXPECT_EQ(lines[static_cast<std::size_t>(line)], expected) << "line " << line;
   }
   EXPECT_EQ(lines[13], "");
 }
