@@ -21,11 +21,16 @@ namespace {
 // display) and the run's directory as home, so that the emulator reads no user configuration
 // and keeps its own files (it saves an NVRAM file on exit) in the directory.
 std::vector<std::string> EmulatorEnvironment(const std::string& directory) {
-  const std::vector<std::pair<std::string, std::string>> replaced = {
-      {"HOME", directory},
-      {"XDG_CONFIG_HOME", directory + "/.config"},
-      {"SDL_VIDEODRIVER", "dummy"},
-      {"SDL_AUDIODRIVER", "dummy"}};
+  return EnvironmentWith({{"HOME", directory},
+                          {"XDG_CONFIG_HOME", directory + "/.config"},
+                          {"SDL_VIDEODRIVER", "dummy"},
+                          {"SDL_AUDIODRIVER", "dummy"}});
+}
+
+}  // namespace
+
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& replaced) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -45,8 +50,6 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings) {
   pointers.push_back(nullptr);
   return pointers;
 }
-
-}  // namespace
 
 std::vector<std::string> HatariCommand(const HatariSession& session) {
   std::vector<std::string> command = {KORRIN_HATARI,

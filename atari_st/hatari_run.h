@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HatariSession {
@@ -37,6 +38,12 @@ HatariOutcome RunHatari(const HatariSession& session);
 // A number for the debugger's scripts: hexadecimal with its "$" prefix, whatever the debugger's
 // number base.
 std::string DebuggerHex(uint32_t value);
+
+// The process's environment with these variables set to these values, for an emulator's
+// execve; and the null-terminated pointer array execve takes, into `strings`.
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& replaced);
+std::vector<char*> PointersTo(std::vector<std::string>& strings);
 
 // How the run ended, in words: "exit status 3", "killed after 60 s", ...
 std::string DescribeOutcome(const HatariSession& session, const HatariOutcome& outcome);

@@ -87,7 +87,10 @@ state:
 stack_top:
 )";
 
-std::string FillIn(std::string text, const std::vector<std::pair<std::string, uint32_t>>& values) {
+}  // namespace
+
+std::string FillInTemplate(std::string text,
+                           const std::vector<std::pair<std::string, uint32_t>>& values) {
   for (const auto& [name, value] : values) {
     const std::string key = "{" + name + "}";
     for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
@@ -97,27 +100,25 @@ std::string FillIn(std::string text, const std::vector<std::pair<std::string, ui
   return text;
 }
 
-}  // namespace
-
 std::string DriverSource() {
-  return FillIn(kTemplate,
-                {{"S_CODE", state_block::kCodeOffset},
-                 {"S_RECORDS", state_block::kRecordsOffset},
-                 {"S_COUNT", state_block::kRecordCount},
-                 {"S_BASE", state_block::kBase},
-                 {"S_CURRENT", state_block::kCurrent},
-                 {"S_DONE", state_block::kDone},
-                 {"S_SIZE", state_block::kSize},
-                 {"R_ENTRY", record::kEntry},
-                 {"R_CCR", record::kCcr},
-                 {"R_SR_IN", record::kSrIn},
-                 {"R_IN", record::kRegistersIn},
-                 {"R_A0_IN", record::kRegistersIn + 32},
-                 {"R_A7_IN", record::kA7In},
-                 {"R_OUT", record::kRegistersOut},
-                 {"R_OUT_A6", record::kRegistersOut + 56},
-                 {"R_OUT_A7", record::kRegistersOut + 60},
-                 {"R_SR_OUT", record::kSrOut},
-                 {"AREA_A0", record::kArea + 2 * kStWordsBeforeA0},
-                 {"R_SIZE", record::kSize}});
+  return FillInTemplate(kTemplate,
+                        {{"S_CODE", state_block::kCodeOffset},
+                         {"S_RECORDS", state_block::kRecordsOffset},
+                         {"S_COUNT", state_block::kRecordCount},
+                         {"S_BASE", state_block::kBase},
+                         {"S_CURRENT", state_block::kCurrent},
+                         {"S_DONE", state_block::kDone},
+                         {"S_SIZE", state_block::kSize},
+                         {"R_ENTRY", record::kEntry},
+                         {"R_CCR", record::kCcr},
+                         {"R_SR_IN", record::kSrIn},
+                         {"R_IN", record::kRegistersIn},
+                         {"R_A0_IN", record::kRegistersIn + 32},
+                         {"R_A7_IN", record::kA7In},
+                         {"R_OUT", record::kRegistersOut},
+                         {"R_OUT_A6", record::kRegistersOut + 56},
+                         {"R_OUT_A7", record::kRegistersOut + 60},
+                         {"R_SR_OUT", record::kSrOut},
+                         {"AREA_A0", record::kArea + 2 * kStWordsBeforeA0},
+                         {"R_SIZE", record::kSize}});
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Words of the memory area around %a0 that each call gets: guard words before it, then the
 // words from %a0 on (the ones a call may write and guard words after them).
@@ -52,6 +54,12 @@ constexpr uint32_t kSize = kArea + 2 * kStAreaWords;
 
 // Cycles of the driver's dispatching rts, which a cycle run measures along with the call.
 constexpr int kDispatchCycles = 16;
+
+// `text` with every {NAME} replaced by the decimal value of NAME: the harnesses' assembly
+// templates take their layout constants this way (the harness's assembler keeps only labels, so
+// the numbers go into the text instead of .equ lines).
+std::string FillInTemplate(std::string text,
+                           const std::vector<std::pair<std::string, uint32_t>>& values);
 
 // The driver's source, for the GNU assembler (-m68000), all in .data. Its labels the host uses:
 // "start" (offset 0), "state", "dispatch" (the rts that enters a call), "returned" (where a

@@ -11,6 +11,10 @@
 #   KORRIN_ST_MACHINE_FOUND    Hatari (the Atari ST emulator) besides the target tools: the
 #                              machine checks on a cycle-exact ST (label "machine") and the cost
 #                              report, whose Atari ST columns are measured there (label "report");
+#   KORRIN_AMIGA_MACHINE_FOUND FS-UAE (the Amiga emulator) besides the ST's machine checks, whose
+#                              pieces it shares: the checks on a cycle-exact Amiga 500 (label
+#                              "amiga"); the cost report and the engine's pictures, which give
+#                              the Amiga's figures and screen too, need both machines;
 #   KORRIN_ST_PICTURE_FOUND    libpng besides all of the above: the reference engine built for the
 #                              ST, run there and its screen written as a PNG picture (label
 #                              "report").
@@ -21,6 +25,7 @@ find_program(KORRIN_M68K_NM m68k-linux-gnu-nm)
 find_program(KORRIN_M68K_OBJCOPY m68k-linux-gnu-objcopy)
 find_program(KORRIN_M68K_GCC m68k-linux-gnu-gcc)
 find_program(KORRIN_HATARI hatari)
+find_program(KORRIN_FS_UAE fs-uae)
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(UNICORN QUIET IMPORTED_TARGET unicorn>=2.0)
@@ -94,6 +99,16 @@ if(BUILD_TESTING OR KORRIN_BUILD_REPORT)
                        "${korrin_machine_missing}")
   if(KORRIN_ST_MACHINE_FOUND)
     message(STATUS "Atari ST machine checks: ${KORRIN_HATARI}")
+  endif()
+
+  set(korrin_amiga_missing ${korrin_machine_missing})
+  if(NOT KORRIN_FS_UAE)
+    korrin_missing(korrin_amiga_missing "fs-uae" fs-uae)
+  endif()
+  korrin_report_checks(KORRIN_AMIGA_MACHINE_FOUND "The Amiga machine checks"
+                       "${korrin_amiga_missing}")
+  if(KORRIN_AMIGA_MACHINE_FOUND)
+    message(STATUS "Amiga machine checks: ${KORRIN_FS_UAE}")
   endif()
 
   find_package(PNG QUIET)

@@ -61,3 +61,18 @@ int RunOnStBus(int clock, const char* sequence) {
     }
   }
 }
+
+bool ParseBusSequence(const char* sequence, std::vector<BusStep>* steps) {
+  steps->clear();
+  if (sequence == nullptr) return false;
+  for (const char* at = sequence;;) {
+    switch (NextToken(&at)) {
+      case Token::kEnd: return true;
+      case Token::kIdle2: steps->push_back(BusStep::kIdle2); break;
+      case Token::kIdle4: steps->push_back(BusStep::kIdle4); break;
+      case Token::kRead: steps->push_back(BusStep::kRead); break;
+      case Token::kWrite: steps->push_back(BusStep::kWrite); break;
+      case Token::kBad: return false;
+    }
+  }
+}

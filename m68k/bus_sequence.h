@@ -10,6 +10,8 @@
 #ifndef KORRIN_M68K_BUS_SEQUENCE_H
 #define KORRIN_M68K_BUS_SEQUENCE_H
 
+#include <vector>
+
 struct BusSequenceCount {
   bool ok = false;  // false for a malformed sequence
   int cycles = 0;   // with zero wait states
@@ -22,5 +24,9 @@ BusSequenceCount CountBusSequence(const char* sequence);
 // The clock at which a sequence that starts at `clock` ends on the ST's bus: each access waits
 // for the next multiple of 4. -1 for a malformed sequence.
 int RunOnStBus(int clock, const char* sequence);
+
+// A sequence's steps in order, for a bus of another timing. False for a malformed sequence.
+enum class BusStep { kIdle2, kIdle4, kRead, kWrite };
+bool ParseBusSequence(const char* sequence, std::vector<BusStep>* steps);
 
 #endif  // KORRIN_M68K_BUS_SEQUENCE_H

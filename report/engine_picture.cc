@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "amiga_frame.h"
 #include "st_frame.h"
 #include "test_scene.h"
 
@@ -49,11 +50,12 @@ void DrawLabel(GreyImage& image, int x, int y, const std::string& text) {
   }
 }
 
-}  // namespace
-
-GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
-  const int left = ST_SCENE_LEFT_WORD * 16 - kPictureMargin;
-  const int top = ST_SCENE_TOP_LINE - kPictureMargin;
+// The scene's part of a one-bitplane screen of `line_words` words a line, whose passes start at
+// word `left_word` of line `top_line`, with the placements' labels.
+GreyImage PictureOfScreenPart(const std::vector<uint16_t>& screen, int line_words,
+                              int left_word, int top_line) {
+  const int left = left_word * 16 - kPictureMargin;
+  const int top = top_line - kPictureMargin;
   const int width = TEST_SCENE_PASSES * 16 + 2 * kPictureMargin;
   const int lines = KORRIN_PASS_WORDS + 2 * kPictureMargin;
   GreyImage image;
@@ -64,7 +66,7 @@ GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
     const int line = top + y / kPictureScale;
     for (int x = 0; x < image.width; ++x) {
       const int pixel = left + x / kPictureScale;
-      const uint16_t word = screen[static_cast<std::size_t>(line * ST_LINE_WORDS + pixel / 16)];
+      const uint16_t word = screen[static_cast<std::size_t>(line * line_words + pixel / 16)];
       const bool set = ((word >> (15 - pixel % 16)) & 1) != 0;
       image.pixels[PixelIndex(image, x, y)] = set ? 0 : 255;
     }
@@ -79,4 +81,15 @@ GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
     DrawLabel(image, kPictureMargin + placement.x, y, label);
   }
   return image;
+}
+
+}  // namespace
+
+GreyImage PictureOfScene(const std::vector<uint16_t>& screen) {
+  return PictureOfScreenPart(screen, ST_LINE_WORDS, ST_SCENE_LEFT_WORD, ST_SCENE_TOP_LINE);
+}
+
+GreyImage PictureOfAmigaScene(const std::vector<uint16_t>& screen) {
+  return PictureOfScreenPart(screen, AMIGA_LINE_WORDS, AMIGA_SCENE_LEFT_WORD,
+                             AMIGA_SCENE_TOP_LINE);
 }

@@ -1,7 +1,8 @@
 // scaler_report: what every scaler costs on the 68000, at zero wait states and on an Atari ST
 // (measured on the emulated machine and checked against the bus model), written into a docs
 // folder as scaler-costs.md (for reading), scaler-costs.csv (for tools) and scaler-costs.svg
-// (a chart).
+// (a chart); and, for the standard layout, on an Amiga 500 in its screen modes (the bus model,
+// checked on the emulated machine), as scaler-costs-amiga.md and scaler-costs-amiga.csv.
 //   scaler_report <opaque_scalers.c> <transparent_scalers.c> [<opaque_scalers_fast.c>
 //                 <transparent_scalers_fast.c>] <docs folder>
 // With the fast layout's files, the report gives both layouts and fails when a call of the fast
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "amiga_costs.h"
 #include "report_file.h"
 #include "scaler_costs.h"
 #include "st_costs.h"
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
   }
   std::vector<EntryCost> costs;
   std::vector<FileSize> sizes;
+  std::vector<AmigaEntryCost> amiga;
   const ScalerFileDescription* files[] = {&kOpaqueFile, &kTransparentFile};
   for (int i = 0; i < argc - 2; ++i) {
     std::string error;
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
         LoadScalers(*files[i % 2], argv[1 + i], &error, i < 2 ? "standard" : "fast");
     FileSize size;
     const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
-                    MeasureOnSt(scalers, &costs, &error);
+                    MeasureOnSt(scalers, &costs, &error) &&
+                    MeasureOnAmiga(scalers, costs, &amiga, &error);
     FreeScalers(scalers);
     if (!ok) {
       std::fprintf(stderr, "scaler_report: %s\n", error.c_str());
@@ -49,6 +53,10 @@ int main(int argc, char** argv) {
                       [&](std::FILE* out) { WriteMarkdownReport(out, costs, sizes); }) &&
       WriteReportFile("scaler_report", docs + "/scaler-costs.csv",
                       [&](std::FILE* out) { WriteCsvReport(out, costs); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); });
+      WriteReportFile("scaler_report", docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); }) &&
+      WriteReportFile("scaler_report", docs + "/scaler-costs-amiga.md",
+                      [&](std::FILE* out) { WriteAmigaMarkdownReport(out, amiga, costs); }) &&
+      WriteReportFile("scaler_report", docs + "/scaler-costs-amiga.csv",
+                      [&](std::FILE* out) { WriteAmigaCsvReport(out, amiga); });
   return ok ? 0 : 1;
 }

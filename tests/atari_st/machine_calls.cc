@@ -42,28 +42,45 @@ std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCal
   return text.str();
 }
 
-std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call, const StCall& given,
-                               const StCallResult& result) {
+MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCall& call,
+                                const StCall& given, uint32_t a0_on_entry,
+                                uint32_t a7_on_entry) {
   const ExpectedEffect effect =
       ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
                    ScalerInput{call.pattern->colour, call.pattern->mask});
+  MachineState state;
+  // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
+  for (int i = 0; i < 8; ++i) state.registers[i] = given.d[i];
+  for (int i = 1; i < 7; ++i) state.registers[8 + i] = given.a[i];
+  state.registers[0] = effect.d0;
+  state.registers[3] = effect.d3;
+  state.registers[8] =
+      static_cast<uint32_t>(static_cast<int64_t>(a0_on_entry) + 2 * effect.end_word);
+  state.registers[15] = a7_on_entry;
+  // The area: each expected word changed by its OR or AND, every other word as it was.
+  state.area = given.area;
+  for (const WordWrite& write : effect.writes) {
+    uint16_t& word = state.area[static_cast<std::size_t>(kStWordsBeforeA0 + write.word)];
+    word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | given.d[1] : word & given.d[2]);
+  }
+  return state;
+}
+
+std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call,
+                               const StCall& given, const StCallResult& result) {
+  const ExpectedEffect effect =
+      ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
+                   ScalerInput{call.pattern->colour, call.pattern->mask});
+  const MachineState want =
+      ExpectMachineState(loaded, call, given, result.a0_on_entry, result.a7_on_entry);
   // The description is written only for a call that fails: most calls pass.
   std::ostringstream message;
   auto failed = [&] { return DescribeMachineCall(loaded, call) + message.str(); };
 
-  // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
-  uint32_t expected[16];
-  for (int i = 0; i < 8; ++i) expected[i] = given.d[i];
-  for (int i = 1; i < 7; ++i) expected[8 + i] = given.a[i];
-  expected[0] = effect.d0;
-  expected[3] = effect.d3;
-  expected[8] =
-      static_cast<uint32_t>(static_cast<int64_t>(result.a0_on_entry) + 2 * effect.end_word);
-  expected[15] = result.a7_on_entry;
   for (int i = 0; i < 16; ++i) {
     const uint32_t got = i < 8 ? result.d[i] : result.a[i - 8];
-    if (got == expected[i]) continue;
-    message << RegisterName(i) << " is " << Hex(got) << ", expected " << Hex(expected[i]);
+    if (got == want.registers[i]) continue;
+    message << RegisterName(i) << " is " << Hex(got) << ", expected " << Hex(want.registers[i]);
     if (i == 8) {
       message << " (" << WordName(effect.end_word) << ", after " << effect.writes.size()
               << " words written)";
@@ -76,16 +93,10 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
     return failed();
   }
 
-  // The area: each expected word changed by its OR or AND, every other word as it was.
-  std::vector<uint16_t> want = given.area;
   const uint32_t d1 = given.d[1];
   const uint32_t d2 = given.d[2];
-  for (const WordWrite& write : effect.writes) {
-    uint16_t& word = want[static_cast<std::size_t>(kStWordsBeforeA0 + write.word)];
-    word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | d1 : word & d2);
-  }
   for (std::size_t index = 0; index < static_cast<std::size_t>(kStAreaWords); ++index) {
-    if (result.area[index] == want[index]) continue;
+    if (result.area[index] == want.area[index]) continue;
     const int word = static_cast<int>(index) - kStWordsBeforeA0;
     std::string how = "untouched";
     for (const WordWrite& write : effect.writes) {
@@ -95,7 +106,7 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
                                              : " ANDed with " + Hex(d2 & 0xffff, 4));
     }
     message << WordName(word) << " is " << Hex(result.area[index], 4) << ", expected "
-            << Hex(want[index], 4) << " (" << how << ")";
+            << Hex(want.area[index], 4) << " (" << how << ")";
     return failed();
   }
   return "";

@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "expected_effect.h"
 #include "scaler_files.h"
@@ -22,6 +23,17 @@ struct MachineCall {
 // The call's state on entry: the pattern's bits in %d0 and %d3, random OR and AND words (upper
 // halves included), random other registers, condition codes and area.
 StCall MakeStCall(const LoadedScalerFile& loaded, const MachineCall& call, std::mt19937& random);
+
+// What a call must leave: %d0-%d7, %a0-%a7 (%a7 after the return) and the area's words.
+struct MachineState {
+  uint32_t registers[16];
+  std::vector<uint16_t> area;
+};
+
+// The state the calling convention gives for a call that started from `given`, with %a0 and
+// the stack pointer (before the return address was pushed) as the machine had them.
+MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCall& call,
+                                const StCall& given, uint32_t a0_on_entry, uint32_t a7_on_entry);
 
 // "<path>, entry height 46 (routine 46), first stub, pattern "bit 3 set" (%d0=0x00000008): "
 std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCall& call);

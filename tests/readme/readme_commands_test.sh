@@ -4,10 +4,10 @@
 # of the generators, then the walkthrough's first engine written file by file into an empty
 # folder, built (and built again with the long call of korrin_generate_scalers in place of the
 # short one) and run on the emulated ST, and the reference engine configured and built for the
-# 68000 model and the ST, in the standard and in the fast layout. Compiler, assembler and linker
-# must stay silent. The only change to a command is the prefix: /opt/korrin becomes a folder of
-# the test's own. The walkthrough's files must be the files of examples/first-engine, byte for
-# byte.
+# 68000 model, the ST and the Amiga 500, and in the fast layout for the model and the ST.
+# Compiler, assembler and linker must stay silent. The only change to a command is the prefix:
+# /opt/korrin becomes a folder of the test's own. The walkthrough's files must be the files of
+# examples/first-engine, byte for byte.
 #   readme_commands_test.sh <work folder>
 # Environment: KORRIN_SOURCE_DIR, HATARI.
 set -u
@@ -88,16 +88,18 @@ if [ -n "${HATARI:-}" ]; then
     && fail "the walkthrough's engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
 fi
 
-# The reference engine for both platforms, in both layouts, which the examples' and the
-# report's checks run.
+# The reference engine for its three platforms, and in the fast layout for the model and the ST,
+# which the examples' and the report's checks run.
 run_block "$work/root" "reference engine"
 silent "the reference engine's build"
 run_block "$work/root" "reference engine, fast layout"
 silent "the fast reference engine's build"
-for build in engine engine-fast; do
-  for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG; do
-    [ -f "$work/root/build/$build/$file" ] || fail "the reference engine's build/$build made no $file"
-  done
+for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG \
+    reference_engine_amiga.elf REFENG.BIN; do
+  [ -f "$work/root/build/engine/$file" ] || fail "the reference engine's build made no $file"
+done
+for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG; do
+  [ -f "$work/root/build/engine-fast/$file" ] || fail "the fast reference engine's build made no $file"
 done
 "$prefix/bin/brenwick-fast" | cmp -s - "$work/root/build/engine-fast/scalers/opaque_scalers.c" ||
   fail "the fast reference engine's opaque_scalers.c is not brenwick-fast's output"

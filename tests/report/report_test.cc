@@ -11,6 +11,7 @@
 #include "m68k_assembler.h"
 #include "m68k_timing.h"
 #include "run_program.h"
+#include "amiga_costs.h"
 #include "bus_sequence.h"
 #include "frame_budget.h"
 #include "scaler_costs.h"
@@ -193,6 +194,7 @@ TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
 struct Report {
   std::vector<EntryCost> costs;
   std::vector<FileSize> sizes;
+  std::vector<AmigaEntryCost> amiga;
   std::string error;
 };
 
@@ -208,7 +210,8 @@ const Report& MeasuredReport() {
       }
       FileSize size;
       if (!MeasureAllEntries(file, &r.costs, &size, &r.error) ||
-          !MeasureOnSt(file, &r.costs, &r.error)) {
+          !MeasureOnSt(file, &r.costs, &r.error) ||
+          !MeasureOnAmiga(file, r.costs, &r.amiga, &r.error)) {
         return r;
       }
       r.sizes.push_back(size);
@@ -406,6 +409,9 @@ TEST(Docs, MatchAFreshMeasurement) {
       {"scaler-costs.md", [&](std::FILE* out) { WriteMarkdownReport(out, report.costs, report.sizes); }},
       {"scaler-costs.csv", [&](std::FILE* out) { WriteCsvReport(out, report.costs); }},
       {"scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, report.costs); }},
+      {"scaler-costs-amiga.md",
+       [&](std::FILE* out) { WriteAmigaMarkdownReport(out, report.amiga, report.costs); }},
+      {"scaler-costs-amiga.csv", [&](std::FILE* out) { WriteAmigaCsvReport(out, report.amiga); }},
   };
   for (const auto& [name, write] : files) {
     const std::string fresh = CaptureOutput(write);

@@ -1,6 +1,7 @@
 /* Start-up on a plain Atari ST without an operating system, entered like a cartridge or boot
  * program: in supervisor mode (the display's registers are the supervisor's), interrupts masked.
- * The suite's Hatari run enters it so. It checks that it runs where it was linked, takes a stack
+ * The suite's Hatari run enters it so. The Amiga platform uses it too, entered the same way from
+ * a ROM that has copied the image into chip memory. It checks that it runs where it was linked, takes a stack
  * of its own, clears .bss (a loader need not), draws the frame and stays on it, as a program of
  * a machine without a desktop to return to does. */
   .section .text.start,"ax",@progbits

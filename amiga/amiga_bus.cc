@@ -1,0 +1,118 @@
+#include "amiga_bus.h"
+
+#include <algorithm>
+
+#include "bus_sequence.h"
+
+namespace {
+
+// The memory refresh takes four clocks of every line: 4, 6, 8 and 10 (the other fixed DMA,
+// disk, audio and sprites, is off).
+constexpr int kRefreshFirst = 4;
+// A unit of the bitplane fetch starts this many clocks after DDFSTRT.
+constexpr int kFetchDelay = 5;
+// The colour clocks of an 8-clock low-resolution fetch unit, by offset from its start, and the
+// plane each fetches (0: none): with 4 planes every second clock is left to the CPU, the 5th and
+// 6th plane take two of those four.
+constexpr int kLowResolutionUnit[8] = {0, 4, 6, 2, 0, 3, 5, 1};
+// A high-resolution unit fetches every plane twice in 8 clocks, 4 clocks apart.
+constexpr int kHighResolutionUnit[8] = {4, 2, 3, 1, 4, 2, 3, 1};
+
+}  // namespace
+
+const std::vector<AmigaDisplay>& AmigaScreenModes() {
+  static const std::vector<AmigaDisplay> modes = {
+      {"display off", 0, false},
+      {"4 low-resolution planes", 4, false},
+      {"5 low-resolution planes", 5, false},
+      {"6 low-resolution planes", 6, false},
+      {"4 high-resolution planes", 4, true}};
+  return modes;
+}
+
+uint16_t DataFetchStart(const AmigaDisplay& display) { return display.hires ? 0x3c : 0x38; }
+uint16_t DataFetchStop(const AmigaDisplay& display) { return display.hires ? 0xd4 : 0xd0; }
+
+bool IsCpuSlot(const AmigaDisplay& display, int clock) {
+  if (clock >= kRefreshFirst && clock < kRefreshFirst + 8 && (clock - kRefreshFirst) % 2 == 0) {
+    return false;
+  }
+  if (display.planes == 0) return true;
+  const int start = DataFetchStart(display) + kFetchDelay;
+  const int end = DataFetchStop(display) + kFetchDelay + 8;  // the last unit starts at DDFSTOP
+  if (clock < start || clock >= end) return true;
+  const int unit = (clock - start) % 8;
+  const int plane = display.hires ? kHighResolutionUnit[unit] : kLowResolutionUnit[unit];
+  return plane == 0 || plane > display.planes;
+}
+
+int BeamClock(uint16_t vhposr) {
+  int line = vhposr >> 8;
+  const int clock = vhposr & 0xff;
+  if (clock < 2) ++line;  // read at a line's first two clocks, the line count is still the last's
+  return line * kAmigaLineClocks + clock;
+}
+
+int NextCpuSlot(const AmigaDisplay& display, int clock) {
+  while (!IsCpuSlot(display, clock % kAmigaLineClocks)) ++clock;
+  return clock;
+}
+
+namespace {
+
+int Step(const AmigaDisplay& display, int clock, BusStep step) {
+  switch (step) {
+    case BusStep::kIdle2: return clock + 1;
+    case BusStep::kIdle4: return clock + 2;
+    case BusStep::kRead:
+    case BusStep::kWrite: break;
+  }
+  return NextCpuSlot(display, clock) + 2;
+}
+
+}  // namespace
+
+int RunOnAmigaBus(const AmigaDisplay& display, int clock, const char* sequence) {
+  std::vector<BusStep> steps;
+  if (!ParseBusSequence(sequence, &steps)) return -1;
+  for (BusStep step : steps) clock = Step(display, clock, step);
+  return clock;
+}
+
+AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequence) {
+  std::vector<BusStep> steps;
+  if (!ParseBusSequence(sequence, &steps)) return AmigaBusRange{};
+  // Every start at once, from a line of its own: starts whose runs meet at the same clock go on
+  // as one, keeping the earliest and the latest start that led there. A step never reorders
+  // two runs (a later clock never ends earlier), so equal clocks stay next to each other.
+  struct Run {
+    int clock;
+    int first_start;
+    int last_start;
+  };
+  const int line = 0x50 * kAmigaLineClocks;
+  std::vector<Run> runs;
+  for (int start = line; start < line + kAmigaLineClocks; ++start) {
+    runs.push_back({start, start, start});
+  }
+  for (BusStep step : steps) {
+    std::size_t kept = 0;
+    for (const Run& run : runs) {
+      const int clock = Step(display, run.clock, step);
+      if (kept > 0 && runs[kept - 1].clock == clock) {
+        runs[kept - 1].last_start = run.last_start;
+      } else {
+        runs[kept++] = {clock, run.first_start, run.last_start};
+      }
+    }
+    runs.resize(kept);
+  }
+  AmigaBusRange range;
+  for (const Run& run : runs) {
+    const int fewest = run.clock - run.last_start;
+    const int most = run.clock - run.first_start;
+    range.fewest = range.fewest < 0 ? fewest : std::min(range.fewest, fewest);
+    range.most = std::max(range.most, most);
+  }
+  return range;
+}

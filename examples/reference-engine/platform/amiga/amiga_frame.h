@@ -1,0 +1,23 @@
+/* The Amiga 500's frame: a PAL low-resolution screen of one bitplane (320 by 256, 20 words a
+ * line, a set bit black on white), where the test scene's passes are shown on it, and what the
+ * frame sends over the serial port once it is shown. Plain numbers, so that a checker on another
+ * machine can read them too. */
+#ifndef REFERENCE_ENGINE_AMIGA_FRAME_H
+#define REFERENCE_ENGINE_AMIGA_FRAME_H
+
+#define AMIGA_SCREEN_WIDTH 320
+#define AMIGA_SCREEN_LINES 256
+#define AMIGA_LINE_WORDS (AMIGA_SCREEN_WIDTH / 16)
+#define AMIGA_SCREEN_WORDS (AMIGA_LINE_WORDS * AMIGA_SCREEN_LINES)
+
+/* The scene's passes side by side, pass p in word column AMIGA_SCENE_LEFT_WORD + p, row r of
+ * every pass on line AMIGA_SCENE_TOP_LINE + r: in the middle of the screen. */
+#define AMIGA_SCENE_LEFT_WORD 4
+#define AMIGA_SCENE_TOP_LINE 104
+
+/* Sent once the screen is shown: "KSCR", the screen's address and the address the copper list
+ * points the bitplane at (longs), the screen's words line after line, then "KEND". */
+#define AMIGA_FRAME_TAG "KSCR"
+#define AMIGA_FRAME_END "KEND"
+
+#endif
