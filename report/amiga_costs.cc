@@ -11,14 +11,14 @@ namespace {
 
 constexpr int kTimedFirstLine = 0x40;
 
-struct Pattern {
+struct AmigaPattern {
   const char* name;
   std::vector<AmigaCycles> AmigaEntryCost::*figures;
   SourceBits (*bits)(const EntryCost& cost);
   bool masked_only;
 };
 
-const Pattern kPatterns[] = {
+const AmigaPattern kAmigaPatterns[] = {
     {"all OR", &AmigaEntryCost::all_or, [](const EntryCost&) { return SourceBits{~0u, ~0u}; },
      false},
     {"all AND", &AmigaEntryCost::all_and, [](const EntryCost&) { return SourceBits{0, ~0u}; },
@@ -52,7 +52,7 @@ std::string Range(const AmigaCycles& cycles) {
 
 int MostOfRow(const AmigaEntryCost& row, std::size_t mode) {
   int most = 0;
-  for (const Pattern& pattern : kPatterns) {
+  for (const AmigaPattern& pattern : kAmigaPatterns) {
     const std::vector<AmigaCycles>& figures = row.*pattern.figures;
     if (!figures.empty()) most = std::max(most, figures[mode].most);
   }
@@ -78,7 +78,7 @@ bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
   const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
   struct Timed {
     std::size_t row;
-    const Pattern* pattern;
+    const AmigaPattern* pattern;
     std::string sequence;
   };
   std::vector<Timed> timed;
@@ -90,7 +90,7 @@ bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
     row.kind = cost.kind;
     row.entry_height = cost.entry_height;
     row.stub = cost.stub;
-    for (const Pattern& pattern : kPatterns) {
+    for (const AmigaPattern& pattern : kAmigaPatterns) {
       if (pattern.masked_only && !file.masked) continue;
       const SourceBits bits = pattern.bits(cost);
       std::vector<PathStep> path;
@@ -232,7 +232,7 @@ void WriteAmigaCsvReport(std::FILE* out, const std::vector<AmigaEntryCost>& rows
   const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
   std::fprintf(out, "file,entry_height,stub,pattern,planes,resolution,fewest_cycles,most_cycles\n");
   for (const AmigaEntryCost& row : rows) {
-    for (const Pattern& pattern : kPatterns) {
+    for (const AmigaPattern& pattern : kAmigaPatterns) {
       const std::vector<AmigaCycles>& figures = row.*pattern.figures;
       for (std::size_t m = 0; m < figures.size(); ++m) {
         std::fprintf(out, "%s,%d,%d,%s,%d,%s,%d,%d\n", DescriptionOf(row.kind).name, row.entry_height,
