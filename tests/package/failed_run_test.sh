@@ -63,13 +63,24 @@ program 'echo $$ >"'"$work/program.pid"'"; exec sleep 30'
 rm -f "$work/program.pid"
 "$prefix/bin/korrin-scaler-step" --kind opaque --program "$brenwick" --output "$work/unused.c" &
 step_pid=$!
-for _ in $(seq 100); do [ -s "$work/program.pid" ] && break; sleep 0.02; done
+for _ in $(seq 500); do [ -s "$work/program.pid" ] && break; sleep 0.02; done
 kill -TERM "$step_pid"
 wait "$step_pid"
-sleep 0.1
+# The step sends the program SIGKILL as it dies. Until its new parent reaps it, a killed program
+# is a zombie, which kill -0 still finds, and on a loaded machine reaping can take a while: so it
+# outlived the step only if it is still running (not a zombie) after a generous bound.
+running() {
+  [ -r "/proc/$1/stat" ] || return 1
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+if [ -s "$work/program.pid" ]; then
+  for _ in $(seq 250); do running "$(cat "$work/program.pid")" || break; sleep 0.02; done
+fi
 if [ ! -s "$work/program.pid" ]; then
   fail "the program did not start under the step"
-elif kill -0 "$(cat "$work/program.pid")" 2>/dev/null; then
+elif running "$(cat "$work/program.pid")"; then
   fail "the program outlived the step that ran it"
   kill -KILL "$(cat "$work/program.pid")"
 fi
