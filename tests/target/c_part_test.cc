@@ -1,4 +1,4 @@
-// The C part of both files (every line outside the asm statement) compiled as an engine compiles
+// The C part of both files of both layouts (every line outside the asm statement) compiled as an engine compiles
 // it, with the m68k cross compiler the engine is built with: the height macros usable from C
 // with their values, sprite_delta against the declaration an engine writes for it, with
 // INTERNAL_REFERENCED empty (external linkage) and static (a local symbol, as nm shows), and its
@@ -84,17 +84,19 @@ std::string SymbolType(const std::string& listing, const std::string& name) {
   return "";
 }
 
+class CPart : public testing::TestWithParam<TargetLayout> {};
+
 struct HeightMacro {
   ScalerKind kind;
   const char* name;
   int value;  // the largest height the engine may use with the file's table
 };
 
-TEST(CPart, HeightMacroIsUsableFromCWithItsValue) {
+TEST_P(CPart, HeightMacroIsUsableFromCWithItsValue) {
   const HeightMacro macros[] = {{ScalerKind::kOpaque, "CLIP_HEIGHT", 168},
                                 {ScalerKind::kTransparent, "TRANS_CLIP_HEIGHT", 118}};
   for (const HeightMacro& macro : macros) {
-    const LoadedScalerFile& loaded = LoadTargetFile(macro.kind);
+    const LoadedScalerFile& loaded = LoadTargetFile(macro.kind, GetParam());
     ASSERT_TRUE(loaded.ok) << loaded.error;
     const std::string name = macro.name;
     const std::string value = std::to_string(macro.value);
@@ -114,8 +116,8 @@ const std::string kEngineDeclaration = "extern unsigned short sprite_delta[60];"
 const char kEngineUse[] =
     "\nunsigned short KorrinDelta(int height) { return sprite_delta[height / 2 - 1]; }\n";
 
-TEST(CPart, SpriteDeltaMatchesTheEnginesDeclarationWithEitherLinkage) {
-  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kTransparent);
+TEST_P(CPart, SpriteDeltaMatchesTheEnginesDeclarationWithEitherLinkage) {
+  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kTransparent, GetParam());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const std::string c_part = CPartOf(loaded);
   const struct {
@@ -153,8 +155,8 @@ int main(void) {
 }
 )";
 
-TEST(CPart, SpriteDeltaHoldsTheStepOfEveryHeight) {
-  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kTransparent);
+TEST_P(CPart, SpriteDeltaHoldsTheStepOfEveryHeight) {
+  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kTransparent, GetParam());
   ASSERT_TRUE(loaded.ok) << loaded.error;
   std::string error;
   const std::string dir = MakeScratchDirectory(&error);
@@ -184,5 +186,11 @@ TEST(CPart, SpriteDeltaHoldsTheStepOfEveryHeight) {
                                                  << " (height " << 2 * k + 2 << ")";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scalers, CPart,
+                         testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
+                         [](const testing::TestParamInfo<TargetLayout>& param_info) {
+                           return std::string(LayoutName(param_info.param));
+                         });
 
 }  // namespace

@@ -2,8 +2,8 @@
 // the target checks' patterns, incoming condition codes and random registers and memory, run in
 // two models side by side. Every register, every word of the buffer and its guards, and every
 // data access in order (the same writes with the same values, no read the standard layout does
-// not make) must be the same. Runs in the checks of the fast layout, against this build's
-// standard files.
+// not make) must be the same. Each file is assembled once in the process, for these calls and for
+// the checks of its own layout.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,7 +18,6 @@ namespace {
 constexpr int kShownDifferingEntries = 10;
 
 void CompareEveryEntry(ScalerKind kind) {
-  if (CheckedLayout() != TargetLayout::kFast) GTEST_SKIP() << "checked with the fast layout";
   const LoadedScalerFile& standard = LoadTargetFile(kind, TargetLayout::kStandard);
   const LoadedScalerFile& fast = LoadTargetFile(kind, TargetLayout::kFast);
   ASSERT_TRUE(standard.ok) << standard.error;
@@ -49,7 +48,8 @@ void CompareEveryEntry(ScalerKind kind) {
         if (++differing_entries <= kShownDifferingEntries) {
           ADD_FAILURE() << fast.path << ", entry height " << entry << ", " << StubName(stub)
                         << ", pattern \"" << patterns[i].name << "\", from " << DescribeCcr(ccr)
-                        << ": fast against standard: " << difference;
+                        << ": fast against standard " << standard.path << ": "
+                        << difference;
         }
         break;
       }

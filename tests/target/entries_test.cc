@@ -1,9 +1,10 @@
-// Every entry of both jump tables, through both stubs, run in the 68000 model with every source
-// pattern, each from its own incoming condition codes, against the effect the calling
-// convention gives.
+// Every entry of both jump tables of both layouts, through both stubs, run in the 68000 model with
+// every source pattern, each from its own incoming condition codes, against the effect the
+// calling convention gives.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "entry_layout.h"
 #include "scaler_calls.h"
@@ -15,8 +16,8 @@ namespace {
 // entries, then one count of everything.
 constexpr int kShownEntries = 10;
 
-void CheckEveryEntry(ScalerKind kind, Stub stub) {
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+void CheckEveryEntry(ScalerKind kind, Stub stub, TargetLayout layout) {
+  const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   // Every entry the engine may call, at the place it computes from the table's label.
   const auto table = loaded.code.symbols.find(TableLabelOf(kind));
@@ -42,9 +43,22 @@ void CheckEveryEntry(ScalerKind kind, Stub stub) {
                              << " entries";
 }
 
-TEST(OpaqueEntries, FirstStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kFirst); }
-TEST(OpaqueEntries, SecondStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kSecond); }
-TEST(TransparentEntries, FirstStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kFirst); }
-TEST(TransparentEntries, SecondStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kSecond); }
+class Entries : public testing::TestWithParam<std::tuple<TargetLayout, ScalerKind, Stub>> {};
+
+TEST_P(Entries, EveryEntryHasTheConventionsEffect) {
+  const auto& [layout, kind, stub] = GetParam();
+  CheckEveryEntry(kind, stub, layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scalers, Entries,
+    testing::Combine(testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
+                     testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent),
+                     testing::Values(Stub::kFirst, Stub::kSecond)),
+    [](const testing::TestParamInfo<Entries::ParamType>& param_info) {
+      return std::string(LayoutName(std::get<0>(param_info.param))) +
+             (std::get<1>(param_info.param) == ScalerKind::kOpaque ? "Opaque" : "Transparent") +
+             (std::get<2>(param_info.param) == Stub::kFirst ? "FirstStub" : "SecondStub");
+    });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "entry_layout.h"
 #include "expected_effect.h"
@@ -13,18 +14,19 @@
 
 namespace {
 
-class GeneratedFile : public testing::TestWithParam<ScalerKind> {};
+class GeneratedFile : public testing::TestWithParam<std::tuple<TargetLayout, ScalerKind>> {};
 
 TEST_P(GeneratedFile, AssemblesForThe68000WithoutWarnings) {
-  const LoadedScalerFile& loaded = LoadTargetFile(GetParam());
+  const auto& [layout, kind] = GetParam();
+  const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   EXPECT_EQ(loaded.code.assembler_messages, "") << loaded.path;
 }
 
 TEST_P(GeneratedFile, JumpTableLayout) {
-  const ScalerKind kind = GetParam();
-  const TargetFile& target = TargetFileOf(kind);
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+  const auto& [layout, kind] = GetParam();
+  const TargetFile& target = TargetFileOf(kind, layout);
+  const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const AssembledCode& code = loaded.code;
   const auto table_symbol = code.symbols.find(TableLabelOf(kind));
@@ -53,10 +55,13 @@ TEST_P(GeneratedFile, JumpTableLayout) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scalers, GeneratedFile,
-                         testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent),
-                         [](const testing::TestParamInfo<ScalerKind>& param_info) {
-                           return param_info.param == ScalerKind::kOpaque ? "Opaque" : "Transparent";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scalers, GeneratedFile,
+    testing::Combine(testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
+                     testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent)),
+    [](const testing::TestParamInfo<GeneratedFile::ParamType>& param_info) {
+      return std::string(LayoutName(std::get<0>(param_info.param))) +
+             (std::get<1>(param_info.param) == ScalerKind::kOpaque ? "Opaque" : "Transparent");
+    });
 
 }  // namespace

@@ -28,6 +28,12 @@ TargetLayout CheckedLayout() {
                                                                  : TargetLayout::kStandard;
 }
 
+const char* LayoutName(TargetLayout layout) {
+  return layout == TargetLayout::kFast ? "Fast" : "Standard";
+}
+
+void PrintTo(TargetLayout layout, std::ostream* out) { *out << LayoutName(layout); }
+
 const TargetFile& TargetFileOf(ScalerKind kind, TargetLayout layout) {
   return kTargets[layout == TargetLayout::kFast ? 1 : 0][kind == ScalerKind::kOpaque ? 0 : 1];
 }

@@ -15,9 +15,15 @@ void PrintTo(ScalerKind kind, std::ostream* out);
 
 // The layout of the files checked. KORRIN_SCALERS_LAYOUT=fast checks the fast files instead of
 // the standard ones: the same calls, the same expected effect, and their own rule for the stubs.
+// The target checks take both layouts in one process; there the variable says only which
+// layout's files the path variables below replace.
 enum class TargetLayout { kStandard, kFast };
 
 TargetLayout CheckedLayout();
+
+// How test names and messages show a layout: "Standard" or "Fast".
+const char* LayoutName(TargetLayout layout);
+void PrintTo(TargetLayout layout, std::ostream* out);
 
 struct TargetFile {
   const ScalerFileDescription* file;
