@@ -30,8 +30,12 @@ bool MakePipe(int ends[2]) {
 
 // In the child: standard streams set up, then the program. An exec that fails sends its errno
 // through `report`; one that succeeds closes it.
-[[noreturn]] void StartChild(const std::string& program, int output, int errors, int report) {
+[[noreturn]] void StartChild(const std::string& program, int output, int errors, int report,
+                             const sigset_t& signal_mask) {
   setpgid(0, 0);
+  // The program starts with the signal mask this step was started with (a mask outlives exec;
+  // the handlers do not).
+  sigprocmask(SIG_SETMASK, &signal_mask, nullptr);
   const int input = open("/dev/null", O_RDONLY);
   if (input >= 0) dup2(input, 0);
   dup2(output, 1);
@@ -88,18 +92,31 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
     run.fault = program + " cannot be run: no pipe (" + strerror(errno) + ").";
     return run;
   }
-  const pid_t child = fork();
-  if (child < 0) {
-    run.fault = program + " cannot be run: no process (" + strerror(errno) + ").";
-    return run;
-  }
-  if (child == 0) StartChild(program, output[1], errors[1], report[1]);
-  setpgid(child, child);  // also here, so that the group exists before any kill
-  running_group = child;
+  // The handler is in place, and the ending signals held back, before the program starts: a
+  // signal that comes while this step is still between fork and noting the program's group
+  // waits until the group is noted, so that the handler then ends the program too. (Without
+  // that, a step killed in that instant died alone and left its program running.)
   struct sigaction stop {};
   stop.sa_handler = StopProgramAndDie;
   sigemptyset(&stop.sa_mask);
-  for (const int signal_number : kEndingSignals) sigaction(signal_number, &stop, nullptr);
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal_number : kEndingSignals) {
+    sigaction(signal_number, &stop, nullptr);
+    sigaddset(&ending, signal_number);
+  }
+  sigset_t signal_mask;
+  sigprocmask(SIG_BLOCK, &ending, &signal_mask);
+  const pid_t child = fork();
+  if (child < 0) {
+    sigprocmask(SIG_SETMASK, &signal_mask, nullptr);
+    run.fault = program + " cannot be run: no process (" + strerror(errno) + ").";
+    return run;
+  }
+  if (child == 0) StartChild(program, output[1], errors[1], report[1], signal_mask);
+  setpgid(child, child);  // also here, so that the group exists before any kill
+  running_group = child;
+  sigprocmask(SIG_SETMASK, &signal_mask, nullptr);
   close(output[1]);
   close(errors[1]);
   close(report[1]);
