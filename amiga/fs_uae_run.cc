@@ -1,10 +1,8 @@
 #include "fs_uae_run.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -13,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "hatari_run.h"  // EnvironmentWith, PointersTo
+#include "hatari_run.h"  // EnvironmentWith, StartEmulator, ReadEmulatorStatus
 #include "run_program.h"
 
 namespace {
@@ -88,26 +86,10 @@ FsUaeOutcome RunFsUae(const FsUaeSession& session, const SerialComplete& complet
       return outcome;
     }
   }
-  std::vector<std::string> command = Command(session);
-  std::vector<std::string> environment = EmulatorEnvironment(session.directory);
-  std::vector<char*> argv = PointersTo(command);
-  std::vector<char*> envp = PointersTo(environment);
-
-  const pid_t pid = fork();
-  if (pid < 0) {
-    outcome.failure = std::string("fork failed: ") + std::strerror(errno);
-    return outcome;
-  }
-  if (pid == 0) {
-    const int input = open("/dev/null", O_RDONLY);
-    const int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (input < 0 || output < 0 || chdir(session.directory.c_str()) != 0 ||
-        dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
-      _exit(126);
-    }
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
+  const std::vector<std::string> command = Command(session);
+  const pid_t pid = StartEmulator(command, EmulatorEnvironment(session.directory),
+                                  session.directory, output_path, &outcome.failure);
+  if (pid < 0) return outcome;
   outcome.started = true;
 
   const auto deadline =
@@ -141,13 +123,9 @@ FsUaeOutcome RunFsUae(const FsUaeSession& session, const SerialComplete& complet
     // Only our own child, by its id; the emulator has nothing to save.
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
-    outcome.exit_status = WEXITSTATUS(status);
-    if (outcome.exit_status == 126 || outcome.exit_status == 127) {
-      outcome.failure = "cannot run " + command[0] + " in " + session.directory;
-    }
-  } else if (WIFSIGNALED(status)) {
-    outcome.signal = WTERMSIG(status);
+  } else {
+    ReadEmulatorStatus(status, command, session.directory, &outcome.exit_status,
+                       &outcome.signal, &outcome.failure);
   }
   std::ifstream in(output_path, std::ios::binary);
   std::ostringstream text;

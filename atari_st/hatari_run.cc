@@ -27,6 +27,14 @@ std::vector<std::string> EmulatorEnvironment(const std::string& directory) {
                           {"SDL_AUDIODRIVER", "dummy"}});
 }
 
+// The null-terminated pointer array execve takes, into `strings`.
+std::vector<char*> PointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
 
 std::vector<std::string> EnvironmentWith(
@@ -44,13 +52,6 @@ std::vector<std::string> EnvironmentWith(
   return environment;
 }
 
-std::vector<char*> PointersTo(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& text : strings) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 std::vector<std::string> HatariCommand(const HatariSession& session) {
   std::vector<std::string> command = {KORRIN_HATARI,
           "--machine", "st", "--cpulevel", "0", "--cpuclock", "8",
@@ -65,30 +66,53 @@ std::vector<std::string> HatariCommand(const HatariSession& session) {
   return command;
 }
 
-HatariOutcome RunHatari(const HatariSession& session) {
-  HatariOutcome outcome;
-  std::vector<std::string> command = HatariCommand(session);
-  std::vector<std::string> environment = EmulatorEnvironment(session.directory);
-  std::vector<char*> argv = PointersTo(command);
-  std::vector<char*> envp = PointersTo(environment);
-  const std::string output_path = session.directory + "/hatari.out";
+pid_t StartEmulator(const std::vector<std::string>& command,
+                    const std::vector<std::string>& environment, const std::string& directory,
+                    const std::string& output_path, std::string* failure) {
+  std::vector<std::string> arguments = command;
+  std::vector<std::string> variables = environment;
+  std::vector<char*> argv = PointersTo(arguments);
+  std::vector<char*> envp = PointersTo(variables);
 
   // Everything the child needs is prepared here: after fork it only calls what is safe there.
   const pid_t pid = fork();
   if (pid < 0) {
-    outcome.failure = std::string("fork failed: ") + std::strerror(errno);
-    return outcome;
+    *failure = std::string("fork failed: ") + std::strerror(errno);
+    return -1;
   }
   if (pid == 0) {
     const int input = open("/dev/null", O_RDONLY);
     const int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (input < 0 || output < 0 || chdir(session.directory.c_str()) != 0 ||
+    if (input < 0 || output < 0 || chdir(directory.c_str()) != 0 ||
         dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) {
       _exit(126);
     }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  return pid;
+}
+
+void ReadEmulatorStatus(int status, const std::vector<std::string>& command,
+                        const std::string& directory, int* exit_status, int* signal,
+                        std::string* failure) {
+  if (WIFEXITED(status)) {
+    *exit_status = WEXITSTATUS(status);
+    if (*exit_status == 126 || *exit_status == 127) {
+      *failure = "cannot run " + command[0] + " in " + directory;
+    }
+  } else if (WIFSIGNALED(status)) {
+    *signal = WTERMSIG(status);
+  }
+}
+
+HatariOutcome RunHatari(const HatariSession& session) {
+  HatariOutcome outcome;
+  const std::vector<std::string> command = HatariCommand(session);
+  const std::string output_path = session.directory + "/hatari.out";
+  const pid_t pid = StartEmulator(command, EmulatorEnvironment(session.directory),
+                                  session.directory, output_path, &outcome.failure);
+  if (pid < 0) return outcome;
   outcome.started = true;
 
   const auto deadline =
@@ -113,14 +137,8 @@ HatariOutcome RunHatari(const HatariSession& session) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (WIFEXITED(status)) {
-    outcome.exit_status = WEXITSTATUS(status);
-    if (outcome.exit_status == 126 || outcome.exit_status == 127) {
-      outcome.failure = "cannot run " + command[0] + " in " + session.directory;
-    }
-  } else if (WIFSIGNALED(status)) {
-    outcome.signal = WTERMSIG(status);
-  }
+  ReadEmulatorStatus(status, command, session.directory, &outcome.exit_status, &outcome.signal,
+                     &outcome.failure);
   std::ifstream in(output_path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

@@ -5,6 +5,8 @@
 #ifndef KORRIN_ATARI_ST_HATARI_RUN_H
 #define KORRIN_ATARI_ST_HATARI_RUN_H
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,10 +42,23 @@ HatariOutcome RunHatari(const HatariSession& session);
 std::string DebuggerHex(uint32_t value);
 
 // The process's environment with these variables set to these values, for an emulator's
-// execve; and the null-terminated pointer array execve takes, into `strings`.
+// execve.
 std::vector<std::string> EnvironmentWith(
     const std::vector<std::pair<std::string, std::string>>& replaced);
-std::vector<char*> PointersTo(std::vector<std::string>& strings);
+
+// Starts an emulator: command[0] (a full path) with `environment`, in `directory`, its stdin
+// from /dev/null and its stdout and stderr into `output_path`. The child's id, or -1 with
+// `failure` set. A child that cannot set itself up exits with 126, one that cannot run the
+// program with 127.
+pid_t StartEmulator(const std::vector<std::string>& command,
+                    const std::vector<std::string>& environment, const std::string& directory,
+                    const std::string& output_path, std::string* failure);
+
+// What an emulator's wait status says: its exit status (126 and 127 from StartEmulator's child
+// also as a failure to run command[0] in `directory`) or the signal that ended it.
+void ReadEmulatorStatus(int status, const std::vector<std::string>& command,
+                        const std::string& directory, int* exit_status, int* signal,
+                        std::string* failure);
 
 // How the run ended, in words: "exit status 3", "killed after 60 s", ...
 std::string DescribeOutcome(const HatariSession& session, const HatariOutcome& outcome);
