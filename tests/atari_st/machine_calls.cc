@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "hex.h"
+#include "run_program.h"
+#include "target_files.h"
 
 namespace {
 
@@ -110,4 +112,21 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
     return failed();
   }
   return "";
+}
+
+LoadedScalerFile LoadWithOneLineChanged(ScalerKind kind, const std::string& anchor,
+                                        const std::string& from, const std::string& to) {
+  LoadedScalerFile failed;
+  const std::string path = TargetFileOf(kind).default_path;
+  std::string source;
+  if (!ReadWholeFile(path, &source, &failed.error)) return failed;
+  const std::size_t after = source.find("\n" + anchor + "\n");
+  const std::size_t at =
+      after == std::string::npos ? after : source.find("\n" + from + "\n", after);
+  if (at == std::string::npos) {
+    failed.error = path + ": no line \"" + from + "\" after the line \"" + anchor + "\"";
+    return failed;
+  }
+  source.replace(at + 1, from.size(), to);
+  return LoadScalerText(DescriptionOf(kind), "faulty copy", source);
 }

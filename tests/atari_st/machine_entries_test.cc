@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "machine_calls.h"
-#include "run_program.h"
 #include "target_files.h"
 
 namespace {
@@ -108,17 +107,8 @@ TEST(StEntriesWithAFault, FailTheEntryThatRunsIt) {
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
-    std::string source;
-    std::string error;
-    ASSERT_TRUE(ReadWholeFile(TargetFileOf(fault.kind).default_path, &source, &error)) << error;
-    const std::size_t anchor = source.find(std::string("\n") + fault.anchor + "\n");
-    ASSERT_NE(anchor, std::string::npos);
-    const std::size_t at = source.find(std::string("\n") + fault.from + "\n", anchor);
-    ASSERT_NE(at, std::string::npos);
-    source.replace(at + 1, std::string(fault.from).size(), fault.to);
-
     const LoadedScalerFile loaded =
-        LoadScalerText(DescriptionOf(fault.kind), "faulty copy", source);
+        LoadWithOneLineChanged(fault.kind, fault.anchor, fault.from, fault.to);
     ASSERT_TRUE(loaded.ok) << loaded.error;
     const EntriesRun run =
         RunEntries(loaded, fault.stub, fault.entry_height, fault.entry_height);
