@@ -60,11 +60,7 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, int first_entry, int last_
   StFailure failure;
   if (!RunCallsOnAmiga(loaded.code, amiga_calls, expected, AmigaRunOptions{}, &amiga_run,
                        &failure)) {
-    run.run_failure =
-        (failure.call >= 0
-             ? DescribeMachineCall(loaded, calls[static_cast<std::size_t>(failure.call)])
-             : "") +
-        failure.message;
+    run.run_failure = DescribeRunFailure(loaded, calls, failure);
     return run;
   }
   run.failed_calls = amiga_run.mismatched_calls;

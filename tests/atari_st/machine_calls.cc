@@ -44,6 +44,14 @@ std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCal
   return text.str();
 }
 
+std::string DescribeRunFailure(const LoadedScalerFile& loaded,
+                               const std::vector<MachineCall>& calls, const StFailure& failure) {
+  return (failure.call >= 0
+              ? DescribeMachineCall(loaded, calls[static_cast<std::size_t>(failure.call)])
+              : "") +
+         failure.message;
+}
+
 MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCall& call,
                                 const StCall& given, uint32_t a0_on_entry,
                                 uint32_t a7_on_entry) {

@@ -38,6 +38,11 @@ MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCal
 // "<path>, entry height 46 (routine 46), first stub, pattern "bit 3 set" (%d0=0x00000008): "
 std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCall& call);
 
+// A failed machine run in words: the description of the call that was running, if one was,
+// then what went wrong.
+std::string DescribeRunFailure(const LoadedScalerFile& loaded,
+                               const std::vector<MachineCall>& calls, const StFailure& failure);
+
 // "" when the call did what it should, else the description and the first difference.
 std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call,
                                const StCall& given, const StCallResult& result);

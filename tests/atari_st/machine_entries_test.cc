@@ -43,11 +43,7 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry
   std::vector<StCallResult> results;
   StFailure failure;
   if (!RunCallsOnSt(loaded.code, st_calls, StRunOptions{}, &results, &failure)) {
-    run.run_failure =
-        (failure.call >= 0
-             ? DescribeMachineCall(loaded, calls[static_cast<std::size_t>(failure.call)])
-             : "") +
-        failure.message;
+    run.run_failure = DescribeRunFailure(loaded, calls, failure);
     return run;
   }
   int last_failed_entry = 0;
