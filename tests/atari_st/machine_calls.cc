@@ -17,6 +17,33 @@ std::string RegisterName(int index) {
   return std::string(index < 8 ? "%d" : "%a") + std::to_string(index % 8);
 }
 
+ExpectedEffect ExpectedEffectOf(const LoadedScalerFile& loaded, const MachineCall& call) {
+  return ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
+                      ScalerInput{call.pattern->colour, call.pattern->mask});
+}
+
+// The state a call with this effect must leave, from `given` and the machine's %a0 and stack
+// pointer on entry.
+MachineState MachineStateOf(const ExpectedEffect& effect, const StCall& given,
+                            uint32_t a0_on_entry, uint32_t a7_on_entry) {
+  MachineState state;
+  // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
+  for (int i = 0; i < 8; ++i) state.registers[i] = given.d[i];
+  for (int i = 1; i < 7; ++i) state.registers[8 + i] = given.a[i];
+  state.registers[0] = effect.d0;
+  state.registers[3] = effect.d3;
+  state.registers[8] =
+      static_cast<uint32_t>(static_cast<int64_t>(a0_on_entry) + 2 * effect.end_word);
+  state.registers[15] = a7_on_entry;
+  // The area: each expected word changed by its OR or AND, every other word as it was.
+  state.area = given.area;
+  for (const WordWrite& write : effect.writes) {
+    uint16_t& word = state.area[static_cast<std::size_t>(kStWordsBeforeA0 + write.word)];
+    word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | given.d[1] : word & given.d[2]);
+  }
+  return state;
+}
+
 }  // namespace
 
 StCall MakeStCall(const LoadedScalerFile& loaded, const MachineCall& call,
@@ -55,34 +82,14 @@ std::string DescribeRunFailure(const LoadedScalerFile& loaded,
 MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCall& call,
                                 const StCall& given, uint32_t a0_on_entry,
                                 uint32_t a7_on_entry) {
-  const ExpectedEffect effect =
-      ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
-                   ScalerInput{call.pattern->colour, call.pattern->mask});
-  MachineState state;
-  // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
-  for (int i = 0; i < 8; ++i) state.registers[i] = given.d[i];
-  for (int i = 1; i < 7; ++i) state.registers[8 + i] = given.a[i];
-  state.registers[0] = effect.d0;
-  state.registers[3] = effect.d3;
-  state.registers[8] =
-      static_cast<uint32_t>(static_cast<int64_t>(a0_on_entry) + 2 * effect.end_word);
-  state.registers[15] = a7_on_entry;
-  // The area: each expected word changed by its OR or AND, every other word as it was.
-  state.area = given.area;
-  for (const WordWrite& write : effect.writes) {
-    uint16_t& word = state.area[static_cast<std::size_t>(kStWordsBeforeA0 + write.word)];
-    word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | given.d[1] : word & given.d[2]);
-  }
-  return state;
+  return MachineStateOf(ExpectedEffectOf(loaded, call), given, a0_on_entry, a7_on_entry);
 }
 
 std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call,
                                const StCall& given, const StCallResult& result) {
-  const ExpectedEffect effect =
-      ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
-                   ScalerInput{call.pattern->colour, call.pattern->mask});
+  const ExpectedEffect effect = ExpectedEffectOf(loaded, call);
   const MachineState want =
-      ExpectMachineState(loaded, call, given, result.a0_on_entry, result.a7_on_entry);
+      MachineStateOf(effect, given, result.a0_on_entry, result.a7_on_entry);
   // The description is written only for a call that fails: most calls pass.
   std::ostringstream message;
   auto failed = [&] { return DescribeMachineCall(loaded, call) + message.str(); };
