@@ -232,10 +232,11 @@ function(korrin_scalers_real_path path variable)
   set(${variable} "${real}${tail}" PARENT_SCOPE)
 endfunction()
 
-# korrin_scalers_check_destination(<keyword> <path> <real path> <program target>...): refuses a
-# file whose writing would break the generators' installation: one of the installed programs, or
-# a file in this package's folder or among the C interface's headers (korrin/).
-function(korrin_scalers_check_destination keyword path real)
+# korrin_scalers_package_places(<program target>...): what writing a file must not touch, found
+# once per call and set in the caller's variables: package_folders, this package's folder and
+# the C interface's headers (korrin/), and package_programs with package_locations, the
+# installed programs among the targets and their files, all with their links resolved.
+function(korrin_scalers_package_places)
   korrin_scalers_real_path("${CMAKE_CURRENT_FUNCTION_LIST_DIR}" package_folder)
   set(folders "${package_folder}")
   if(TARGET Korrin::c_interface)
@@ -249,24 +250,40 @@ function(korrin_scalers_check_destination keyword path real)
       endif()
     endforeach()
   endif()
-  foreach(folder IN LISTS folders)
-    cmake_path(IS_PREFIX folder "${real}" NORMALIZE inside)
-    if(inside)
-      message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path} lies in ${folder}, which "
-                          "belongs to the KorrinScalers package; choose a file of the engine's own")
-    endif()
-  endforeach()
+  set(programs "")
+  set(locations "")
   foreach(program IN LISTS ARGN)
     if(TARGET ${program})
       get_target_property(installed ${program} IMPORTED)
       if(installed)
         get_target_property(location ${program} LOCATION)
         korrin_scalers_real_path("${location}" location)
-        if("${real}" STREQUAL "${location}")
-          message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path} is the program ${program}; "
-                              "choose a file of the engine's own")
-        endif()
+        list(APPEND programs ${program})
+        list(APPEND locations "${location}")
       endif()
+    endif()
+  endforeach()
+  set(package_folders "${folders}" PARENT_SCOPE)
+  set(package_programs "${programs}" PARENT_SCOPE)
+  set(package_locations "${locations}" PARENT_SCOPE)
+endfunction()
+
+# korrin_scalers_check_destination(<keyword> <path> <real path>): refuses a file whose writing
+# would break the generators' installation: one of the installed programs, or a file in this
+# package's folder or among the C interface's headers. Reads the caller's package_ variables
+# (korrin_scalers_package_places).
+function(korrin_scalers_check_destination keyword path real)
+  foreach(folder IN LISTS package_folders)
+    cmake_path(IS_PREFIX folder "${real}" NORMALIZE inside)
+    if(inside)
+      message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path} lies in ${folder}, which "
+                          "belongs to the KorrinScalers package; choose a file of the engine's own")
+    endif()
+  endforeach()
+  foreach(program location IN ZIP_LISTS package_programs package_locations)
+    if("${real}" STREQUAL "${location}")
+      message(FATAL_ERROR "korrin_generate_scalers: ${keyword} ${path} is the program ${program}; "
+                          "choose a file of the engine's own")
     endif()
   endforeach()
 endfunction()
@@ -384,6 +401,8 @@ function(korrin_generate_scalers)
   # are compared with the links of their existing folders resolved.
   set(call_paths "")
   set(call_keywords "")
+  korrin_scalers_package_places(Korrin::brenwick Korrin::talvorn Korrin::brenwick_fast
+                                Korrin::talvorn_fast ${step_program})
   foreach(keyword IN LISTS file_keywords)
     if(NOT DEFINED arg_${keyword})
       continue()
@@ -395,9 +414,7 @@ function(korrin_generate_scalers)
     korrin_scalers_check_not_folder(${keyword} "${path}")
     korrin_scalers_check_name_length(${keyword} "${path}")
     korrin_scalers_real_path("${path}" real)
-    korrin_scalers_check_destination(${keyword} "${path}" "${real}" Korrin::brenwick
-                                     Korrin::talvorn Korrin::brenwick_fast Korrin::talvorn_fast
-                                     ${step_program})
+    korrin_scalers_check_destination(${keyword} "${path}" "${real}")
     list(FIND call_paths "${real}" seen)
     if(NOT seen EQUAL -1)
       list(GET call_keywords ${seen} other)

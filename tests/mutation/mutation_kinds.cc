@@ -97,16 +97,20 @@ bool NAndVClearAt(const AsmListing& listing, int first, int end, int i) {
   return false;
 }
 
-// A branch that follows a btst, with its condition changed. Not where N and V are known to be
-// clear (NAndVClearAt): there ble is beq and bgt is bne (equivalents_test.cc).
-std::vector<Edit> AfterBtst(const AsmListing& listing, int first, int end, const char* from,
-                            const char* to) {
+// A branch that follows a btst, with its condition changed (`from` and `to` without the size:
+// the short branches first, then the long ones of the fast layout, each keeping its size). Not
+// where N and V are known to be clear (NAndVClearAt): there ble is beq and bgt is bne
+// (equivalents_test.cc).
+std::vector<Edit> AfterBtst(const AsmListing& listing, int first, int end, const std::string& from,
+                            const std::string& to) {
   std::vector<Edit> edits;
-  for (int i = first + 2; i < end; ++i) {
-    const std::string& line = LineText(listing, i);
-    if (NAndVClearAt(listing, first, end, i)) continue;
-    if (Mnemonic(line) == from && StartsWith(LineText(listing, i - 1), "btst ")) {
-      edits.push_back(Edit{i, 1, {to + line.substr(Mnemonic(line).size())}});
+  for (const char* size : {".s", ".w"}) {
+    for (int i = first + 2; i < end; ++i) {
+      const std::string& line = LineText(listing, i);
+      if (Mnemonic(line) != from + size) continue;
+      if (!StartsWith(LineText(listing, i - 1), "btst ")) continue;
+      if (NAndVClearAt(listing, first, end, i)) continue;
+      edits.push_back(Edit{i, 1, {to + line.substr(from.size())}});
     }
   }
   return edits;
@@ -305,15 +309,11 @@ std::vector<Edit> RtsMoved(const AsmListing& listing, int first, int end) {
 }
 
 std::vector<Edit> BeqToBleAfterBtst(const AsmListing& listing, int first, int end) {
-  std::vector<Edit> edits = AfterBtst(listing, first, end, "beq.s", "ble.s");
-  for (Edit& edit : AfterBtst(listing, first, end, "beq.w", "ble.w")) edits.push_back(edit);
-  return edits;
+  return AfterBtst(listing, first, end, "beq", "ble");
 }
 
 std::vector<Edit> BneToBgtAfterBtst(const AsmListing& listing, int first, int end) {
-  std::vector<Edit> edits = AfterBtst(listing, first, end, "bne.s", "bgt.s");
-  for (Edit& edit : AfterBtst(listing, first, end, "bne.w", "bgt.w")) edits.push_back(edit);
-  return edits;
+  return AfterBtst(listing, first, end, "bne", "bgt");
 }
 
 // The first stub's advance, 2 bytes more: adda.w, or lea in the fast layout.
