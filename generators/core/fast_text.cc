@@ -112,17 +112,12 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
 void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry) {
   const FastStubs stubs = FastStubsOf(entry);
   if (stubs.first_jumps_at_once) {
-    WriteFastJumpAtOnce(out, file, entry.routine_height, "nop;nop\n");
+    WriteStubJump(out, file, entry.routine_height);
+    PutLiteral(out, "nop;nop\n");
     return;
   }
   PutLiteral(out, "lea ");
   PutDecimal(out, stubs.first_advance_bytes);
   PutLiteral(out, "(%a0),%a0\n");
   WriteStubJump(out, file, entry.routine_height);
-}
-
-void WriteFastJumpAtOnce(TextOut& out, const ScalerFileDescription& file, int routine_height,
-                         const char* padding) {
-  WriteStubJump(out, file, routine_height);
-  PutText(out, padding);
 }

@@ -14,8 +14,4 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
 // The first stub: lea and jmp, or the jmp alone and two nops never run.
 void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry);
 
-// A second stub whose set-up changes nothing: the jmp, then `padding`, a line of two nops.
-void WriteFastJumpAtOnce(TextOut& out, const ScalerFileDescription& file, int routine_height,
-                         const char* padding);
-
 #endif  // KORRIN_GENERATORS_CORE_FAST_TEXT_H
