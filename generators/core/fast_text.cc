@@ -106,3 +106,15 @@ void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const T
   PutLiteral(out, "(%a0),%a0\n");
   WriteStubJump(out, file, entry.routine_height);
 }
+
+void WriteFastTableEntry(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry,
+                         SecondSetUpWriter write_second_set_up) {
+  WriteFastFirstStub(out, file, entry);
+  if (FastStubsOf(entry).second_jumps_at_once) {
+    WriteStubJump(out, file, entry.routine_height);
+    write_second_set_up(out, entry);
+    return;
+  }
+  write_second_set_up(out, entry);
+  WriteStubJump(out, file, entry.routine_height);
+}
