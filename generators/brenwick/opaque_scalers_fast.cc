@@ -11,17 +11,16 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
   WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kOpaque, height));
 }
 
-void WriteTableEntry(TextOut& out, const TableEntry& entry) {
-  WriteFastFirstStub(out, kOpaqueFile, entry);
-  // Two nops that would do nothing follow the jmp instead, their comment still stating the clip
-  // shift.
-  if (FastStubsOf(entry).second_jumps_at_once) {
-    WriteStubJump(out, kOpaqueFile, entry.routine_height);
-    brenwick::WriteSecondSetUp(out, entry.second, entry.clip_shift);
-    return;
-  }
+namespace {
+
+void WriteOpaqueSecondSetUp(TextOut& out, const TableEntry& entry) {
   brenwick::WriteSecondSetUp(out, entry.second, entry.clip_shift);
-  WriteStubJump(out, kOpaqueFile, entry.routine_height);
+}
+
+}  // namespace
+
+void WriteTableEntry(TextOut& out, const TableEntry& entry) {
+  WriteFastTableEntry(out, kOpaqueFile, entry, WriteOpaqueSecondSetUp);
 }
 
 void GenerateScalers(TextOut& out) {

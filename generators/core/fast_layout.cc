@@ -178,6 +178,27 @@ void SetOrder(FastRoutinePlan& plan, int segment) {
   }
 }
 
+// The offset of the label a branch goes to among `count` items (-1 when none is there): the
+// draw label or the block label of its chain, of the branch's run.
+int TargetOffset(const FastItem* items, int count, const FastItem& branch) {
+  for (int i = 0; i < count; ++i) {
+    const FastItem& item = items[i];
+    if (item.run != branch.run) continue;
+    if (branch.to_draw ? item.kind == FastItemKind::kDrawLabel
+                       : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
+      return item.offset;
+    }
+  }
+  return -1;
+}
+
+// Whether a branch at `offset` reaches `target` in the 8-bit form. The displacement counts from
+// the word after the opcode; 0 in the 8-bit field encodes the 16-bit form.
+bool ReachesShort(int offset, int target) {
+  const int displacement = target - (offset + 2);
+  return displacement >= -128 && displacement <= 127 && displacement != 0;
+}
+
 // Whether a segment from run `first` up to `end`, as the last one so far (with a cut after it
 // when it ends before the walk does), keeps every branch short whose target lies in it or just
 // after it (the first block of the next segment). Branches to the next segment's other chains
@@ -216,17 +237,9 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
       }
       target = next_block;
     } else {
-      for (int j = 0; j < sink.count && target < 0; ++j) {
-        const FastItem& label = items[j];
-        if (label.run != item.run) continue;
-        if (item.to_draw ? label.kind == FastItemKind::kDrawLabel
-                         : label.kind == FastItemKind::kBlockLabel && label.chain == item.chain) {
-          target = label.offset;
-        }
-      }
+      target = TargetOffset(items, sink.count, item);
     }
-    const int displacement = target - (item.offset + 2);
-    if (displacement < -128 || displacement > 127 || displacement == 0) return false;
+    if (!ReachesShort(item.offset, target)) return false;
   }
   return true;
 }
@@ -263,18 +276,6 @@ void DropRepeatedReturns(FastRoutinePlan& plan) {
   plan.item_count = kept;
 }
 
-int TargetOffset(const FastRoutinePlan& plan, const FastItem& branch) {
-  for (int i = 0; i < plan.item_count; ++i) {
-    const FastItem& item = plan.items[i];
-    if (item.run != branch.run) continue;
-    if (branch.to_draw ? item.kind == FastItemKind::kDrawLabel
-                       : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
-      return item.offset;
-    }
-  }
-  return -1;
-}
-
 void SetOffsets(FastRoutinePlan& plan) {
   int offset = 0;
   for (int i = 0; i < plan.item_count; ++i) {
@@ -296,8 +297,7 @@ void RelaxBranches(FastRoutinePlan& plan) {
       FastItem& item = plan.items[i];
       if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
       if (item.long_form) continue;
-      const int displacement = TargetOffset(plan, item) - (item.offset + 2);
-      if (displacement >= -128 && displacement <= 127 && displacement != 0) continue;
+      if (ReachesShort(item.offset, TargetOffset(plan.items, plan.item_count, item))) continue;
       changed = true;
       item.long_form = true;
     }

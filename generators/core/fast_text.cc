@@ -18,25 +18,10 @@ const char* BlockPrefix(FastChain chain) {
 
 constexpr char kDrawPrefix[] = "___d";
 
-bool IsTstBit(int bit) { return bit == 7 || bit == 15 || bit == 31; }
-
+// Out of range, the error line of the standard layout; the branch item after it is still
+// written.
 void WriteTest(TextOut& out, const FastItem& test) {
-  // Out of range, the line the assembler rejects, as in the standard layout.
-  if (test.bit < 0 || test.bit > 31) {
-    PutLiteral(out, "\n!!! error h= ");
-    PutDecimal(out, test.bit);
-    PutLiteral(out, " !!!\n");
-    return;
-  }
-  if (IsTstBit(test.bit)) {
-    PutLiteral(out, test.bit == 7 ? "tst.b " : test.bit == 15 ? "tst.w " : "tst.l ");
-  } else {
-    PutLiteral(out, "btst #");
-    PutDecimal(out, test.bit);
-    PutChar(out, ',');
-  }
-  PutText(out, test.mask ? "%d3" : "%d0");
-  PutChar(out, '\n');
+  WriteBitTest(out, test.bit, test.mask ? "%d3" : "%d0");
 }
 
 // tst sets N from the bit, btst sets Z to its inverse.
@@ -112,7 +97,8 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
 void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry) {
   const FastStubs stubs = FastStubsOf(entry);
   if (stubs.first_jumps_at_once) {
-    WriteFastJumpAtOnce(out, file, entry.routine_height, "nop;nop\n");
+    WriteStubJump(out, file, entry.routine_height);
+    PutLiteral(out, "nop;nop\n");
     return;
   }
   PutLiteral(out, "lea ");
@@ -121,8 +107,14 @@ void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const T
   WriteStubJump(out, file, entry.routine_height);
 }
 
-void WriteFastJumpAtOnce(TextOut& out, const ScalerFileDescription& file, int routine_height,
-                         const char* padding) {
-  WriteStubJump(out, file, routine_height);
-  PutText(out, padding);
+void WriteFastTableEntry(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry,
+                         SecondSetUpWriter write_second_set_up) {
+  WriteFastFirstStub(out, file, entry);
+  if (FastStubsOf(entry).second_jumps_at_once) {
+    WriteStubJump(out, file, entry.routine_height);
+    write_second_set_up(out, entry);
+    return;
+  }
+  write_second_set_up(out, entry);
+  WriteStubJump(out, file, entry.routine_height);
 }

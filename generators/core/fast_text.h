@@ -14,8 +14,13 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
 // The first stub: lea and jmp, or the jmp alone and two nops never run.
 void WriteFastFirstStub(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry);
 
-// A second stub whose set-up changes nothing: the jmp, then `padding`, a line of two nops.
-void WriteFastJumpAtOnce(TextOut& out, const ScalerFileDescription& file, int routine_height,
-                         const char* padding);
+// The program's own second set-up of an entry, one line.
+using SecondSetUpWriter = void (*)(TextOut& out, const TableEntry& entry);
+
+// One jump-table entry: the first stub, then the second: its set-up and the jmp, or, where the
+// set-up does nothing, the jmp first and the set-up's line after it, never run (for brenwick
+// still stating the clip shift in its comment).
+void WriteFastTableEntry(TextOut& out, const ScalerFileDescription& file, const TableEntry& entry,
+                         SecondSetUpWriter write_second_set_up);
 
 #endif  // KORRIN_GENERATORS_CORE_FAST_TEXT_H

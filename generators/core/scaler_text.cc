@@ -48,28 +48,33 @@ void WriteRunEnd(TextOut& out, const ScaleRun& run, const char* branch,
   }
 }
 
-void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test) {
-  const char* branch = test.tst_branch;
+bool IsTstBit(int bit) { return bit == 7 || bit == 15 || bit == 31; }
+
+bool WriteBitTest(TextOut& out, int bit, const char* reg) {
   // The range first, then the three sign bits. Out of range, the line names the bit, not the
   // height, although it says "h=": that is the line the file defines, and the assembler rejects
   // it, which is its purpose.
-  if (run.bit < 0 || run.bit > 31) {
+  if (bit < 0 || bit > 31) {
     PutLiteral(out, "\n!!! error h= ");
-    PutDecimal(out, run.bit);
+    PutDecimal(out, bit);
     PutLiteral(out, " !!!\n");
-    return;
+    return false;
   }
-  if (run.bit == 7 || run.bit == 15 || run.bit == 31) {
-    PutLiteral(out, run.bit == 7 ? "tst.b " : run.bit == 15 ? "tst.w " : "tst.l ");
+  if (IsTstBit(bit)) {
+    PutLiteral(out, bit == 7 ? "tst.b " : bit == 15 ? "tst.w " : "tst.l ");
   } else {
     PutLiteral(out, "btst #");
-    PutDecimal(out, run.bit);
+    PutDecimal(out, bit);
     PutChar(out, ',');
-    branch = test.btst_branch;
   }
-  PutText(out, test.reg);
+  PutText(out, reg);
   PutChar(out, '\n');
-  PutText(out, branch);
+  return true;
+}
+
+void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test) {
+  if (!WriteBitTest(out, run.bit, test.reg)) return;
+  PutText(out, IsTstBit(run.bit) ? test.tst_branch : test.btst_branch);
   PutChar(out, ' ');
   PutRunLabel(out, test.label_prefix, label);
   PutChar(out, '\n');

@@ -32,6 +32,15 @@ void WriteRunLabelLine(TextOut& out, const char* prefix, int label);
 void WriteRunEnd(TextOut& out, const ScaleRun& run, const char* branch,
                  const char* continue_prefix, int label);
 
+// Whether a bit is tested with tst (bits 7, 15 and 31, the sign bits of a byte, word and long),
+// which sets N from the bit, rather than with btst, which sets Z to the bit's inverse.
+bool IsTstBit(int bit);
+
+// The test of a bit of `reg` on a line of its own: tst.b, tst.w or tst.l for bits 7, 15 and 31,
+// the two-word btst for any other bit. A bit out of range gets the error line the assembler
+// rejects instead, and the result is false.
+bool WriteBitTest(TextOut& out, int bit, const char* reg);
+
 // How one test of a run's bit is written: the register that holds the bits, the branch after a
 // tst (which sets N from the bit) and after a btst (which sets Z to the bit's inverse), and the
 // label it branches to, which is this prefix and the run's label number.
@@ -42,8 +51,7 @@ struct RunTest {
   const char* label_prefix;
 };
 
-// The test of the run's bit and its branch: tst.b, tst.w or tst.l for bits 7, 15 and 31, the
-// two-word btst for any other bit.
+// The test of the run's bit (WriteBitTest) and its branch; no branch after the error line.
 void WriteRunTest(TextOut& out, const ScaleRun& run, int label, const RunTest& test);
 
 // A run's OR block (or.w %d1,(%a0)+) or AND block (and.w %d2,(%a0)+): one line per row it

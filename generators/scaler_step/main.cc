@@ -124,11 +124,7 @@ int main(int argc, char** argv) {
   }
 
   ProgramRun run = RunProgram(arguments.program, arguments.seconds);
-  if (!run.fault.empty()) {
-    const bool ran = run.fault.find(" failed with exit status ") != std::string::npos ||
-                     run.fault.find(" was killed by a signal ") != std::string::npos;
-    Fail(run.fault + (ran ? StandardErrorNote(run.errors) : ""), paths);
-  }
+  if (!run.fault.empty()) Fail(run.fault + (run.ended_by_itself ? StandardErrorNote(run.errors) : ""), paths);
   if (!run.errors.empty()) {
     std::fprintf(stderr, "korrin-scaler-step: %s succeeded and wrote on standard error:\n%s\n",
                  arguments.program.c_str(), run.errors.c_str());

@@ -196,7 +196,10 @@ ProgramRun RunProgram(const std::string& program, int seconds) {
   }
   if (ended < 0) {
     run.fault = program + " cannot be waited for (" + strerror(errno) + ").";
-  } else if (WIFSIGNALED(wait_status)) {
+    return run;
+  }
+  run.ended_by_itself = true;
+  if (WIFSIGNALED(wait_status)) {
     run.fault = Signalled(program, WTERMSIG(wait_status));
   } else if (WEXITSTATUS(wait_status) != 0) {
     run.fault = program + " failed with exit status " + std::to_string(WEXITSTATUS(wait_status)) + ".";

@@ -8,6 +8,7 @@ struct ProgramRun {
   std::string output;  // its standard output, every byte
   std::string errors;  // its standard error
   std::string fault;   // empty when it ran to its end with status 0; otherwise what happened
+  bool ended_by_itself = false;  // it ran and ended (exit or a signal), not stopped by the step
 };
 
 // Runs `program` without arguments, its standard input /dev/null, in a process group of its own.

@@ -11,15 +11,16 @@ void GenerateSingleScaler(TextOut& out, LabelCounter& labels, int height) {
   WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, height));
 }
 
-void WriteTableEntry(TextOut& out, const TableEntry& entry) {
-  WriteFastFirstStub(out, kTransparentFile, entry);
-  if (FastStubsOf(entry).second_jumps_at_once) {
-    WriteStubJump(out, kTransparentFile, entry.routine_height);
-    talvorn::WriteSecondSetUp(out, entry.second);
-    return;
-  }
+namespace {
+
+void WriteTransparentSecondSetUp(TextOut& out, const TableEntry& entry) {
   talvorn::WriteSecondSetUp(out, entry.second);
-  WriteStubJump(out, kTransparentFile, entry.routine_height);
+}
+
+}  // namespace
+
+void WriteTableEntry(TextOut& out, const TableEntry& entry) {
+  WriteFastTableEntry(out, kTransparentFile, entry, WriteTransparentSecondSetUp);
 }
 
 void GenerateScalers(TextOut& out) {
