@@ -323,14 +323,7 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
           if (op == 0x6000) form = forms[2];
           if (IsConditionalLongBranch(op)) form = step.taken ? forms[3] : forms[4];
           if (form.empty() || call_of.count(form) != 0) continue;
-          StEntryCall st;
-          st.entry_height = cost.entry_height;
-          st.stub = cost.stub;
-          st.d0 = bits.colour;
-          st.d1 = kMeasuredOrWord;
-          st.d2 = kMeasuredAndWord;
-          st.d3 = bits.mask;
-          call_of[form] = st;
+          call_of[form] = StCallOf(cost, bits);
           model_cycles[form] = call.st_cycles;
         }
       }
