@@ -14,7 +14,7 @@
 
 struct LoadedScalers {
   LoadedScalerFile loaded;
-  std::string layout;
+  ScalerLayout layout;
   M68kMachine machine;
 };
 
@@ -264,7 +264,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
 }  // namespace
 
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error, const char* layout) {
+                           std::string* error, ScalerLayout layout) {
   auto* scalers = new LoadedScalers;
   scalers->layout = layout;
   scalers->loaded = LoadScalerFile(file, path);
@@ -287,7 +287,11 @@ void FreeScalers(LoadedScalers* scalers) {
 
 const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers) { return scalers->loaded; }
 
-const std::string& LayoutOf(const LoadedScalers* scalers) { return scalers->layout; }
+ScalerLayout LayoutOf(const LoadedScalers* scalers) { return scalers->layout; }
+
+const char* LayoutName(ScalerLayout layout) {
+  return layout == ScalerLayout::kFast ? "fast" : "standard";
+}
 
 CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits,
                      std::vector<PathStep>* path) {

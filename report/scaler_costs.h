@@ -36,9 +36,16 @@ struct StCycles {
   int at_worst_bits = -1;  // worst_bits, on the ST
 };
 
+// The layout a generated file's routines are written in: the standard one, or the fast one whose
+// blocks fall through or branch to the next.
+enum class ScalerLayout { kStandard, kFast };
+
+// "standard" or "fast", as the report names the layout.
+const char* LayoutName(ScalerLayout layout);
+
 struct EntryCost {
   ScalerKind kind;      // the file: its name is DescriptionOf(kind).name
-  std::string layout = "standard";  // the routines' layout: "standard" or "fast"
+  ScalerLayout layout = ScalerLayout::kStandard;  // the routines' layout
   int entry_height;
   int stub;             // 1 or 2
   int routine_height;
@@ -66,7 +73,7 @@ struct EntryCost {
 
 struct FileSize {
   ScalerKind kind;
-  std::string layout = "standard";
+  ScalerLayout layout = ScalerLayout::kStandard;
   int routine_bytes;
   int table_bytes;
 };
@@ -102,7 +109,7 @@ struct LoadedScalers;  // the file's code in a 68000 model, ready to call
 // Reads and assembles a generated file and loads it into a fresh model; its rows are named by
 // `layout`.
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error, const char* layout = "standard");
+                           std::string* error, ScalerLayout layout = ScalerLayout::kStandard);
 void FreeScalers(LoadedScalers* scalers);
 
 // Calls the entry of `entry_height` through stub 1 or 2 and counts the cycles of every
@@ -112,7 +119,7 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
 
 // The file the scalers were loaded from, and the layout its rows are named by.
 const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers);
-const std::string& LayoutOf(const LoadedScalers* scalers);
+ScalerLayout LayoutOf(const LoadedScalers* scalers);
 
 // Every entry through both stubs, with the patterns of EntryCost.
 bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, FileSize* size,
