@@ -195,7 +195,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
   for (std::size_t i = 0; i < runs && ok; ++i) {
     for (std::size_t a = 1; a < choices; ++a) {
       choice[i] = static_cast<int>(a);
-      int cycles[2];
+      int cycles[2] = {0, 0};
       measure(choice, cycles);
       for (int b = 0; b < 2; ++b) chain[b].single[i][a] = cycles[b] - base[b];
     }
@@ -206,7 +206,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
       for (std::size_t c = 1; c < choices; ++c) {
         choice[i - 1] = static_cast<int>(a);
         choice[i] = static_cast<int>(c);
-        int cycles[2];
+        int cycles[2] = {0, 0};
         measure(choice, cycles);
         for (int b = 0; b < 2; ++b) {
           chain[b].pair[i][a][c] =
