@@ -19,12 +19,10 @@ struct AmigaPattern {
 };
 
 const AmigaPattern kAmigaPatterns[] = {
-    {"all OR", &AmigaEntryCost::all_or, [](const EntryCost&) { return SourceBits{~0u, ~0u}; },
-     false},
-    {"all AND", &AmigaEntryCost::all_and, [](const EntryCost&) { return SourceBits{0, ~0u}; },
-     false},
+    {"all OR", &AmigaEntryCost::all_or, [](const EntryCost&) { return kAllOrBits; }, false},
+    {"all AND", &AmigaEntryCost::all_and, [](const EntryCost&) { return kAllAndBits; }, false},
     {"all skipped", &AmigaEntryCost::all_skipped,
-     [](const EntryCost&) { return SourceBits{~0u, 0}; }, true},
+     [](const EntryCost&) { return kAllSkippedBits; }, true},
     {"the zero-wait worst", &AmigaEntryCost::at_worst_bits,
      [](const EntryCost& c) { return c.worst_bits; }, false},
 };

@@ -363,9 +363,9 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
       cost.stub = stub;
       cost.routine_height = routine_height;
       cost.code_bytes = RoutineBytes(loaded, routine_height);
-      CallCost all_or = MeasureCall(scalers, height, stub, {~0u, ~0u});
-      CallCost all_and = MeasureCall(scalers, height, stub, {0, ~0u});
-      CallCost skipped = MeasureCall(scalers, height, stub, {~0u, 0});
+      CallCost all_or = MeasureCall(scalers, height, stub, kAllOrBits);
+      CallCost all_and = MeasureCall(scalers, height, stub, kAllAndBits);
+      CallCost skipped = MeasureCall(scalers, height, stub, kAllSkippedBits);
       for (const CallCost* call : {&all_or, &all_and, &skipped}) {
         if (!call->ok) {
           *error = call->error;

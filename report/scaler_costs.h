@@ -17,6 +17,12 @@ struct SourceBits {
   uint32_t mask;
 };
 
+// The fixed patterns of every row, the same for the model, the ST and the Amiga: every source bit
+// 1, every source bit 0 (the transparent file under a mask of every bit 1), every mask bit 0.
+constexpr SourceBits kAllOrBits = {~0u, ~0u};
+constexpr SourceBits kAllAndBits = {0, ~0u};
+constexpr SourceBits kAllSkippedBits = {~0u, 0};
+
 // Bus cycles of a call: word reads (instruction fetches included) and word writes. Each takes 4
 // clocks on the bus; a wait state or a DMA slot lengthens every one of them.
 struct BusAccesses {

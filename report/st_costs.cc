@@ -30,9 +30,9 @@ struct Pattern {
 };
 
 const Pattern kPatterns[] = {
-    {"all OR", &StCycles::all_or, [](const EntryCost&) { return SourceBits{~0u, ~0u}; }, false},
-    {"all AND", &StCycles::all_and, [](const EntryCost&) { return SourceBits{0, ~0u}; }, false},
-    {"all skipped", &StCycles::all_skipped, [](const EntryCost&) { return SourceBits{~0u, 0}; },
+    {"all OR", &StCycles::all_or, [](const EntryCost&) { return kAllOrBits; }, false},
+    {"all AND", &StCycles::all_and, [](const EntryCost&) { return kAllAndBits; }, false},
+    {"all skipped", &StCycles::all_skipped, [](const EntryCost&) { return kAllSkippedBits; },
      true},
     {"the ST's best", &StCycles::best, [](const EntryCost& c) { return c.st_best_bits; }, false},
     {"the ST's worst", &StCycles::worst, [](const EntryCost& c) { return c.st_worst_bits; },
