@@ -19,12 +19,10 @@ struct AmigaPattern {
 };
 
 const AmigaPattern kAmigaPatterns[] = {
-    {"all OR", &AmigaEntryCost::all_or, [](const EntryCost&) { return SourceBits{~0u, ~0u}; },
-     false},
-    {"all AND", &AmigaEntryCost::all_and, [](const EntryCost&) { return SourceBits{0, ~0u}; },
-     false},
+    {"all OR", &AmigaEntryCost::all_or, [](const EntryCost&) { return kAllOrBits; }, false},
+    {"all AND", &AmigaEntryCost::all_and, [](const EntryCost&) { return kAllAndBits; }, false},
     {"all skipped", &AmigaEntryCost::all_skipped,
-     [](const EntryCost&) { return SourceBits{~0u, 0}; }, true},
+     [](const EntryCost&) { return kAllSkippedBits; }, true},
     {"the zero-wait worst", &AmigaEntryCost::at_worst_bits,
      [](const EntryCost& c) { return c.worst_bits; }, false},
 };
@@ -74,7 +72,7 @@ int CallerMost(const AmigaDisplay& display, ScalerKind kind) {
 bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
                     std::vector<AmigaEntryCost>* rows, std::string* error) {
   // The Amiga's rows are the standard layout's: a file of another layout adds none.
-  if (LayoutOf(scalers) != "standard") return true;
+  if (LayoutOf(scalers) != ScalerLayout::kStandard) return true;
   const LoadedScalerFile& loaded = LoadedFileOf(scalers);
   const ScalerFileDescription& file = *loaded.file;
   const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
@@ -87,7 +85,7 @@ bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
   std::vector<AmigaCall> calls;
   const std::size_t first_row = rows->size();
   for (const EntryCost& cost : costs) {
-    if (cost.kind != file.kind || cost.layout != "standard") continue;
+    if (cost.kind != file.kind || cost.layout != ScalerLayout::kStandard) continue;
     AmigaEntryCost row;
     row.kind = cost.kind;
     row.entry_height = cost.entry_height;
@@ -216,7 +214,7 @@ void WriteAmigaMarkdownReport(std::FILE* out, const std::vector<AmigaEntryCost>&
   std::fprintf(out, "\n");
   // The Amiga's rows are the standard layout's.
   for (const ColumnBudget& budget : WorkedExample(costs)) {
-    if (std::string(budget.layout) != "standard") continue;
+    if (budget.layout != ScalerLayout::kStandard) continue;
     std::vector<int> caller;
     for (const AmigaDisplay& display : modes) caller.push_back(CallerMost(display, budget.kind));
     for (const AmigaEntryCost& row : rows) {

@@ -66,7 +66,7 @@ std::vector<ColumnBudget> WorkedExample(const std::vector<EntryCost>& costs) {
   // The heights an engine meets most: short ones, the view (48 rows drawn from VIEW_ROWS), and
   // each file's largest usable height.
   std::vector<ColumnBudget> budget;
-  for (const char* layout : {"standard", "fast"}) {
+  for (const ScalerLayout layout : {ScalerLayout::kStandard, ScalerLayout::kFast}) {
     for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
       for (int height : {16, 32, 64, VIEW_ROWS, DescriptionOf(kind).height_macro_value}) {
         for (const EntryCost& cost : costs) {

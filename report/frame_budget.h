@@ -44,7 +44,7 @@ constexpr int kFrameCycles = kClockHz / kFramesPerSecond;
 // One row of the worked example: a height drawn through the first stub, worst case.
 struct ColumnBudget {
   ScalerKind kind;
-  const char* layout;  // "standard" or "fast"
+  ScalerLayout layout;
   int height;
   int call_cycles;    // the stub and routine, worst pattern
   int column_cycles;  // with the column's caller sequence

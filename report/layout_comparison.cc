@@ -26,7 +26,7 @@ const Column kColumns[] = {
 
 const EntryCost* StandardOf(const std::vector<EntryCost>& costs, const EntryCost& fast) {
   for (const EntryCost& cost : costs) {
-    if (cost.layout == "standard" && cost.kind == fast.kind &&
+    if (cost.layout == ScalerLayout::kStandard && cost.kind == fast.kind &&
         cost.entry_height == fast.entry_height && cost.stub == fast.stub) {
       return &cost;
     }
@@ -41,7 +41,7 @@ std::string FastCallsThatCostMore(const std::vector<EntryCost>& costs) {
   int found = 0;
   std::string text;
   for (const EntryCost& fast : costs) {
-    if (fast.layout != "fast") continue;
+    if (fast.layout != ScalerLayout::kFast) continue;
     const EntryCost* standard = StandardOf(costs, fast);
     const std::string call = DescriptionOf(fast.kind).name + (" " + std::to_string(fast.entry_height) + ", stub " +
                              std::to_string(fast.stub));
@@ -84,7 +84,7 @@ void WriteLayoutComparison(std::FILE* out, const std::vector<EntryCost>& costs,
         if (cost.kind != kind) continue;
         const int cycles = column.cycles(cost);
         if (cycles < 0) applies = false;
-        (cost.layout == "fast" ? fast : standard) += cycles;
+        (cost.layout == ScalerLayout::kFast ? fast : standard) += cycles;
       }
       if (!applies || standard == 0 || fast == 0) continue;
       std::fprintf(out, "| %s | %s | %ld | %ld | %+.1f %% |\n", file, column.name, standard, fast,
@@ -94,7 +94,7 @@ void WriteLayoutComparison(std::FILE* out, const std::vector<EntryCost>& costs,
     long fast_bytes = 0;
     for (const FileSize& size : sizes) {
       if (size.kind != kind) continue;
-      (size.layout == "fast" ? fast_bytes : standard_bytes) +=
+      (size.layout == ScalerLayout::kFast ? fast_bytes : standard_bytes) +=
           size.routine_bytes + size.table_bytes;
     }
     if (standard_bytes > 0 && fast_bytes > 0) {

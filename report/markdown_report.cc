@@ -54,13 +54,13 @@ void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
     std::fprintf(out, "| %s | %s | %d | %d | %d | %d | %d | %d | %d |\n",
-                 DescriptionOf(row.kind).name, row.layout, row.height, row.call_cycles,
+                 DescriptionOf(row.kind).name, LayoutName(row.layout), row.height, row.call_cycles,
                  row.column_cycles, row.columns_per_frame, row.st_call_cycles,
                  row.st_column_cycles, row.st_columns_per_frame);
   }
   for (const ColumnBudget& row : budget) {
     if (row.kind != ScalerKind::kOpaque || row.height != 64 ||
-        std::string(row.layout) != "standard") {
+        row.layout != ScalerLayout::kStandard) {
       continue;
     }
     const int sprite = 32 * row.column_cycles;
@@ -149,7 +149,7 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "|---|---:|---:|---:|\n");
   for (const FileSize& size : sizes) {
     std::fprintf(out, "| %s%s | %d | %d | %d |\n", DescriptionOf(size.kind).name,
-                 size.layout == "fast" ? ", fast layout" : "", size.routine_bytes,
+                 size.layout == ScalerLayout::kFast ? ", fast layout" : "", size.routine_bytes,
                  size.table_bytes, size.routine_bytes + size.table_bytes);
   }
   std::fprintf(out,
@@ -171,7 +171,7 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
   WriteLayoutComparison(out, costs, sizes);
 
   const ScalerFileDescription* file = nullptr;
-  std::string layout;
+  ScalerLayout layout = ScalerLayout::kStandard;
   for (const EntryCost& cost : costs) {
     if (file == nullptr || cost.kind != file->kind || cost.layout != layout) {
       file = &DescriptionOf(cost.kind);
@@ -183,7 +183,7 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                    "ST all OR | ST all AND | ST all skipped | ST best | ST worst |\n"
                    "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
                    "---:|---:|---:|---:|---:|\n",
-                   file->name, layout == "fast" ? ", fast layout" : "");
+                   file->name, layout == ScalerLayout::kFast ? ", fast layout" : "");
     }
     std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
     WriteCell(out, cost.code_bytes);

@@ -14,7 +14,7 @@
 
 struct LoadedScalers {
   LoadedScalerFile loaded;
-  std::string layout;
+  ScalerLayout layout;
   M68kMachine machine;
 };
 
@@ -195,7 +195,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
   for (std::size_t i = 0; i < runs && ok; ++i) {
     for (std::size_t a = 1; a < choices; ++a) {
       choice[i] = static_cast<int>(a);
-      int cycles[2];
+      int cycles[2] = {0, 0};
       measure(choice, cycles);
       for (int b = 0; b < 2; ++b) chain[b].single[i][a] = cycles[b] - base[b];
     }
@@ -206,7 +206,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
       for (std::size_t c = 1; c < choices; ++c) {
         choice[i - 1] = static_cast<int>(a);
         choice[i] = static_cast<int>(c);
-        int cycles[2];
+        int cycles[2] = {0, 0};
         measure(choice, cycles);
         for (int b = 0; b < 2; ++b) {
           chain[b].pair[i][a][c] =
@@ -264,7 +264,7 @@ bool SearchExtremes(LoadedScalers* scalers, int entry_height, int stub, EntryCos
 }  // namespace
 
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error, const char* layout) {
+                           std::string* error, ScalerLayout layout) {
   auto* scalers = new LoadedScalers;
   scalers->layout = layout;
   scalers->loaded = LoadScalerFile(file, path);
@@ -287,7 +287,11 @@ void FreeScalers(LoadedScalers* scalers) {
 
 const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers) { return scalers->loaded; }
 
-const std::string& LayoutOf(const LoadedScalers* scalers) { return scalers->layout; }
+ScalerLayout LayoutOf(const LoadedScalers* scalers) { return scalers->layout; }
+
+const char* LayoutName(ScalerLayout layout) {
+  return layout == ScalerLayout::kFast ? "fast" : "standard";
+}
 
 CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits,
                      std::vector<PathStep>* path) {
@@ -359,9 +363,9 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
       cost.stub = stub;
       cost.routine_height = routine_height;
       cost.code_bytes = RoutineBytes(loaded, routine_height);
-      CallCost all_or = MeasureCall(scalers, height, stub, {~0u, ~0u});
-      CallCost all_and = MeasureCall(scalers, height, stub, {0, ~0u});
-      CallCost skipped = MeasureCall(scalers, height, stub, {~0u, 0});
+      CallCost all_or = MeasureCall(scalers, height, stub, kAllOrBits);
+      CallCost all_and = MeasureCall(scalers, height, stub, kAllAndBits);
+      CallCost skipped = MeasureCall(scalers, height, stub, kAllSkippedBits);
       for (const CallCost* call : {&all_or, &all_and, &skipped}) {
         if (!call->ok) {
           *error = call->error;

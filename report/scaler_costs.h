@@ -17,6 +17,12 @@ struct SourceBits {
   uint32_t mask;
 };
 
+// The fixed patterns of every row, the same for the model, the ST and the Amiga: every source bit
+// 1, every source bit 0 (the transparent file under a mask of every bit 1), every mask bit 0.
+constexpr SourceBits kAllOrBits = {~0u, ~0u};
+constexpr SourceBits kAllAndBits = {0, ~0u};
+constexpr SourceBits kAllSkippedBits = {~0u, 0};
+
 // Bus cycles of a call: word reads (instruction fetches included) and word writes. Each takes 4
 // clocks on the bus; a wait state or a DMA slot lengthens every one of them.
 struct BusAccesses {
@@ -36,9 +42,16 @@ struct StCycles {
   int at_worst_bits = -1;  // worst_bits, on the ST
 };
 
+// The layout a generated file's routines are written in: the standard one, or the fast one whose
+// blocks fall through or branch to the next.
+enum class ScalerLayout { kStandard, kFast };
+
+// "standard" or "fast", as the report names the layout.
+const char* LayoutName(ScalerLayout layout);
+
 struct EntryCost {
   ScalerKind kind;      // the file: its name is DescriptionOf(kind).name
-  std::string layout = "standard";  // the routines' layout: "standard" or "fast"
+  ScalerLayout layout = ScalerLayout::kStandard;  // the routines' layout
   int entry_height;
   int stub;             // 1 or 2
   int routine_height;
@@ -66,7 +79,7 @@ struct EntryCost {
 
 struct FileSize {
   ScalerKind kind;
-  std::string layout = "standard";
+  ScalerLayout layout = ScalerLayout::kStandard;
   int routine_bytes;
   int table_bytes;
 };
@@ -102,7 +115,7 @@ struct LoadedScalers;  // the file's code in a 68000 model, ready to call
 // Reads and assembles a generated file and loads it into a fresh model; its rows are named by
 // `layout`.
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error, const char* layout = "standard");
+                           std::string* error, ScalerLayout layout = ScalerLayout::kStandard);
 void FreeScalers(LoadedScalers* scalers);
 
 // Calls the entry of `entry_height` through stub 1 or 2 and counts the cycles of every
@@ -112,7 +125,7 @@ CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceB
 
 // The file the scalers were loaded from, and the layout its rows are named by.
 const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers);
-const std::string& LayoutOf(const LoadedScalers* scalers);
+ScalerLayout LayoutOf(const LoadedScalers* scalers);
 
 // Every entry through both stubs, with the patterns of EntryCost.
 bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, FileSize* size,

@@ -8,6 +8,17 @@
 #include "st_entry_cycles.h"
 #include "st_failures.h"
 
+StEntryCall StCallOf(const EntryCost& cost, SourceBits bits) {
+  StEntryCall call;
+  call.entry_height = cost.entry_height;
+  call.stub = cost.stub;
+  call.d0 = bits.colour;
+  call.d1 = kMeasuredOrWord;
+  call.d2 = kMeasuredAndWord;
+  call.d3 = bits.mask;
+  return call;
+}
+
 namespace {
 
 // The patterns each row is measured with, where its figure goes, and the pattern itself.
@@ -19,9 +30,9 @@ struct Pattern {
 };
 
 const Pattern kPatterns[] = {
-    {"all OR", &StCycles::all_or, [](const EntryCost&) { return SourceBits{~0u, ~0u}; }, false},
-    {"all AND", &StCycles::all_and, [](const EntryCost&) { return SourceBits{0, ~0u}; }, false},
-    {"all skipped", &StCycles::all_skipped, [](const EntryCost&) { return SourceBits{~0u, 0}; },
+    {"all OR", &StCycles::all_or, [](const EntryCost&) { return kAllOrBits; }, false},
+    {"all AND", &StCycles::all_and, [](const EntryCost&) { return kAllAndBits; }, false},
+    {"all skipped", &StCycles::all_skipped, [](const EntryCost&) { return kAllSkippedBits; },
      true},
     {"the ST's best", &StCycles::best, [](const EntryCost& c) { return c.st_best_bits; }, false},
     {"the ST's worst", &StCycles::worst, [](const EntryCost& c) { return c.st_worst_bits; },
@@ -31,18 +42,6 @@ const Pattern kPatterns[] = {
     {"the zero-wait worst", &StCycles::at_worst_bits,
      [](const EntryCost& c) { return c.worst_bits; }, false},
 };
-
-// The call the model measured for a row and its bits, made on the ST.
-StEntryCall StCallOf(const EntryCost& cost, SourceBits bits) {
-  StEntryCall call;
-  call.entry_height = cost.entry_height;
-  call.stub = cost.stub;
-  call.d0 = bits.colour;
-  call.d1 = kMeasuredOrWord;
-  call.d2 = kMeasuredAndWord;
-  call.d3 = bits.mask;
-  return call;
-}
 
 std::string Where(const LoadedScalerFile& loaded, uint32_t offset) {
   const std::string label = NearestLabel(loaded.code.symbols, offset);

@@ -10,6 +10,10 @@
 
 #include "scaler_costs.h"
 #include "st_calls.h"
+#include "st_entry_cycles.h"
+
+// The call the model measured for a row and its bits, made on the ST.
+StEntryCall StCallOf(const EntryCost& cost, SourceBits bits);
 
 // Fills EntryCost::st of the rows of `costs` that belong to the scalers' file. False, with
 // every row that differs from its model and where the first of them parts, when any does.

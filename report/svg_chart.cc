@@ -32,7 +32,7 @@ const Panel kPanels[] = {
 };
 
 struct Series {
-  const char* layout;
+  ScalerLayout layout;
   const char* label;
   const char* colour;
   const char* dash;  // "" for a solid line
@@ -45,11 +45,11 @@ int StWorst(const EntryCost& cost) { return cost.st.worst; }
 
 // The ST's worst in a colour of its own: it runs just above the zero-wait worst.
 const Series kSeries[] = {
-    {"standard", "worst pattern, zero wait states", "#1f5fa8", "", Worst},
-    {"standard", "best pattern, zero wait states", "#1f5fa8", "5,4", Best},
-    {"standard", "worst pattern, Atari ST", "#d0702a", "", StWorst},
-    {"fast", "fast layout: worst, zero wait states", "#2a9a4a", "", Worst},
-    {"fast", "fast layout: worst, Atari ST", "#8a3ab0", "", StWorst},
+    {ScalerLayout::kStandard, "worst pattern, zero wait states", "#1f5fa8", "", Worst},
+    {ScalerLayout::kStandard, "best pattern, zero wait states", "#1f5fa8", "5,4", Best},
+    {ScalerLayout::kStandard, "worst pattern, Atari ST", "#d0702a", "", StWorst},
+    {ScalerLayout::kFast, "fast layout: worst, zero wait states", "#2a9a4a", "", Worst},
+    {ScalerLayout::kFast, "fast layout: worst, Atari ST", "#8a3ab0", "", StWorst},
 };
 
 double X(const Panel& panel, int height) {
@@ -138,9 +138,9 @@ void WriteSvgChart(std::FILE* out, const std::vector<EntryCost>& costs) {
   // The legend, one entry per series, a row per layout.
   int legend_x = kLeft;
   int legend_y = 40;
-  const char* legend_layout = kSeries[0].layout;
+  ScalerLayout legend_layout = kSeries[0].layout;
   for (const Series& series : kSeries) {
-    if (std::string(series.layout) != legend_layout) {
+    if (series.layout != legend_layout) {
       legend_layout = series.layout;
       legend_x = kLeft;
       legend_y += 18;

@@ -27,22 +27,21 @@ struct EngineRunResult {
   bool ok = false;
 };
 
+EngineRunResult RunOnSt(const char* build) {
+  EngineRunResult r;
+  r.ok = RunEngineOnSt(build, &r.screen, &r.error);
+  return r;
+}
+
+// Each engine runs once in the process, for every test that looks at its screen.
 const EngineRunResult& EngineRun() {
-  static const EngineRunResult run = [] {
-    EngineRunResult r;
-    r.ok = RunEngineOnSt(KORRIN_REFERENCE_ENGINE_BUILD, &r.screen, &r.error);
-    return r;
-  }();
+  static const EngineRunResult run = RunOnSt(KORRIN_REFERENCE_ENGINE_BUILD);
   return run;
 }
 
 // The engine built with LAYOUT fast.
 const EngineRunResult& FastEngineRun() {
-  static const EngineRunResult run = [] {
-    EngineRunResult r;
-    r.ok = RunEngineOnSt(KORRIN_REFERENCE_ENGINE_BUILD_FAST, &r.screen, &r.error);
-    return r;
-  }();
+  static const EngineRunResult run = RunOnSt(KORRIN_REFERENCE_ENGINE_BUILD_FAST);
   return run;
 }
 

@@ -37,11 +37,11 @@ Scalers& Loaded() {
       s.transparent = LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FILE, &s.error);
     }
     if (s.transparent != nullptr) {
-      s.opaque_fast = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FAST_FILE, &s.error, "fast");
+      s.opaque_fast = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FAST_FILE, &s.error, ScalerLayout::kFast);
     }
     if (s.opaque_fast != nullptr) {
       s.transparent_fast =
-          LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FAST_FILE, &s.error, "fast");
+          LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FAST_FILE, &s.error, ScalerLayout::kFast);
     }
     return s;
   }();
@@ -222,7 +222,7 @@ const Report& MeasuredReport() {
 }
 
 const EntryCost* Find(const Report& report, ScalerKind kind, int height, int stub,
-                      const std::string& layout = "standard") {
+                      ScalerLayout layout = ScalerLayout::kStandard) {
   for (const EntryCost& cost : report.costs) {
     if (cost.kind == kind && cost.entry_height == height && cost.stub == stub &&
         cost.layout == layout) {
@@ -282,7 +282,7 @@ TEST(MeasureAllEntries, CoversEveryEntryWithTheTrueExtremes) {
 TEST(MeasureAllEntries, FindsTheExtremesOfTheFastLayout) {
   const Report& report = MeasuredReport();
   ASSERT_TRUE(report.error.empty()) << report.error;
-  const EntryCost* opaque4 = Find(report, ScalerKind::kOpaque, 4, 1, "fast");
+  const EntryCost* opaque4 = Find(report, ScalerKind::kOpaque, 4, 1, ScalerLayout::kFast);
   ASSERT_NE(opaque4, nullptr);
   EXPECT_EQ(opaque4->cycles_all_or, 18 + 4 + 8 + 12 + 10 + 8 + 12 + 16);
   EXPECT_EQ(opaque4->cycles_worst, 18 + 4 + 10 + 12 + 10 + 10 + 12 + 16);
@@ -305,7 +305,7 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
     std::map<std::string, StEntryCall> call_of;
     std::map<std::string, int> model_cycles;
     for (const EntryCost& cost : report.costs) {
-      if (cost.layout != "fast" || cost.kind != LoadedFileOf(file).file->kind) continue;
+      if (cost.layout != ScalerLayout::kFast || cost.kind != LoadedFileOf(file).file->kind) continue;
       // The row's patterns, and patterns that change path at every run.
       for (SourceBits bits : {SourceBits{~0u, ~0u}, SourceBits{0, ~0u}, SourceBits{~0u, 0},
                               cost.worst_bits, SourceBits{0xaaaaaaaau, ~0u},
@@ -323,14 +323,7 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
           if (op == 0x6000) form = forms[2];
           if (IsConditionalLongBranch(op)) form = step.taken ? forms[3] : forms[4];
           if (form.empty() || call_of.count(form) != 0) continue;
-          StEntryCall st;
-          st.entry_height = cost.entry_height;
-          st.stub = cost.stub;
-          st.d0 = bits.colour;
-          st.d1 = kMeasuredOrWord;
-          st.d2 = kMeasuredAndWord;
-          st.d3 = bits.mask;
-          call_of[form] = st;
+          call_of[form] = StCallOf(cost, bits);
           model_cycles[form] = call.st_cycles;
         }
       }
@@ -361,7 +354,7 @@ TEST(FastCallsThatCostMore, NamesTheCallAndTheColumn) {
   standard.entry_height = 30;
   standard.stub = 2;
   EntryCost fast = standard;
-  fast.layout = "fast";
+  fast.layout = ScalerLayout::kFast;
   EXPECT_EQ(FastCallsThatCostMore({standard, fast}), "");
   fast.st.worst = 1;
   EXPECT_EQ(FastCallsThatCostMore({standard, fast}),
@@ -390,7 +383,7 @@ TEST(WorkedExample, CountsEachColumnWithTheCallerOfItsFile) {
     bool found = false;
     for (const ColumnBudget& row : budget) {
       if (row.kind != c.kind || row.height != c.height ||
-          std::string(row.layout) != "standard") {
+          row.layout != ScalerLayout::kStandard) {
         continue;
       }
       found = true;
