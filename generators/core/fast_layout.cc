@@ -1,5 +1,7 @@
 #include "fast_layout.h"
 
+#include <climits>
+
 namespace {
 
 struct WalkRuns {
@@ -43,21 +45,54 @@ void PutLabel(ItemSink& sink, FastChain chain, int run) {
   Put(sink, item);
 }
 
-void PutTest(ItemSink& sink, const ScaleRun& run, int index, bool mask) {
+// What a block knows of a register when it tests the next run: the bit of its own run, and that
+// bit's value on the block's path. -1 for nothing (the routine's head, or a test that more than
+// one path reaches).
+struct KnownBit {
+  int bit;
+  int value;
+};
+
+constexpr KnownBit kNothingKnown = {-1, 0};
+
+// The test of a run's bit. A bit just below the top of a byte or a word whose top bit the block
+// knows is tested by an unsigned compare of that byte or word: with the bit above known, the
+// register is at least the value with the tested bit set and every bit below it clear exactly
+// when the tested bit is set. cmpi.b and cmpi.w take 8 cycles and no idle clock, where btst
+// takes 10 with one; their size is btst's. (A cmpi.l for bit 30 would take 14: not used.)
+FastItem TestOf(const ScaleRun& run, KnownBit known) {
   FastItem item = Item(FastItemKind::kTest);
-  item.run = index;
   item.bit = run.bit;
+  if (known.bit == run.bit + 1 && (known.bit == 7 || known.bit == 15)) {
+    item.compare_bytes = known.bit == 7 ? 1 : 2;
+    item.compare_value = (known.value << known.bit) | (1 << run.bit);
+  }
+  return item;
+}
+
+void PutTest(ItemSink& sink, const ScaleRun& run, int index, bool mask, KnownBit known) {
+  FastItem item = TestOf(run, known);
+  item.run = index;
   item.mask = mask;
   Put(sink, item);
 }
 
-// A branch (or, `jump`, a bra) to the block of `chain` and `run`, or to the draw label of `run`.
-void PutBranch(ItemSink& sink, bool jump, bool on_set, FastChain chain, int run, bool to_draw) {
+// Where a branch goes: the block of `chain`, or with `to_draw` the draw label, of its run;
+// with `via_pool` through the trampoline to that place in the segment's pool.
+struct Outcome {
+  FastChain chain;
+  bool to_draw;
+  bool via_pool;
+};
+
+// A branch (or, `jump`, a bra) to an outcome of run `run`.
+void PutBranch(ItemSink& sink, bool jump, bool on_set, const Outcome& target, int run) {
   FastItem item = Item(jump ? FastItemKind::kJump : FastItemKind::kBranch);
   item.on_set = on_set;
-  item.chain = chain;
+  item.chain = target.chain;
   item.run = run;
-  item.to_draw = to_draw;
+  item.to_draw = target.to_draw;
+  item.to_trampoline = target.via_pool;
   Put(sink, item);
 }
 
@@ -66,7 +101,8 @@ void PutBranch(ItemSink& sink, bool jump, bool on_set, FastChain chain, int run,
 struct BlockPlace {
   FastChain chain;
   int run;
-  bool falls_on;  // the block of the same chain and the next run follows it
+  int follows;  // the chain of the next run's block that follows it in memory, -1 for none
+  bool uses_pool;  // skips through the segment's pool of trampolines
 };
 
 // The decision between two outcomes of one test, at the end of a block. When one outcome's
@@ -75,22 +111,28 @@ struct BlockPlace {
 // the other: staying on a path, which calls mostly do (all OR, all AND, all skipped), pays a
 // taken branch (10 cycles, long or short), and changing paths pays the branch not taken and the
 // bra, as an OR run pays its branch and bra in the standard layout.
-struct Outcome {
-  FastChain chain;
-  bool to_draw;
-};
-
 void PutDecision(ItemSink& sink, int next, const Outcome& on_set, const Outcome& on_clear,
                  const BlockPlace& place) {
+  const auto follows = [&](const Outcome& o) {
+    return !o.to_draw && place.follows == static_cast<int>(o.chain);
+  };
+  if (follows(on_set) || follows(on_clear)) {
+    const bool set_follows = follows(on_set);
+    const Outcome& other = set_follows ? on_clear : on_set;
+    PutBranch(sink, false, !set_follows, other, next);
+    return;
+  }
   const Outcome& own = place.chain == on_set.chain && !on_set.to_draw ? on_set : on_clear;
   const bool own_on_set = &own == &on_set;
   const Outcome& other = own_on_set ? on_clear : on_set;
-  if (place.falls_on) {
-    PutBranch(sink, false, !own_on_set, other.chain, next, other.to_draw);
-    return;
-  }
-  PutBranch(sink, false, own_on_set, own.chain, next, own.to_draw);
-  PutBranch(sink, true, false, other.chain, next, other.to_draw);
+  PutBranch(sink, false, own_on_set, own, next);
+  PutBranch(sink, true, false, other, next);
+}
+
+void PutDrawLabel(ItemSink& sink, int run) {
+  FastItem label = Item(FastItemKind::kDrawLabel);
+  label.run = run;
+  Put(sink, label);
 }
 
 // The tests of run `next` at the end of a block of `place.chain` (or, with no block, at the
@@ -98,26 +140,38 @@ void PutDecision(ItemSink& sink, int next, const Outcome& on_set, const Outcome&
 void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
              const BlockPlace& place) {
   const ScaleRun& run = walk.runs[next];
-  const Outcome kOr{FastChain::kOr, false};
-  const Outcome kAnd{FastChain::kAnd, false};
+  const Outcome kOr{FastChain::kOr, false, false};
+  const Outcome kAnd{FastChain::kAnd, false, false};
+  const bool head = place.run < 0;
+  const int own_bit = head ? -1 : walk.runs[place.run].bit;
   if (kind == ScalerKind::kOpaque) {
-    PutTest(sink, run, next, false);
+    const KnownBit known = head ? kNothingKnown : KnownBit{own_bit, place.chain == FastChain::kOr};
+    PutTest(sink, run, next, false, known);
     PutDecision(sink, next, kOr, kAnd, place);
     return;
   }
-  PutTest(sink, run, next, true);
+  // Every block knows its own run's mask bit: 0 on the skip path, 1 on the others.
+  const KnownBit mask_known =
+      head ? kNothingKnown : KnownBit{own_bit, place.chain != FastChain::kSkip};
+  PutTest(sink, run, next, true, mask_known);
   if (place.chain == FastChain::kSkip) {
-    PutDecision(sink, next, Outcome{FastChain::kOr, true}, Outcome{FastChain::kSkip, false}, place);
+    PutDecision(sink, next, Outcome{FastChain::kOr, true, false},
+                Outcome{FastChain::kSkip, false, false}, place);
     return;
   }
-  // Mask bit 0: skip the run. The skip block never follows an OR or AND block.
-  PutBranch(sink, false, false, FastChain::kSkip, next, false);
-  if (place.chain == FastChain::kOr && next > 0) {
-    FastItem label = Item(FastItemKind::kDrawLabel);
-    label.run = next;
-    Put(sink, label);
+  // Mask bit 0: skip the run. The skip block never follows an OR or AND block; in a segment
+  // with a pool the branch goes through its trampoline.
+  PutBranch(sink, false, false, Outcome{FastChain::kSkip, false, place.uses_pool}, next);
+  // An AND block's colour test is also where the skip path comes back to draw (the AND chain
+  // stands next to the skip chain in every segment), knowing nothing of the colour; an OR
+  // block's is its own, after a 1.
+  KnownBit colour_known = kNothingKnown;
+  if (place.chain == FastChain::kAnd) {
+    PutDrawLabel(sink, next);
+  } else if (!head) {
+    colour_known = KnownBit{own_bit, 1};
   }
-  PutTest(sink, run, next, false);
+  PutTest(sink, run, next, false, colour_known);
   PutDecision(sink, next, kOr, kAnd, place);
 }
 
@@ -148,33 +202,80 @@ void PutBlock(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, const Block
 
 int ChainCount(ScalerKind kind) { return kind == ScalerKind::kOpaque ? 2 : 3; }
 
-// The items of segment `segment` of the plan, whose segments and orders are set.
+// The routine's head: the tests of run 0, which run on into the OR block of run 0.
+void PutHead(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk) {
+  PutTail(sink, plan.kind, walk, 0, BlockPlace{FastChain::kOr, -1, 0, false});
+}
+
+// The pool of a segment: for each run after its first up to its end (and not beyond the last),
+// a trampoline to its skip block, which the OR block of the run before branches to (and, where
+// the pool follows it, the last AND block).
+void PutPool(ItemSink& sink, int first, int end, int run_count) {
+  for (int run = first + 1; run <= end && run < run_count; ++run) {
+    FastItem item = Item(FastItemKind::kTrampoline);
+    item.chain = FastChain::kSkip;
+    item.run = run;
+    Put(sink, item);
+  }
+}
+
+// The items of segment `segment` of the plan, whose segments and orders are set. A pool stands
+// between the OR and the AND piece, which are neighbours in either order, where the piece before
+// it ends in a bra (at a cut that piece's chain does not run on) or in rts.
 void PutSegment(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk, int segment) {
   const int first = plan.segment_first_run[segment];
   const bool cut = segment + 1 < plan.segment_count;
   const int end = cut ? plan.segment_first_run[segment + 1] : walk.count;
+  const bool pool = plan.segment_pool[segment];
   for (int c = 0; c < plan.chain_count; ++c) {
     const FastChain chain = plan.segment_order[segment][c];
+    if (pool && c > 0) {
+      const FastChain before = plan.segment_order[segment][c - 1];
+      const bool between = (before == FastChain::kOr && chain == FastChain::kAnd) ||
+                           (before == FastChain::kAnd && chain == FastChain::kOr);
+      if (between) PutPool(sink, first, end, walk.count);
+    }
     for (int run = first; run < end; ++run) {
-      const bool falls_on = run + 1 < end || (cut && c == plan.chain_count - 1);
-      PutBlock(sink, plan.kind, walk, BlockPlace{chain, run, falls_on});
+      int follows = -1;
+      if (run + 1 < end) follows = static_cast<int>(chain);
+      if (run + 1 == end && cut && c == plan.chain_count - 1) {
+        follows = static_cast<int>(plan.segment_order[segment + 1][0]);
+      }
+      // The AND piece's last block, where the pool follows it, goes through the pool too.
+      const bool pool_follows = run + 1 == end && c + 1 < plan.chain_count &&
+                                plan.segment_order[segment][c + 1] == FastChain::kOr;
+      const bool through_pool = pool && (chain == FastChain::kOr || pool_follows);
+      PutBlock(sink, plan.kind, walk, BlockPlace{chain, run, follows, through_pool});
     }
   }
-}
-
-void PutHead(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk) {
-  PutTail(sink, plan.kind, walk, 0, BlockPlace{FastChain::kOr, -1, true});
 }
 
 // Segment 0 lays out the OR chain first, since the routine's first tests fall into it, then
 // the AND chain and the skip chain. (Tried: the skip chain, whose blocks are the shortest,
 // between the other two, with the draw test in the AND blocks' tails, makes the segments about
 // twice as long, but more of the branches across a cut long, and cost more in every column.)
+//
+// The opaque file repeats that order in every segment: at a cut the OR chain's last block then
+// reaches the next segment's OR block with a short branch (across the AND chain's last piece),
+// and the AND chain's last block runs on into it, so a change of path there costs one bra more
+// than elsewhere and staying costs a taken branch; reversed, the block whose own path lies two
+// pieces away needs a long branch, whose 12 cycles not taken come on top of the bra. The
+// transparent file reverses the order from one segment to the next: of its three chains one
+// then runs on into the next segment at every cut, and the skip chain, whose every call that
+// skips all its rows passes every cut, runs on at every other one.
+bool ReversesChainOrder(ScalerKind kind) { return kind == ScalerKind::kTransparent; }
+
+FastChain FirstOrder(ScalerKind kind, int place) {
+  const FastChain opaque[] = {FastChain::kOr, FastChain::kAnd};
+  const FastChain transparent[] = {FastChain::kOr, FastChain::kAnd, FastChain::kSkip};
+  return kind == ScalerKind::kOpaque ? opaque[place] : transparent[place];
+}
+
 void SetOrder(FastRoutinePlan& plan, int segment) {
+  const bool reversed = ReversesChainOrder(plan.kind) && segment % 2 == 1;
   for (int c = 0; c < plan.chain_count; ++c) {
-    plan.segment_order[segment][c] =
-        segment == 0 ? static_cast<FastChain>(c)
-                     : plan.segment_order[segment - 1][plan.chain_count - 1 - c];
+    const int place = reversed ? plan.chain_count - 1 - c : c;
+    plan.segment_order[segment][place] = FirstOrder(plan.kind, c);
   }
 }
 
@@ -184,12 +285,18 @@ int TargetOffset(const FastItem* items, int count, const FastItem& branch) {
   for (int i = 0; i < count; ++i) {
     const FastItem& item = items[i];
     if (item.run != branch.run) continue;
-    if (branch.to_draw ? item.kind == FastItemKind::kDrawLabel
-                       : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
+    if (branch.to_trampoline ? item.kind == FastItemKind::kTrampoline && item.to_draw == branch.to_draw
+        : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel
+                             : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
       return item.offset;
     }
   }
   return -1;
+}
+
+bool IsBranch(const FastItem& item) {
+  return item.kind == FastItemKind::kBranch || item.kind == FastItemKind::kJump ||
+         item.kind == FastItemKind::kTrampoline;
 }
 
 // Whether a branch at `offset` reaches `target` in the 8-bit form. The displacement counts from
@@ -216,19 +323,35 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
   if (segment == 0) PutHead(sink, plan, walk);
   PutSegment(sink, plan, walk, segment);
   if (sink.count > kMaxFastItems) return false;
-  const auto outside = [end](const FastItem& item) { return item.run >= end; };
-  int offset = 0;
+  // Branches to blocks past the segment are counted long here, and so are the trampolines,
+  // which may be.
+  const auto outside = [end](const FastItem& item) { return item.run >= end && !item.to_trampoline; };
+  // Trampolines to skip blocks in the segment start short and grow where they do not reach, as
+  // in RelaxBranches.
   for (int i = 0; i < sink.count; ++i) {
     FastItem& item = items[i];
-    const bool branch = item.kind == FastItemKind::kBranch || item.kind == FastItemKind::kJump;
-    item.long_form = branch && outside(item);
-    item.offset = offset;
-    offset += FastItemBytes(item);
+    item.long_form = IsBranch(item) && outside(item);
+  }
+  int offset = 0;
+  for (bool grew = true; grew;) {
+    grew = false;
+    offset = 0;
+    for (int i = 0; i < sink.count; ++i) {
+      items[i].offset = offset;
+      offset += FastItemBytes(items[i]);
+    }
+    for (int i = 0; i < sink.count; ++i) {
+      FastItem& item = items[i];
+      if (item.kind != FastItemKind::kTrampoline || item.long_form) continue;
+      if (ReachesShort(item.offset, TargetOffset(items, sink.count, item))) continue;
+      item.long_form = true;
+      grew = true;
+    }
   }
   const int next_block = offset;  // the first block of the next segment follows
   for (int i = 0; i < sink.count; ++i) {
     const FastItem& item = items[i];
-    if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+    if (!IsBranch(item) || item.kind == FastItemKind::kTrampoline) continue;
     int target = -1;
     if (outside(item)) {
       const bool conditional = item.kind == FastItemKind::kBranch;
@@ -244,19 +367,63 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
   return true;
 }
 
-// The fewest segments: each taken greedily from run 0 as long as every branch within it (and to
-// the first block after it) stays short. A segment that fits still fits without its last run,
-// since removing blocks only brings branches and their targets closer, so no other cut needs
-// fewer.
+// What a cut before run `run` costs the call that changes path there, as the planner counts it:
+// the block of the chain that does not run on ends in a bra, which the change pays after the
+// branch not taken, 8 cycles more than elsewhere at zero wait states; on the ST's bus 12 more
+// after a btst, whose idle clock delays the branch's fetch, and 8 after a tst or a cmpi.
+int CutCost(const WalkRuns& walk, int run) {
+  const FastItem test = TestOf(walk.runs[run], KnownBit{walk.runs[run - 1].bit, 0});
+  const bool idle_clock = test.compare_bytes == 0 && !IsTstBit(test.bit);
+  return 8 + (idle_clock ? 12 : 8);
+}
+
+// Where the segments start: the fewest cuts, and among as many the cheapest (CutCost), found by
+// dynamic programming from the last run back. A segment must fit (SegmentFits); one that fits
+// still fits without its last run, since removing blocks only brings branches and their targets
+// closer, so the ends tried from a start stop at the first that does not fit. With the order
+// reversed from segment to segment, whether a segment fits depends on its parity, which the
+// program follows as a second state.
 void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
+  const int count = walk.count;
+  // cost[p][i]: the least sum of cut costs for runs i.. when the segment starting at i has
+  // parity p; end[p][i]: where that segment ends.
+  static int cost[2][kMaxFastRuns + 1];
+  static int end_of[2][kMaxFastRuns + 1];
+  static bool pool_of[2][kMaxFastRuns + 1];
+  for (int p = 0; p < 2; ++p) cost[p][count] = 0;
+  for (int first = count - 1; first >= 0; --first) {
+    for (int p = 0; p < 2; ++p) {
+      // Segment 0 holds the routine's head; any later segment of this parity stands in for the
+      // others, whose blocks and distances are the same.
+      const int segment = first == 0 ? p : p + 2;
+      cost[p][first] = INT_MAX;
+      if (first == 0 && p == 1) continue;
+      SetOrder(plan, segment);
+      for (int end = first + 1; end <= count; ++end) {
+        // Without a pool if the segment fits so, else with one (transparent).
+        plan.segment_pool[segment] = false;
+        bool fits = end == first + 1 || SegmentFits(plan, walk, segment, first, end);
+        if (!fits && plan.kind == ScalerKind::kTransparent) {
+          plan.segment_pool[segment] = true;
+          fits = SegmentFits(plan, walk, segment, first, end);
+        }
+        if (!fits) break;
+        const int next = 1 - p;
+        if (end < count && cost[next][end] == INT_MAX) continue;
+        const int total = end < count ? CutCost(walk, end) + cost[next][end] : 0;
+        if (total < cost[p][first]) {
+          cost[p][first] = total;
+          end_of[p][first] = end;
+          pool_of[p][first] = plan.segment_pool[segment];
+        }
+      }
+    }
+  }
   int segment = 0;
-  int first = 0;
-  while (first < walk.count) {
-    SetOrder(plan, segment);
-    int end = first + 1;
-    while (end < walk.count && SegmentFits(plan, walk, segment, first, end + 1)) ++end;
+  for (int first = 0, p = 0; first < count; first = end_of[p][first], p = 1 - p) {
     plan.segment_first_run[segment] = first;
-    first = end;
+    plan.segment_pool[segment] = pool_of[p][first];
+    SetOrder(plan, segment);
     ++segment;
   }
   plan.segment_count = segment;
@@ -295,8 +462,7 @@ void RelaxBranches(FastRoutinePlan& plan) {
     SetOffsets(plan);
     for (int i = 0; i < plan.item_count; ++i) {
       FastItem& item = plan.items[i];
-      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
-      if (item.long_form) continue;
+      if (!IsBranch(item) || item.long_form) continue;
       if (ReachesShort(item.offset, TargetOffset(plan.items, plan.item_count, item))) continue;
       changed = true;
       item.long_form = true;
@@ -316,9 +482,11 @@ int FastItemBytes(const FastItem& item) {
     case FastItemKind::kAdvance:
       return item.count <= 8 ? 2 : 4;
     case FastItemKind::kTest:
-      return item.bit == 7 || item.bit == 15 || item.bit == 31 ? 2 : 4;
+      // tst is one word; btst and cmpi are the opcode and a word for the bit or the value.
+      return item.compare_bytes == 0 && IsTstBit(item.bit) ? 2 : 4;
     case FastItemKind::kBranch:
     case FastItemKind::kJump:
+    case FastItemKind::kTrampoline:
       return item.long_form ? 4 : 2;
     case FastItemKind::kReturn:
       return 2;

@@ -3,17 +3,30 @@
 // (OR, AND; transparent also skip), each block doing its run's writes and then testing the next
 // run's bit. Blocks of one path and consecutive runs follow each other in memory, so staying on a
 // path falls through (a conditional branch not taken) and only a change of path branches. No
-// block ends in a bra of its own.
+// block ends in a bra of its own, except at a cut.
 //
-// A short branch reaches 128 bytes back and 127 ahead, so the runs are cut into segments inside
-// which every branch is short, each as long as that allows (the fewest segments). The order of
-// the chains is reversed from one segment to the next, so that the chain laid out last in a
-// segment runs on into the first blocks of the next; every other chain's block at a cut ends in
-// a conditional branch and a bra. Which branches across a cut need the 16-bit form is settled by
-// relaxation, after the segments are fixed.
+// A short branch reaches 128 bytes back and 127 ahead, so the runs are cut into segments, each a
+// piece of every chain, inside which every branch is short. At a cut the chain laid out last in
+// a segment runs on into the next segment's first piece; every other chain's last block ends in
+// a conditional branch to its own path's block in the next segment and a bra to the other. The
+// opaque file lays out its two chains in the same order in every segment (OR, AND), so that the
+// OR chain's own branch at a cut stays short; the transparent file reverses the order of its
+// three (OR, AND, skip) from one segment to the next. The planner takes the fewest cuts, and
+// among as many the cheapest (CutCost), by dynamic programming over the runs.
 //
-// The writers print this plan and nothing else; the sizes below are the 68000's encodings of
-// the instructions printed.
+// The transparent OR blocks, whose skip blocks lie beyond the AND piece, may reach them through
+// a pool of trampolines (bra to the skip block) that the segment keeps between its OR and AND
+// pieces, where nothing runs on into it; skipping from an OR block then costs a bra more, and
+// the segments are longer. The skip blocks come back to draw through the colour test in the AND
+// blocks' tails, the AND chain being their neighbour in every segment.
+//
+// A block knows its own run's bit. Where the next run's bit is the one below a byte's or a
+// word's top bit and the block's own run is that top bit, the test is a cmpi of the byte or word
+// against the value with the tested bit set, which costs 8 cycles and no idle clock to btst's 10.
+//
+// Which branches need the 16-bit form is settled by relaxation, after the segments are fixed.
+// The writers print this plan and nothing else; the sizes below are the 68000's encodings of the
+// instructions printed.
 #ifndef KORRIN_GENERATORS_CORE_FAST_LAYOUT_H
 #define KORRIN_GENERATORS_CORE_FAST_LAYOUT_H
 
@@ -28,21 +41,26 @@ enum class FastItemKind {
   kDrawLabel,   // the colour test of `run`, which the skip chain branches to (transparent)
   kWrites,      // `count` lines or.w %d1,(%a0)+ (chain kOr) or and.w %d2,(%a0)+ (kAnd)
   kAdvance,     // the skip path's advance of `count` bytes: addq.w up to 8, lea above
-  kTest,        // the test of `bit` in %d0 or, with `mask`, %d3: tst for 7, 15, 31, else btst
+  kTest,        // the test of `bit` in %d0 or, with `mask`, %d3: tst for 7, 15, 31, else btst,
+                // or, with `compare_bytes`, cmpi.b or cmpi.w #compare_value
   kBranch,      // conditional on the test before it: taken when the bit is 1 (`on_set`) or 0
   kJump,        // bra
   kReturn,      // rts
+  kTrampoline,  // labelled bra to the skip block of `run`, where nothing runs on into it
 };
 
 struct FastItem {
   FastItemKind kind;
-  FastChain chain;  // label, writes: the block's chain; branch, jump: the target's
-  int run;          // label, test: its run; branch, jump: the target's run
+  FastChain chain;  // label, writes: the block's chain; branch, jump, trampoline: the target's
+  int run;          // label, test: its run; branch, jump, trampoline: the target's run
   int count;        // writes: rows; advance: bytes
   int bit;          // test: the bit number, 31 - source row
   bool mask;        // test: of the mask bits in %d3 rather than the colour bits in %d0
+  int compare_bytes;  // test: 0 for tst or btst; 1 or 2 for cmpi.b or cmpi.w #compare_value
+  int compare_value;  // test: the least byte or word value with `bit` set, given the bits above
   bool on_set;      // branch: taken when the tested bit is 1
   bool to_draw;     // branch, jump: to the draw label of `run` rather than a block
+  bool to_trampoline;  // branch: to the trampoline of `run`, which goes on to its skip block
   bool long_form;   // branch, jump: 16-bit displacement (.w), else 8-bit (.s)
   int offset;       // bytes from the routine's label to the item
 };
@@ -59,6 +77,9 @@ struct FastRoutinePlan {
   // The chains in the order they are laid out in each segment: OR first in segment 0, since the
   // routine's first test falls into the first run's OR block; reversed in every next segment.
   FastChain segment_order[kMaxFastRuns][kFastChainCount];
+  // Whether the OR blocks of a segment reach the skip chain through trampolines (transparent):
+  // a pool of them stands between the segment's OR and AND pieces.
+  bool segment_pool[kMaxFastRuns];
   int chain_count;  // 2 opaque, 3 transparent
   int item_count;
   FastItem items[kMaxFastItems];

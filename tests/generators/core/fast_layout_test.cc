@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,12 +48,26 @@ int TargetIndex(const FastRoutinePlan& plan, const FastItem& branch) {
   for (int i = 0; i < plan.item_count; ++i) {
     const FastItem& item = plan.items[i];
     if (item.run != branch.run) continue;
-    if (branch.to_draw ? item.kind == FastItemKind::kDrawLabel
-                       : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
-      return i;
-    }
+    const bool found =
+        branch.to_trampoline ? item.kind == FastItemKind::kTrampoline
+        : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel
+                             : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain;
+    if (found) return i;
   }
   return -1;
+}
+
+bool IsBranchItem(const FastItem& item) {
+  return item.kind == FastItemKind::kBranch || item.kind == FastItemKind::kJump ||
+         item.kind == FastItemKind::kTrampoline;
+}
+
+// What a test finds: the bit itself, or for a cmpi whether the byte or word is at least the
+// value (carry clear), which is what the branch after it reads.
+bool TestFinds(const FastItem& test, uint32_t bits) {
+  if (test.compare_bytes == 0) return ((bits >> test.bit) & 1u) != 0;
+  const uint32_t width = test.compare_bytes == 1 ? 0xffu : 0xffffu;
+  return (bits & width) >= static_cast<uint32_t>(test.compare_value);
 }
 
 // What a call does, as a list of words: 'o' ORed, 'a' ANDed, 's' passed over.
@@ -81,7 +96,7 @@ PlanRun RunPlan(const FastRoutinePlan& plan, uint32_t colour, uint32_t mask) {
         result.words.append(static_cast<size_t>(item.count / 2), 's');
         break;
       case FastItemKind::kTest:
-        bit_set = (((item.mask ? mask : colour) >> item.bit) & 1u) != 0;
+        bit_set = TestFinds(item, item.mask ? mask : colour);
         break;
       case FastItemKind::kBranch:
         if (bit_set == item.on_set) {
@@ -90,6 +105,7 @@ PlanRun RunPlan(const FastRoutinePlan& plan, uint32_t colour, uint32_t mask) {
         }
         break;
       case FastItemKind::kJump:
+      case FastItemKind::kTrampoline:
         i = TargetIndex(plan, item);
         continue;
       case FastItemKind::kReturn:
@@ -155,21 +171,24 @@ int SegmentEnd(const FastRoutinePlan& plan, int segment) {
   return -1;
 }
 
-TEST(FastLayout, SegmentsKeepTheirBranchesShortAndReverseTheChains) {
+TEST(FastLayout, SegmentsKeepTheirBranchesShortInTheirChainOrder) {
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
     const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
     ASSERT_GE(plan.segment_count, 1);
     EXPECT_EQ(plan.segment_first_run[0], 0);
     EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
+    const bool transparent = routine.kind == ScalerKind::kTransparent;
     for (int k = 1; k < plan.segment_count; ++k) {
       EXPECT_GT(plan.segment_first_run[k], plan.segment_first_run[k - 1]);
+      // The opaque chains keep their order; the transparent ones reverse it.
       for (int c = 0; c < plan.chain_count; ++c) {
-        EXPECT_EQ(plan.segment_order[k][c], plan.segment_order[k - 1][plan.chain_count - 1 - c]);
+        const int before = transparent ? plan.chain_count - 1 - c : c;
+        EXPECT_EQ(plan.segment_order[k][c], plan.segment_order[k - 1][before]);
       }
     }
-    // Within a segment every branch is short, and so is every conditional branch to the block
-    // that follows the segment.
+    // Within a segment every branch is short (but a trampoline's), and so is every conditional
+    // branch to the block that follows the segment.
     int source_run = -1;
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
@@ -177,7 +196,7 @@ TEST(FastLayout, SegmentsKeepTheirBranchesShortAndReverseTheChains) {
       if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
       const int segment = SegmentOf(plan, source_run < 0 ? 0 : source_run);
       const int target = plan.items[TargetIndex(plan, item)].offset;
-      const bool inside = SegmentOf(plan, item.run) == segment;
+      const bool inside = item.to_trampoline || SegmentOf(plan, item.run) == segment;
       const bool just_after =
           item.kind == FastItemKind::kBranch && target == SegmentEnd(plan, segment);
       if (inside || just_after) {
@@ -190,6 +209,65 @@ TEST(FastLayout, SegmentsKeepTheirBranchesShortAndReverseTheChains) {
   EXPECT_EQ(PlanFastRoutine(ScalerKind::kOpaque, 64).segment_count, 3);
 }
 
+// The planner's choice on its own: no more cuts than fit, and among as many the cheapest.
+// Opaque 66 (runs of bits 31 down to 0, 8 bytes a block) fits at most 15 runs in a segment, so
+// takes two cuts; the greedy's (before bits 17 and 2) both fall on btst tests, where a cut
+// before bit 15 falls on a tst, whose branch has no idle clock before it on the ST.
+TEST(FastLayout, ThePlannerTakesTheFewestCutsBeforeTheCheapestTests) {
+  const FastRoutinePlan plan = PlanFastRoutine(ScalerKind::kOpaque, 66);
+  const std::vector<ScaleRun> runs = RunsOf(66);
+  ASSERT_EQ(plan.segment_count, 3);
+  std::vector<int> cut_bits;
+  for (int k = 1; k < plan.segment_count; ++k) {
+    cut_bits.push_back(runs[static_cast<size_t>(plan.segment_first_run[k])].bit);
+  }
+  EXPECT_NE(std::find(cut_bits.begin(), cut_bits.end(), 15), cut_bits.end());
+}
+
+// The pools of the transparent file: each trampoline stands where nothing runs on into it (after
+// a bra or an rts) and goes to the skip block of its run; every OR block of a segment with a
+// pool skips through it, and no block of a segment without one does.
+TEST(FastLayout, TransparentOrBlocksSkipThroughThePoolOfTheirSegment) {
+  int trampolines = 0;
+  for (const PlannedRoutine& routine : EveryRoutine()) {
+    if (routine.kind != ScalerKind::kTransparent) continue;
+    SCOPED_TRACE(Where(routine));
+    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    FastChain block = FastChain::kOr;
+    int block_run = -1;
+    for (int i = 0; i < plan.item_count; ++i) {
+      const FastItem& item = plan.items[i];
+      if (item.kind == FastItemKind::kBlockLabel) {
+        block = item.chain;
+        block_run = item.run;
+      }
+      if (item.kind == FastItemKind::kTrampoline) {
+        ++trampolines;
+        ASSERT_GT(i, 0);
+        const FastItemKind before = plan.items[i - 1].kind;
+        EXPECT_TRUE(before == FastItemKind::kJump || before == FastItemKind::kReturn ||
+                    before == FastItemKind::kTrampoline)
+            << "item " << i;
+        EXPECT_EQ(item.chain, FastChain::kSkip) << "item " << i;
+        EXPECT_FALSE(item.to_draw) << "item " << i;
+      }
+      if (item.kind != FastItemKind::kBranch || item.chain != FastChain::kSkip || block_run < 0) {
+        continue;
+      }
+      if (block == FastChain::kOr) {
+        EXPECT_EQ(item.to_trampoline, plan.segment_pool[SegmentOf(plan, block_run)])
+            << "item " << i;
+      }
+      if (item.to_trampoline) {
+        const FastItem& trampoline = plan.items[TargetIndex(plan, item)];
+        EXPECT_EQ(trampoline.run, item.run) << "item " << i;
+        EXPECT_TRUE(plan.segment_pool[SegmentOf(plan, block_run)]) << "item " << i;
+      }
+    }
+  }
+  EXPECT_GT(trampolines, 0);
+}
+
 TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
   int long_branches = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
@@ -200,7 +278,7 @@ TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
       const FastItem& item = plan.items[i];
       ASSERT_EQ(item.offset, offset) << "item " << i;
       offset += FastItemBytes(item);
-      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+      if (!IsBranchItem(item)) continue;
       const int target = TargetIndex(plan, item);
       ASSERT_GE(target, 0) << "item " << i;
       const int displacement = plan.items[target].offset - (item.offset + 2);
@@ -303,13 +381,39 @@ TEST(FastText, TheRoutineOfHeight4) {
   EXPECT_EQ(transparent,
             "tst.l %d3\nbpl.s ___s0000\ntst.l %d0\nbpl.s ___a0000\n"
             "___o0000:\nor.w %d1,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\n"
-            "___d0001:\nbtst #10,%d0\nbeq.s ___a0001\n"
+            "btst #10,%d0\nbeq.s ___a0001\n"
             "___o0001:\nor.w %d1,(%a0)+\nrts\n"
-            "___a0000:\nand.w %d2,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\nbtst #10,%d0\n"
-            "bne.s ___o0001\n"
+            "___a0000:\nand.w %d2,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\n"
+            "___d0001:\nbtst #10,%d0\nbne.s ___o0001\n"
             "___a0001:\nand.w %d2,(%a0)+\nrts\n"
             "___s0000:\naddq.w #2,%a0\nbtst #10,%d3\nbne.s ___d0001\n"
             "___s0001:\nrts\n");
+}
+
+TEST(FastText, ComparesWhereTheBitAboveIsKnownAndTrampolines) {
+  // Opaque 66 tests bits 31 down to 0: after the run of bit 15 (and of bit 7) the OR block knows
+  // a 1 there and the AND block a 0; clear, the OR block goes to the AND path (bcs), set, the
+  // AND block to the OR path (bcc).
+  const std::string opaque = CaptureText([](TextOut& out) {
+    LabelCounter labels;
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kOpaque, 66));
+  });
+  for (const char* line : {"\ncmpi.w #49152,%d0\nbcs.s ___a", "\ncmpi.w #16384,%d0\nbcc.s ___o",
+                           "\ncmpi.b #192,%d0\nbcs.s ___a", "\ncmpi.b #64,%d0\nbcc.s ___o"}) {
+    EXPECT_NE(opaque.find(line), std::string::npos) << line;
+  }
+  // Transparent 66: the skip block of bit 15 knows its mask bit 0, and the OR block its colour
+  // bit 1; the colour test in an AND block's tail is reached from the skip chain too, so stays a
+  // btst. And the pool's trampolines.
+  const std::string transparent = CaptureText([](TextOut& out) {
+    LabelCounter labels;
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 66));
+  });
+  EXPECT_NE(transparent.find("\naddq.w #2,%a0\ncmpi.w #16384,%d3\nbcc.s ___d"), std::string::npos);
+  EXPECT_NE(transparent.find("\ncmpi.w #49152,%d0\n"), std::string::npos);
+  EXPECT_EQ(transparent.find("\ncmpi.w #16384,%d0\n"), std::string::npos);
+  EXPECT_NE(transparent.find("\nbeq.s ___t"), std::string::npos);
+  EXPECT_NE(transparent.find(":\nbra.w ___s"), std::string::npos);
 }
 
 TEST(FastText, LongBranchesAddqAdvancesAndLeaStubs) {
