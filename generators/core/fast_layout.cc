@@ -279,19 +279,40 @@ void SetOrder(FastRoutinePlan& plan, int segment) {
   }
 }
 
-// The offset of the label a branch goes to among `count` items (-1 when none is there): the
-// draw label or the block label of its chain, of the branch's run.
-int TargetOffset(const FastItem* items, int count, const FastItem& branch) {
+// Where the labels a branch can go to stand among a list of items, by run: each chain's block
+// labels, the draw labels and the trampolines. -1 where none is.
+struct LabelOffsets {
+  int block[kFastChainCount][kMaxFastRuns];
+  int draw[kMaxFastRuns];
+  int trampoline[kMaxFastRuns];
+};
+
+void FindLabels(const FastItem* items, int count, LabelOffsets* labels) {
+  for (int run = 0; run < kMaxFastRuns; ++run) {
+    for (int c = 0; c < kFastChainCount; ++c) labels->block[c][run] = -1;
+    labels->draw[run] = -1;
+    labels->trampoline[run] = -1;
+  }
   for (int i = 0; i < count; ++i) {
     const FastItem& item = items[i];
-    if (item.run != branch.run) continue;
-    if (branch.to_trampoline ? item.kind == FastItemKind::kTrampoline && item.to_draw == branch.to_draw
-        : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel
-                             : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
-      return item.offset;
+    if (item.run < 0 || item.run >= kMaxFastRuns) continue;
+    if (item.kind == FastItemKind::kBlockLabel) {
+      labels->block[static_cast<int>(item.chain)][item.run] = item.offset;
+    } else if (item.kind == FastItemKind::kDrawLabel) {
+      labels->draw[item.run] = item.offset;
+    } else if (item.kind == FastItemKind::kTrampoline) {
+      labels->trampoline[item.run] = item.offset;
     }
   }
-  return -1;
+}
+
+// The offset of the label a branch goes to (-1 when it is not among the items): the trampoline,
+// the draw label or the block label of its chain, of the branch's run.
+int TargetOffset(const LabelOffsets& labels, const FastItem& branch) {
+  if (branch.run < 0 || branch.run >= kMaxFastRuns) return -1;
+  if (branch.to_trampoline) return labels.trampoline[branch.run];
+  if (branch.to_draw) return labels.draw[branch.run];
+  return labels.block[static_cast<int>(branch.chain)][branch.run];
 }
 
 bool IsBranch(const FastItem& item) {
@@ -340,15 +361,19 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
       items[i].offset = offset;
       offset += FastItemBytes(items[i]);
     }
+    static LabelOffsets labels;
+    FindLabels(items, sink.count, &labels);
     for (int i = 0; i < sink.count; ++i) {
       FastItem& item = items[i];
       if (item.kind != FastItemKind::kTrampoline || item.long_form) continue;
-      if (ReachesShort(item.offset, TargetOffset(items, sink.count, item))) continue;
+      if (ReachesShort(item.offset, TargetOffset(labels, item))) continue;
       item.long_form = true;
       grew = true;
     }
   }
   const int next_block = offset;  // the first block of the next segment follows
+  static LabelOffsets labels;
+  FindLabels(items, sink.count, &labels);
   for (int i = 0; i < sink.count; ++i) {
     const FastItem& item = items[i];
     if (!IsBranch(item) || item.kind == FastItemKind::kTrampoline) continue;
@@ -360,7 +385,7 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
       }
       target = next_block;
     } else {
-      target = TargetOffset(items, sink.count, item);
+      target = TargetOffset(labels, item);
     }
     if (!ReachesShort(item.offset, target)) return false;
   }
@@ -377,10 +402,29 @@ int CutCost(const WalkRuns& walk, int run) {
   return 8 + (idle_clock ? 12 : 8);
 }
 
+// The last end from `at_least` on up to which a segment from `first` fits (with or without a
+// pool), found by bisection: a segment that fits still fits without its last run. A segment of
+// one run always stands.
+int LastEndThatFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int first,
+                    int at_least, bool pool) {
+  plan.segment_pool[segment] = pool;
+  int fits = at_least;  // known to fit (or the one run)
+  int fails = walk.count + 1;
+  while (fails - fits > 1) {
+    const int end = (fits + fails) / 2;
+    if (SegmentFits(plan, walk, segment, first, end)) {
+      fits = end;
+    } else {
+      fails = end;
+    }
+  }
+  return fits;
+}
+
 // Where the segments start: the fewest cuts, and among as many the cheapest (CutCost), found by
 // dynamic programming from the last run back. A segment must fit (SegmentFits); one that fits
 // still fits without its last run, since removing blocks only brings branches and their targets
-// closer, so the ends tried from a start stop at the first that does not fit. With the order
+// closer, so the ends that fit from a start are those up to the last (LastEndThatFits). With the order
 // reversed from segment to segment, whether a segment fits depends on its parity, which the
 // program follows as a second state.
 void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
@@ -394,20 +438,24 @@ void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
   for (int first = count - 1; first >= 0; --first) {
     for (int p = 0; p < 2; ++p) {
       // Segment 0 holds the routine's head; any later segment of this parity stands in for the
-      // others, whose blocks and distances are the same.
+      // others, whose blocks and distances are the same. Where the order stays, one parity is
+      // all there is.
       const int segment = first == 0 ? p : p + 2;
       cost[p][first] = INT_MAX;
-      if (first == 0 && p == 1) continue;
+      if (p == 1 && (first == 0 || !ReversesChainOrder(plan.kind))) {
+        cost[p][first] = cost[0][first];
+        end_of[p][first] = end_of[0][first];
+        pool_of[p][first] = pool_of[0][first];
+        continue;
+      }
       SetOrder(plan, segment);
-      for (int end = first + 1; end <= count; ++end) {
-        // Without a pool if the segment fits so, else with one (transparent).
-        plan.segment_pool[segment] = false;
-        bool fits = end == first + 1 || SegmentFits(plan, walk, segment, first, end);
-        if (!fits && plan.kind == ScalerKind::kTransparent) {
-          plan.segment_pool[segment] = true;
-          fits = SegmentFits(plan, walk, segment, first, end);
-        }
-        if (!fits) break;
+      // Without a pool up to the last end that fits so, then with one (transparent).
+      const int direct_end = LastEndThatFits(plan, walk, segment, first, first + 1, false);
+      const int pool_end = plan.kind == ScalerKind::kTransparent
+                               ? LastEndThatFits(plan, walk, segment, first, direct_end, true)
+                               : direct_end;
+      for (int end = first + 1; end <= pool_end; ++end) {
+        plan.segment_pool[segment] = end > direct_end;
         const int next = 1 - p;
         if (end < count && cost[next][end] == INT_MAX) continue;
         const int total = end < count ? CutCost(walk, end) + cost[next][end] : 0;
@@ -460,10 +508,12 @@ void RelaxBranches(FastRoutinePlan& plan) {
   while (changed) {
     changed = false;
     SetOffsets(plan);
+    static LabelOffsets labels;
+    FindLabels(plan.items, plan.item_count, &labels);
     for (int i = 0; i < plan.item_count; ++i) {
       FastItem& item = plan.items[i];
       if (!IsBranch(item) || item.long_form) continue;
-      if (ReachesShort(item.offset, TargetOffset(plan.items, plan.item_count, item))) continue;
+      if (ReachesShort(item.offset, TargetOffset(labels, item))) continue;
       changed = true;
       item.long_form = true;
     }
