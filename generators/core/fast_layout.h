@@ -6,19 +6,21 @@
 // block ends in a bra of its own, except at a cut.
 //
 // A short branch reaches 128 bytes back and 127 ahead, so the runs are cut into segments, each a
-// piece of every chain, inside which every branch is short. At a cut the chain laid out last in
-// a segment runs on into the next segment's first piece; every other chain's last block ends in
-// a conditional branch to its own path's block in the next segment and a bra to the other. The
-// opaque file lays out its two chains in the same order in every segment (OR, AND), so that the
-// OR chain's own branch at a cut stays short; the transparent file reverses the order of its
-// three (OR, AND, skip) from one segment to the next. The planner takes the fewest cuts, and
-// among as many the cheapest (CutCost), by dynamic programming over the runs.
+// piece of the OR chain and then of the AND chain, inside which every branch is short. At a cut
+// the AND piece's last block runs on into the next segment's first OR block, and the OR piece's
+// last block ends in a short branch to that block and a bra to the next AND block. The planner
+// takes the fewest cuts, and among as many the cheapest (CutCost), by dynamic programming over
+// the runs.
 //
-// The transparent OR blocks, whose skip blocks lie beyond the AND piece, may reach them through
-// a pool of trampolines (bra to the skip block) that the segment keeps between its OR and AND
-// pieces, where nothing runs on into it; skipping from an OR block then costs a bra more, and
-// the segments are longer. The skip blocks come back to draw through the colour test in the AND
-// blocks' tails, the AND chain being their neighbour in every segment.
+// The transparent skip chain stands apart from the segments, in pieces that run on into each
+// other's blocks: the first after the routine's head (which then branches to the colour test of
+// run 0, just before the first segment), the others after the last segment. The OR and AND
+// blocks reach it through a pool of trampolines (bra to the skip block) between their segment's
+// OR and AND pieces, and the skip blocks come back to the colour test in the AND blocks' tails
+// through an exit pool after their piece; a branch that reaches its target short goes straight
+// there, and a routine of one segment whose head reaches its skip chain after it keeps its head
+// running on into the OR block of run 0. Going through a trampoline costs a bra; no fixed
+// pattern (all OR, all AND, all skipped) passes one.
 //
 // A block knows its own run's bit. Where the next run's bit is the one below a byte's or a
 // word's top bit and the block's own run is that top bit, the test is a cmpi of the byte or word
@@ -46,7 +48,7 @@ enum class FastItemKind {
   kBranch,      // conditional on the test before it: taken when the bit is 1 (`on_set`) or 0
   kJump,        // bra
   kReturn,      // rts
-  kTrampoline,  // labelled bra to the skip block of `run`, where nothing runs on into it
+  kTrampoline,  // labelled bra to the skip block of `run` or, `to_draw`, to its colour test
 };
 
 struct FastItem {
@@ -74,13 +76,16 @@ struct FastRoutinePlan {
   int run_count;
   int segment_count;
   int segment_first_run[kMaxFastRuns];  // ascending; segment k ends where k + 1 starts
-  // The chains in the order they are laid out in each segment: OR first in segment 0, since the
-  // routine's first test falls into the first run's OR block; reversed in every next segment.
+  // The chains in the order they are laid out in each segment: OR, then AND.
   FastChain segment_order[kMaxFastRuns][kFastChainCount];
-  // Whether the OR blocks of a segment reach the skip chain through trampolines (transparent):
-  // a pool of them stands between the segment's OR and AND pieces.
-  bool segment_pool[kMaxFastRuns];
-  int chain_count;  // 2 opaque, 3 transparent
+  int chain_count;  // the chains of a segment: 2 (OR, AND), 3 with the skip chain
+  bool skip_in_segments;  // transparent: the skip chain a third chain of the segments
+  bool head_runs_on;      // the head runs on into the OR block of run 0 (all but skip apart)
+  bool segment_pool[kMaxFastRuns];  // a pool of trampolines between the OR and AND pieces
+  // The transparent skip chain, laid out apart in pieces: the first just after the routine's
+  // head (after the last segment where the head runs on), the others after the last segment.
+  int skip_piece_count;
+  int skip_piece_first_run[kMaxFastRuns];
   int item_count;
   FastItem items[kMaxFastItems];
   int code_bytes;  // from the routine's label to its end

@@ -18,6 +18,7 @@ const char* BlockPrefix(FastChain chain) {
 
 constexpr char kDrawPrefix[] = "___d";
 constexpr char kTrampolinePrefix[] = "___t";
+constexpr char kExitPrefix[] = "___u";
 
 // Out of range, the error line of the standard layout; the branch item after it is still
 // written.
@@ -46,7 +47,7 @@ const char* BranchMnemonic(const FastItem& branch, const FastItem& test) {
 void WriteBranch(TextOut& out, const FastItem& branch, const FastItem& test, int first_label) {
   PutText(out, BranchMnemonic(branch, test));
   PutLiteral(out, branch.long_form ? ".w " : ".s ");
-  PutRunLabel(out, branch.to_trampoline ? kTrampolinePrefix
+  PutRunLabel(out, branch.to_trampoline ? (branch.to_draw ? kExitPrefix : kTrampolinePrefix)
                    : branch.to_draw     ? kDrawPrefix
                                         : BlockPrefix(branch.chain),
               first_label + branch.run);
@@ -105,7 +106,8 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
         PutLiteral(out, "rts\n");
         break;
       case FastItemKind::kTrampoline:
-        WriteRunLabelLine(out, kTrampolinePrefix, first_label + item.run);
+        WriteRunLabelLine(out, item.to_draw ? kExitPrefix : kTrampolinePrefix,
+                          first_label + item.run);
         WriteBranch(out, item, test, first_label);
         break;
     }

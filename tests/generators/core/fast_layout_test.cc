@@ -49,7 +49,7 @@ int TargetIndex(const FastRoutinePlan& plan, const FastItem& branch) {
     const FastItem& item = plan.items[i];
     if (item.run != branch.run) continue;
     const bool found =
-        branch.to_trampoline ? item.kind == FastItemKind::kTrampoline
+        branch.to_trampoline ? item.kind == FastItemKind::kTrampoline && item.to_draw == branch.to_draw
         : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel
                              : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain;
     if (found) return i;
@@ -178,21 +178,30 @@ TEST(FastLayout, SegmentsKeepTheirBranchesShortInTheirChainOrder) {
     ASSERT_GE(plan.segment_count, 1);
     EXPECT_EQ(plan.segment_first_run[0], 0);
     EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
-    const bool transparent = routine.kind == ScalerKind::kTransparent;
+    // OR, AND in every segment; with the skip chain in the segments OR, AND, skip, reversed
+    // from one segment to the next.
+    ASSERT_EQ(plan.chain_count, plan.skip_in_segments ? 3 : 2);
+    EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
+    EXPECT_EQ(plan.segment_order[0][1], FastChain::kAnd);
     for (int k = 1; k < plan.segment_count; ++k) {
       EXPECT_GT(plan.segment_first_run[k], plan.segment_first_run[k - 1]);
-      // The opaque chains keep their order; the transparent ones reverse it.
       for (int c = 0; c < plan.chain_count; ++c) {
-        const int before = transparent ? plan.chain_count - 1 - c : c;
+        const int before = plan.skip_in_segments ? plan.chain_count - 1 - c : c;
         EXPECT_EQ(plan.segment_order[k][c], plan.segment_order[k - 1][before]);
       }
     }
-    // Within a segment every branch is short (but a trampoline's), and so is every conditional
-    // branch to the block that follows the segment.
+    // Within a segment every branch of an OR or AND block is short (but one to a trampoline's
+    // pool, which goes on to the skip chain), and so is every conditional branch to the block
+    // that follows the segment.
     int source_run = -1;
+    FastChain source = FastChain::kOr;
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
-      if (item.kind == FastItemKind::kBlockLabel) source_run = item.run;
+      if (item.kind == FastItemKind::kBlockLabel) {
+        source_run = item.run;
+        source = item.chain;
+      }
+      if (source == FastChain::kSkip && !plan.skip_in_segments) continue;
       if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
       const int segment = SegmentOf(plan, source_run < 0 ? 0 : source_run);
       const int target = plan.items[TargetIndex(plan, item)].offset;
@@ -224,17 +233,26 @@ TEST(FastLayout, ThePlannerTakesTheFewestCutsBeforeTheCheapestTests) {
   EXPECT_NE(std::find(cut_bits.begin(), cut_bits.end(), 15), cut_bits.end());
 }
 
-// The pools of the transparent file: each trampoline stands where nothing runs on into it (after
-// a bra or an rts) and goes to the skip block of its run; every OR block of a segment with a
-// pool skips through it, and no block of a segment without one does.
-TEST(FastLayout, TransparentOrBlocksSkipThroughThePoolOfTheirSegment) {
-  int trampolines = 0;
+// Where the transparent skip chain stands apart, in pieces, the OR and AND blocks branch to it
+// through their segment's pool of trampolines, and its blocks come back through their piece's
+// exit pool, unless a short branch reaches straight there; every trampoline goes to the block or
+// colour test of its own run, is used, and stands where nothing runs on into it (after a bra,
+// an rts or another trampoline).
+TEST(FastLayout, TransparentBlocksMeetTheSkipChainThroughTrampolines) {
+  int entries = 0;
+  int exits = 0;
+  int apart = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
     if (routine.kind != ScalerKind::kTransparent) continue;
     SCOPED_TRACE(Where(routine));
     const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    if (plan.skip_in_segments) continue;
+    ++apart;
+    ASSERT_GE(plan.skip_piece_count, 1);
+    EXPECT_EQ(plan.skip_piece_first_run[0], 0);
     FastChain block = FastChain::kOr;
     int block_run = -1;
+    int used[2][kMaxFastRuns] = {};
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
       if (item.kind == FastItemKind::kBlockLabel) {
@@ -242,30 +260,42 @@ TEST(FastLayout, TransparentOrBlocksSkipThroughThePoolOfTheirSegment) {
         block_run = item.run;
       }
       if (item.kind == FastItemKind::kTrampoline) {
-        ++trampolines;
+        (item.to_draw ? exits : entries) += 1;
         ASSERT_GT(i, 0);
         const FastItemKind before = plan.items[i - 1].kind;
         EXPECT_TRUE(before == FastItemKind::kJump || before == FastItemKind::kReturn ||
                     before == FastItemKind::kTrampoline)
             << "item " << i;
-        EXPECT_EQ(item.chain, FastChain::kSkip) << "item " << i;
-        EXPECT_FALSE(item.to_draw) << "item " << i;
+        EXPECT_EQ(item.chain, item.to_draw ? FastChain::kOr : FastChain::kSkip) << "item " << i;
       }
-      if (item.kind != FastItemKind::kBranch || item.chain != FastChain::kSkip || block_run < 0) {
-        continue;
-      }
-      if (block == FastChain::kOr) {
-        EXPECT_EQ(item.to_trampoline, plan.segment_pool[SegmentOf(plan, block_run)])
-            << "item " << i;
+      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+      if (block_run < 0) continue;  // the head and the first colour test
+      // Between the skip chain and the others through a trampoline of the target's run, or
+      // straight there where a short branch reaches.
+      const bool to_skip = !item.to_draw && item.chain == FastChain::kSkip;
+      const bool crosses = (block == FastChain::kSkip) ? item.to_draw : to_skip;
+      if (!item.to_trampoline && crosses) {
+        EXPECT_FALSE(item.long_form) << "item " << i;
       }
       if (item.to_trampoline) {
+        EXPECT_TRUE(crosses) << "item " << i;
+        ++used[item.to_draw ? 1 : 0][item.run];
         const FastItem& trampoline = plan.items[TargetIndex(plan, item)];
+        EXPECT_EQ(trampoline.kind, FastItemKind::kTrampoline) << "item " << i;
         EXPECT_EQ(trampoline.run, item.run) << "item " << i;
-        EXPECT_TRUE(plan.segment_pool[SegmentOf(plan, block_run)]) << "item " << i;
+        EXPECT_EQ(trampoline.to_draw, item.to_draw) << "item " << i;
       }
     }
+    // No trampoline stands unused.
+    for (int i = 0; i < plan.item_count; ++i) {
+      const FastItem& item = plan.items[i];
+      if (item.kind != FastItemKind::kTrampoline) continue;
+      EXPECT_GT(used[item.to_draw ? 1 : 0][item.run], 0) << "item " << i;
+    }
   }
-  EXPECT_GT(trampolines, 0);
+  EXPECT_GT(apart, 0);
+  EXPECT_GT(entries, 0);
+  EXPECT_GT(exits, 0);
 }
 
 TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
@@ -402,18 +432,19 @@ TEST(FastText, ComparesWhereTheBitAboveIsKnownAndTrampolines) {
                            "\ncmpi.b #192,%d0\nbcs.s ___a", "\ncmpi.b #64,%d0\nbcc.s ___o"}) {
     EXPECT_NE(opaque.find(line), std::string::npos) << line;
   }
-  // Transparent 66: the skip block of bit 15 knows its mask bit 0, and the OR block its colour
-  // bit 1; the colour test in an AND block's tail is reached from the skip chain too, so stays a
-  // btst. And the pool's trampolines.
+  // Transparent 62, whose skip chain stands apart: the skip block of bit 15 knows its mask bit
+  // 0, and the OR block its colour bit 1; the colour test in an AND block's tail is reached from
+  // the skip chain too, so stays a btst. And the two pools' trampolines.
   const std::string transparent = CaptureText([](TextOut& out) {
     LabelCounter labels;
-    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 66));
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 62));
   });
-  EXPECT_NE(transparent.find("\naddq.w #2,%a0\ncmpi.w #16384,%d3\nbcc.s ___d"), std::string::npos);
+  EXPECT_NE(transparent.find("\naddq.w #2,%a0\ncmpi.w #16384,%d3\nbcc.s ___u"), std::string::npos);
   EXPECT_NE(transparent.find("\ncmpi.w #49152,%d0\n"), std::string::npos);
   EXPECT_EQ(transparent.find("\ncmpi.w #16384,%d0\n"), std::string::npos);
   EXPECT_NE(transparent.find("\nbeq.s ___t"), std::string::npos);
-  EXPECT_NE(transparent.find(":\nbra.w ___s"), std::string::npos);
+  EXPECT_NE(transparent.find("\n___t0002:\nbra.w ___s0002\n"), std::string::npos);
+  EXPECT_NE(transparent.find("\n___u0002:\nbra.w ___d0002\n"), std::string::npos);
 }
 
 TEST(FastText, LongBranchesAddqAdvancesAndLeaStubs) {
