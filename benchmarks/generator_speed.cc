@@ -1,8 +1,8 @@
-// How long each generator takes against cat writing the same bytes: both programs are run many
-// times, alternating with `cat` of their own output, each with standard output a regular file,
-// and the medians of the wall times and their ratio are printed. Alternating runs share whatever
-// the machine is doing at the time, so the ratio is steadier than either figure.
-//   generator_speed <brenwick> <talvorn> [runs]
+// How long each generator takes against cat writing the same bytes: every program named is run
+// many times, alternating with `cat` of its own output, each with standard output a regular
+// file, and the medians of the wall times and their ratio are printed. Alternating runs share
+// whatever the machine is doing at the time, so the ratio is steadier than either figure.
+//   generator_speed <runs> <program>...
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -99,18 +99,19 @@ bool Compare(const std::string& program, int runs, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: generator_speed <brenwick> <talvorn> [runs]\n");
+  const int runs = argc >= 3 ? std::atoi(argv[1]) : 0;
+  if (runs < 1) {
+    std::fprintf(stderr, "usage: generator_speed <runs> <program>...\n");
     return 2;
   }
-  const int runs = argc == 4 ? std::atoi(argv[3]) : 200;
   char pattern[] = "/tmp/korrin-speed-XXXXXX";
   const char* dir = mkdtemp(pattern);
   if (dir == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
-  const bool ok = Compare(argv[1], runs, dir) && Compare(argv[2], runs, dir);
+  bool ok = true;
+  for (int i = 2; ok && i < argc; ++i) ok = Compare(argv[i], runs, dir);
   std::remove((std::string(dir) + "/reference").c_str());
   std::remove((std::string(dir) + "/out").c_str());
   rmdir(dir);

@@ -55,6 +55,9 @@ InstructionTiming TimingOf(uint16_t opcode, bool branch_taken) {
   if ((opcode & 0xff38) == 0x4a00 && ((opcode >> 6) & 3) != 3) {
     return {4, 1, 0, "np", "tst %dN"};
   }
+  // cmpi.b and cmpi.w #imm,%dN: 0000 1100 ss 000 rrr (ss 00 or 01), then the immediate word.
+  // 8(2/0): no idle clock.
+  if ((opcode & 0xffb8) == 0x0c00) return {8, 2, 0, "np np", "cmpi.b/w #imm,%dN"};
   // btst #b,%dN: 0000 1000 00 000 rrr, then the bit number word. 10(2/0).
   if ((opcode & 0xfff8) == 0x0800) return {10, 2, 0, "np np n", "btst #b,%dN"};
   // bpl.s, bmi.s, beq.s, bne.s (and the other conditions, timed alike): 10(2/0) taken, 8(1/0)

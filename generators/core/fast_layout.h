@@ -3,17 +3,32 @@
 // (OR, AND; transparent also skip), each block doing its run's writes and then testing the next
 // run's bit. Blocks of one path and consecutive runs follow each other in memory, so staying on a
 // path falls through (a conditional branch not taken) and only a change of path branches. No
-// block ends in a bra of its own.
+// block ends in a bra of its own, except at a cut.
 //
-// A short branch reaches 128 bytes back and 127 ahead, so the runs are cut into segments inside
-// which every branch is short, each as long as that allows (the fewest segments). The order of
-// the chains is reversed from one segment to the next, so that the chain laid out last in a
-// segment runs on into the first blocks of the next; every other chain's block at a cut ends in
-// a conditional branch and a bra. Which branches across a cut need the 16-bit form is settled by
-// relaxation, after the segments are fixed.
+// A short branch reaches 128 bytes back and 127 ahead, so the runs are cut into segments, each a
+// piece of the OR chain and then of the AND chain, inside which every branch is short. At a cut
+// the AND piece's last block runs on into the next segment's first OR block, and the OR piece's
+// last block ends in a short branch to that block and a bra to the next AND block. The planner
+// takes the fewest cuts, and among as many the cheapest (CutCost), by dynamic programming over
+// the runs.
 //
-// The writers print this plan and nothing else; the sizes below are the 68000's encodings of
-// the instructions printed.
+// The transparent skip chain stands apart from the segments, in pieces that run on into each
+// other's blocks: the first after the routine's head (which then branches to the colour test of
+// run 0, just before the first segment), the others after the last segment. The OR and AND
+// blocks reach it through a pool of trampolines (bra to the skip block) between their segment's
+// OR and AND pieces, and the skip blocks come back to the colour test in the AND blocks' tails
+// through an exit pool after their piece; a branch that reaches its target short goes straight
+// there, and a routine of one segment whose head reaches its skip chain after it keeps its head
+// running on into the OR block of run 0. Going through a trampoline costs a bra; no fixed
+// pattern (all OR, all AND, all skipped) passes one.
+//
+// A block knows its own run's bit. Where the next run's bit is the one below a byte's or a
+// word's top bit and the block's own run is that top bit, the test is a cmpi of the byte or word
+// against the value with the tested bit set, which costs 8 cycles and no idle clock to btst's 10.
+//
+// Which branches need the 16-bit form is settled by relaxation, after the segments are fixed.
+// The writers print this plan and nothing else; the sizes below are the 68000's encodings of the
+// instructions printed.
 #ifndef KORRIN_GENERATORS_CORE_FAST_LAYOUT_H
 #define KORRIN_GENERATORS_CORE_FAST_LAYOUT_H
 
@@ -28,21 +43,26 @@ enum class FastItemKind {
   kDrawLabel,   // the colour test of `run`, which the skip chain branches to (transparent)
   kWrites,      // `count` lines or.w %d1,(%a0)+ (chain kOr) or and.w %d2,(%a0)+ (kAnd)
   kAdvance,     // the skip path's advance of `count` bytes: addq.w up to 8, lea above
-  kTest,        // the test of `bit` in %d0 or, with `mask`, %d3: tst for 7, 15, 31, else btst
+  kTest,        // the test of `bit` in %d0 or, with `mask`, %d3: tst for 7, 15, 31, else btst,
+                // or, with `compare_bytes`, cmpi.b or cmpi.w #compare_value
   kBranch,      // conditional on the test before it: taken when the bit is 1 (`on_set`) or 0
   kJump,        // bra
   kReturn,      // rts
+  kTrampoline,  // labelled bra to the skip block of `run` or, `to_draw`, to its colour test
 };
 
 struct FastItem {
   FastItemKind kind;
-  FastChain chain;  // label, writes: the block's chain; branch, jump: the target's
-  int run;          // label, test: its run; branch, jump: the target's run
+  FastChain chain;  // label, writes: the block's chain; branch, jump, trampoline: the target's
+  int run;          // label, test: its run; branch, jump, trampoline: the target's run
   int count;        // writes: rows; advance: bytes
   int bit;          // test: the bit number, 31 - source row
   bool mask;        // test: of the mask bits in %d3 rather than the colour bits in %d0
+  int compare_bytes;  // test: 0 for tst or btst; 1 or 2 for cmpi.b or cmpi.w #compare_value
+  int compare_value;  // test: the least byte or word value with `bit` set, given the bits above
   bool on_set;      // branch: taken when the tested bit is 1
   bool to_draw;     // branch, jump: to the draw label of `run` rather than a block
+  bool to_trampoline;  // branch: to the trampoline of `run`, which goes on to its skip block
   bool long_form;   // branch, jump: 16-bit displacement (.w), else 8-bit (.s)
   int offset;       // bytes from the routine's label to the item
 };
@@ -56,10 +76,16 @@ struct FastRoutinePlan {
   int run_count;
   int segment_count;
   int segment_first_run[kMaxFastRuns];  // ascending; segment k ends where k + 1 starts
-  // The chains in the order they are laid out in each segment: OR first in segment 0, since the
-  // routine's first test falls into the first run's OR block; reversed in every next segment.
+  // The chains in the order they are laid out in each segment: OR, then AND.
   FastChain segment_order[kMaxFastRuns][kFastChainCount];
-  int chain_count;  // 2 opaque, 3 transparent
+  int chain_count;  // the chains of a segment: 2 (OR, AND), 3 with the skip chain
+  bool skip_in_segments;  // transparent: the skip chain a third chain of the segments
+  bool head_runs_on;      // the head runs on into the OR block of run 0 (all but skip apart)
+  bool segment_pool[kMaxFastRuns];  // a pool of trampolines between the OR and AND pieces
+  // The transparent skip chain, laid out apart in pieces: the first just after the routine's
+  // head (after the last segment where the head runs on), the others after the last segment.
+  int skip_piece_count;
+  int skip_piece_first_run[kMaxFastRuns];
   int item_count;
   FastItem items[kMaxFastItems];
   int code_bytes;  // from the routine's label to its end

@@ -17,24 +17,39 @@ const char* BlockPrefix(FastChain chain) {
 }
 
 constexpr char kDrawPrefix[] = "___d";
+constexpr char kTrampolinePrefix[] = "___t";
+constexpr char kExitPrefix[] = "___u";
 
 // Out of range, the error line of the standard layout; the branch item after it is still
 // written.
 void WriteTest(TextOut& out, const FastItem& test) {
-  WriteBitTest(out, test.bit, test.mask ? "%d3" : "%d0");
+  const char* reg = test.mask ? "%d3" : "%d0";
+  if (test.compare_bytes == 0) {
+    WriteBitTest(out, test.bit, reg);
+    return;
+  }
+  PutLiteral(out, test.compare_bytes == 1 ? "cmpi.b #" : "cmpi.w #");
+  PutDecimal(out, test.compare_value);
+  PutChar(out, ',');
+  PutText(out, reg);
+  PutChar(out, '\n');
 }
 
-// tst sets N from the bit, btst sets Z to its inverse.
-const char* BranchMnemonic(const FastItem& branch, int tested_bit) {
-  if (branch.kind == FastItemKind::kJump) return "bra";
-  if (IsTstBit(tested_bit)) return branch.on_set ? "bmi" : "bpl";
+// tst sets N from the bit, btst sets Z to its inverse, and cmpi clears C when the register is
+// at least the value, that is when the bit is set.
+const char* BranchMnemonic(const FastItem& branch, const FastItem& test) {
+  if (branch.kind == FastItemKind::kJump || branch.kind == FastItemKind::kTrampoline) return "bra";
+  if (test.compare_bytes != 0) return branch.on_set ? "bcc" : "bcs";
+  if (IsTstBit(test.bit)) return branch.on_set ? "bmi" : "bpl";
   return branch.on_set ? "bne" : "beq";
 }
 
-void WriteBranch(TextOut& out, const FastItem& branch, int tested_bit, int first_label) {
-  PutText(out, BranchMnemonic(branch, tested_bit));
+void WriteBranch(TextOut& out, const FastItem& branch, const FastItem& test, int first_label) {
+  PutText(out, BranchMnemonic(branch, test));
   PutLiteral(out, branch.long_form ? ".w " : ".s ");
-  PutRunLabel(out, branch.to_draw ? kDrawPrefix : BlockPrefix(branch.chain),
+  PutRunLabel(out, branch.to_trampoline ? (branch.to_draw ? kExitPrefix : kTrampolinePrefix)
+                   : branch.to_draw     ? kDrawPrefix
+                                        : BlockPrefix(branch.chain),
               first_label + branch.run);
   PutChar(out, '\n');
 }
@@ -59,7 +74,7 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
     const int label = GetNextLabelNr(labels);
     if (run == 0) first_label = label;
   }
-  int tested_bit = 0;
+  FastItem test{};
   for (int i = 0; i < plan.item_count; ++i) {
     const FastItem& item = plan.items[i];
     switch (item.kind) {
@@ -81,14 +96,19 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
         break;
       case FastItemKind::kTest:
         WriteTest(out, item);
-        tested_bit = item.bit;
+        test = item;
         break;
       case FastItemKind::kBranch:
       case FastItemKind::kJump:
-        WriteBranch(out, item, tested_bit, first_label);
+        WriteBranch(out, item, test, first_label);
         break;
       case FastItemKind::kReturn:
         PutLiteral(out, "rts\n");
+        break;
+      case FastItemKind::kTrampoline:
+        WriteRunLabelLine(out, item.to_draw ? kExitPrefix : kTrampolinePrefix,
+                          first_label + item.run);
+        WriteBranch(out, item, test, first_label);
         break;
     }
   }

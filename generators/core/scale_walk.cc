@@ -101,3 +101,5 @@ int16_t ClipShift(int height) {
   //    8 at 134.
   return TruncToInt16(RoundToExtended(ExactProduct(q, k)));
 }
+
+bool IsTstBit(int bit) { return bit == 7 || bit == 15 || bit == 31; }

@@ -30,6 +30,10 @@ struct ScaleRun {
   int write_count;  // rows actually written: length, cut at HALF_VIEW_ROWS
 };
 
+// Whether a run's bit is tested with tst (bits 7, 15 and 31, the sign bits of a byte, word and
+// long), which sets N from the bit, rather than with btst, which sets Z to the bit's inverse.
+bool IsTstBit(int bit);
+
 ScaleWalk StartScaleWalk(int height);
 
 // Fills `run` with the next run and returns true, or returns false when the walk has ended.

@@ -48,7 +48,6 @@ void WriteRunEnd(TextOut& out, const ScaleRun& run, const char* branch,
   }
 }
 
-bool IsTstBit(int bit) { return bit == 7 || bit == 15 || bit == 31; }
 
 bool WriteBitTest(TextOut& out, int bit, const char* reg) {
   // The range first, then the three sign bits. Out of range, the line names the bit, not the

@@ -32,10 +32,6 @@ void WriteRunLabelLine(TextOut& out, const char* prefix, int label);
 void WriteRunEnd(TextOut& out, const ScaleRun& run, const char* branch,
                  const char* continue_prefix, int label);
 
-// Whether a bit is tested with tst (bits 7, 15 and 31, the sign bits of a byte, word and long),
-// which sets N from the bit, rather than with btst, which sets Z to the bit's inverse.
-bool IsTstBit(int bit);
-
 // The test of a bit of `reg` on a line of its own: tst.b, tst.w or tst.l for bits 7, 15 and 31,
 // the two-word btst for any other bit. A bit out of range gets the error line the assembler
 // rejects instead, and the result is false.

@@ -90,6 +90,8 @@ TEST(TimingTable, KnowsEveryInstructionTheScalersUse) {
       {"lea 94(%a0),%a0", "lea d16(%aN),%aM", {8, 2, 0}, {8, 2, 0}},
       {"addq.w #4,%a0", "addq.w #n,%aN", {8, 1, 0}, {8, 1, 0}},
       {"addq.w #2,%a0", "addq.w #n,%aN", {8, 1, 0}, {8, 1, 0}},
+      {"cmpi.w #49152,%d0", "cmpi.b/w #imm,%dN", {8, 2, 0}, {8, 2, 0}},
+      {"cmpi.b #64,%d3", "cmpi.b/w #imm,%dN", {8, 2, 0}, {8, 2, 0}},
   };
   // Neighbours of those forms that the scalers never contain: the other branches, sizes,
   // addressing modes and shift counts.
@@ -97,7 +99,8 @@ TEST(TimingTable, KnowsEveryInstructionTheScalersUse) {
       "bsr.s 1f\nnop\n1:", "lea (%a0),%a1", "addq.l #4,%a0",  "bsr.w 1f\n1:",
       "move.w %d0,%d1",     "rte",           "or.w %d0,%d1",   "and.w %d2,(%a0)",
       "or.w %d1,-(%a0)",    "adda.l #2,%a0", "jmp (%a0)",      "lsr.w #1,%d0",
-      "lsr.l %d1,%d0",      "btst %d1,%d0"};
+      "lsr.l %d1,%d0",      "btst %d1,%d0",  "cmpi.l #1,%d0",  "cmpi.w #1,(%a0)",
+      "cmp.w %d1,%d0"};
   std::vector<const char*> texts;
   for (const InstructionCase& c : cases) texts.push_back(c.text);
   texts.insert(texts.end(), others.begin(), others.end());

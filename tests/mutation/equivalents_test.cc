@@ -22,6 +22,7 @@ struct EquivalentMutant {
   const char* find;     // the first line of the routine or entry that starts with this
   const char* replace;  // stands in its place
   const char* why;
+  const char* after = nullptr;  // if given, the line before starts with this
 };
 
 constexpr TargetLayout kStandard = TargetLayout::kStandard;
@@ -58,6 +59,11 @@ const EquivalentMutant kEquivalents[] = {
      "N and V: after its btst, GT (Z, and N equal to V) is NE"},
     {kFast, ScalerKind::kTransparent, MutationScope::kRoutine, 4, "addq.w #2,%a0",
      "lea 2(%a0),%a0", "lea adds to all 32 bits and sets no flag, as addq to %a0 does"},
+    {kFast, ScalerKind::kTransparent, MutationScope::kRoutine, 66, "bne.s", "bgt.s",
+     "the colour test of bit 14 is reached only where a cmpi.w of mask bits 15 and 14 found bit "
+     "14 set (after the AND block of bit 15, or from its skip block): the word minus the value "
+     "lies below 0x4000, so N and V are clear, and after the btst GT is NE",
+     "btst #14,%d0"},
 };
 
 // The equivalent's edit in the file's listing; false when the line is not there.
@@ -77,6 +83,9 @@ bool EditOf(const EquivalentMutant& equivalent, const AsmListing& listing, Edit*
   for (int i = first; i < end; ++i) {
     const std::string& line = LineText(listing, i);
     if (line.compare(0, find.size(), find) != 0) continue;
+    if (equivalent.after != nullptr && (i == first || LineText(listing, i - 1).rfind(equivalent.after, 0) != 0)) {
+      continue;
+    }
     *edit = Edit{i, 1, {equivalent.replace + line.substr(find.size())}};
     return true;
   }

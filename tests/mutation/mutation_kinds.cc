@@ -71,11 +71,67 @@ bool SwapMnemonic(const std::string& line, const std::vector<std::pair<std::stri
   return false;
 }
 
-// Whether N and V are known to be clear at line `i`: the block it stands in is entered only
-// after a tst (all tests of one run are alike, so one branch to the block tells), which clears V
-// and, to go there, left N clear as well (the fast layout's skip blocks of bits 7, 15 and 31,
-// and the first one after a routine's tst.l), and nothing before the line in the block sets
-// them: an addq or lea to %a0 and btst leave N and V alone.
+// Whether a test and the branch after it, taken or not, leave N and V clear: a tst clears V,
+// and N is clear where bpl goes or bmi does not; a cmpi of the fast layout (against the value
+// with the tested bit set, the bits above known) leaves the register minus the value, below
+// that bit and not negative, where bcc goes or bcs does not, with no overflow.
+bool ClearAfter(const std::string& test, const std::string& branch, bool taken) {
+  const std::string mnemonic = Mnemonic(branch);
+  const std::string sense = mnemonic.substr(0, 3);
+  if (StartsWith(test, "tst.")) return taken ? sense == "bpl" : sense == "bmi";
+  if (StartsWith(test, "cmpi.")) return taken ? sense == "bcc" : sense == "bcs";
+  return false;
+}
+
+bool IsUnconditional(const std::string& line) {
+  return StartsWith(line, "bra") || StartsWith(line, "jmp ") || line == "rts";
+}
+
+// Whether N and V are clear on every way into the labels defined on lines `label_first` to
+// `label_last` (consecutive): the fall-through from the line before, and every branch to them
+// in the routine, through a trampoline's bra back to the ways into the trampoline.
+bool NAndVClearOnEntry(const AsmListing& listing, int first, int end, int label_first,
+                       int label_last, int depth) {
+  if (depth > 2) return false;
+  std::vector<std::string> labels;
+  for (int i = label_first; i <= label_last; ++i) labels.push_back(LabelDefinedBy(LineText(listing, i)));
+  const int before = label_first - 1;
+  if (before <= first + 1) return false;
+  const std::string& fall = LineText(listing, before);
+  if (!IsUnconditional(fall) && !ClearAfter(LineText(listing, before - 1), fall, false)) return false;
+  bool entered = false;
+  for (int j = first + 1; j < end; ++j) {
+    const std::string& line = LineText(listing, j);
+    if (!IsShortBranch(line) && !IsLongBranch(line)) continue;
+    const std::vector<std::string> used = LabelsIn(line);
+    if (used.empty()) continue;
+    bool to_here = false;
+    for (const std::string& label : labels) to_here = to_here || used.back() == label;
+    if (!to_here) continue;
+    entered = true;
+    if (!StartsWith(line, "bra")) {
+      if (!ClearAfter(LineText(listing, j - 1), line, true)) return false;
+      continue;
+    }
+    // A bra: after the labels of a trampoline, or after a conditional branch not taken.
+    int label_start = j;
+    while (label_start - 1 > first && !LabelDefinedBy(LineText(listing, label_start - 1)).empty()) {
+      --label_start;
+    }
+    if (label_start < j) {
+      if (!NAndVClearOnEntry(listing, first, end, label_start, j - 1, depth + 1)) return false;
+    } else if (!ClearAfter(LineText(listing, j - 2), LineText(listing, j - 1), false)) {
+      return false;
+    }
+  }
+  return entered || !IsUnconditional(fall);
+}
+
+// Whether N and V are known to be clear at line `i`: nothing between the block's labels and the
+// line sets them (an addq or lea to %a0 and btst leave N and V alone), and every way into the
+// block leaves them clear (NAndVClearOnEntry): the fast layout's blocks entered after a tst
+// (its skip blocks of bits 7, 15 and 31, and the first one after a routine's tst.l) or after a
+// cmpi.
 bool NAndVClearAt(const AsmListing& listing, int first, int end, int i) {
   int label_line = i - 1;
   while (label_line > first && LabelDefinedBy(LineText(listing, label_line)).empty()) {
@@ -85,16 +141,12 @@ bool NAndVClearAt(const AsmListing& listing, int first, int end, int i) {
     }
     --label_line;
   }
-  const std::string label = LabelDefinedBy(LineText(listing, label_line));
-  if (label.empty()) return false;
-  for (int j = first + 2; j < end; ++j) {
-    const std::vector<std::string> used = LabelsIn(LineText(listing, j));
-    if (used.empty() || used.back() != label || !IsShortBranch(LineText(listing, j))) continue;
-    const std::string& test = LineText(listing, j - 1);
-    const std::string& sense = LineText(listing, j);
-    return StartsWith(test, "tst.") && StartsWith(sense, "bpl");
+  if (LabelDefinedBy(LineText(listing, label_line)).empty()) return false;
+  int label_first = label_line;
+  while (label_first - 1 > first && !LabelDefinedBy(LineText(listing, label_first - 1)).empty()) {
+    --label_first;
   }
-  return false;
+  return NAndVClearOnEntry(listing, first, end, label_first, label_line, 0);
 }
 
 // A branch that follows a btst, with its condition changed (`from` and `to` without the size:
@@ -121,7 +173,8 @@ std::vector<Edit> BranchSense(const AsmListing& listing, int first, int end) {
     return SwapMnemonic(line,
                         {{"beq.s", "bne.s"}, {"bne.s", "beq.s"}, {"bpl.s", "bmi.s"},
                          {"bmi.s", "bpl.s"}, {"beq.w", "bne.w"}, {"bne.w", "beq.w"},
-                         {"bpl.w", "bmi.w"}, {"bmi.w", "bpl.w"}},
+                         {"bpl.w", "bmi.w"}, {"bmi.w", "bpl.w"}, {"bcc.s", "bcs.s"},
+                         {"bcs.s", "bcc.s"}, {"bcc.w", "bcs.w"}, {"bcs.w", "bcc.w"}},
                         out);
   });
 }
@@ -174,6 +227,27 @@ std::vector<Edit> BitNumber(const AsmListing& listing, int first, int end) {
   });
 }
 
+// A cmpi (fast layout) against the value its block would compare with on the other path: the
+// known bit above the tested one flipped.
+std::vector<Edit> ComparePrefix(const AsmListing& listing, int first, int end) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
+    const bool byte = StartsWith(line, "cmpi.b #");
+    if (!byte && !StartsWith(line, "cmpi.w #")) return false;
+    std::size_t number_end = 0;
+    const int value = NumberAt(line, 7, &number_end);
+    *out = {line.substr(0, 8) + std::to_string(value ^ (byte ? 0x80 : 0x8000)) +
+            line.substr(number_end)};
+    return true;
+  });
+}
+
+// A cmpi of a wider part of the register: the word for the byte, the long for the word.
+std::vector<Edit> CompareSize(const AsmListing& listing, int first, int end) {
+  return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
+    return SwapMnemonic(line, {{"cmpi.b", "cmpi.w"}, {"cmpi.w", "cmpi.l"}}, out);
+  });
+}
+
 std::vector<Edit> OrAndSwapped(const AsmListing& listing, int first, int end) {
   return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
     if (StartsWith(line, "or.w %d1,")) *out = {"and.w %d2," + line.substr(9)};
@@ -194,7 +268,9 @@ std::vector<Edit> WrittenRegister(const AsmListing& listing, int first, int end)
 
 std::vector<Edit> TestedRegister(const AsmListing& listing, int first, int end) {
   return EachRoutineLine(listing, first, end, [](const std::string& line, std::vector<std::string>* out) {
-    if (!StartsWith(line, "tst.") && !StartsWith(line, "btst ")) return false;
+    if (!StartsWith(line, "tst.") && !StartsWith(line, "btst ") && !StartsWith(line, "cmpi.")) {
+      return false;
+    }
     const std::size_t at = line.rfind("%d");
     if (at == std::string::npos || at + 2 >= line.size()) return false;
     std::string changed = line;
@@ -423,6 +499,8 @@ const std::vector<MutationKind>& MutationKinds() {
       {"branch sense", MutationScope::kRoutine, false, BranchSense},
       {"test size", MutationScope::kRoutine, false, TestSize},
       {"bit number", MutationScope::kRoutine, false, BitNumber},
+      {"compare prefix", MutationScope::kRoutine, false, ComparePrefix},
+      {"compare size", MutationScope::kRoutine, false, CompareSize},
       {"OR/AND swapped", MutationScope::kRoutine, false, OrAndSwapped},
       {"written register", MutationScope::kRoutine, false, WrittenRegister},
       {"tested register", MutationScope::kRoutine, false, TestedRegister},

@@ -292,7 +292,7 @@ TEST(MeasureAllEntries, FindsTheExtremesOfTheFastLayout) {
 }
 
 // Every instruction form of the fast layout that the standard one does not have (the
-// conditional long branch both taken and not) in calls of the fast files, each found in the
+// conditional long branch both taken and not, and cmpi) in calls of the fast files, each found in the
 // model and then run on the emulated ST, where the call must cost what the bus model gives:
 // the machine confirms those forms' bus sequences.
 TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGive) {
@@ -300,7 +300,7 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
   ASSERT_TRUE(report.error.empty()) << report.error;
   Scalers& scalers = Loaded();
   const char* const forms[] = {"lea d16(%aN),%aM", "addq.w #n,%aN", "bra.w", "bcc.w taken",
-                               "bcc.w not taken"};
+                               "bcc.w not taken", "cmpi.b/w #imm,%dN"};
   for (LoadedScalers* file : {scalers.opaque_fast, scalers.transparent_fast}) {
     std::map<std::string, StEntryCall> call_of;
     std::map<std::string, int> model_cycles;
@@ -322,6 +322,7 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
           if ((op & 0xf1f8) == 0x5048) form = forms[1];
           if (op == 0x6000) form = forms[2];
           if (IsConditionalLongBranch(op)) form = step.taken ? forms[3] : forms[4];
+          if ((op & 0xffb8) == 0x0c00) form = forms[5];
           if (form.empty() || call_of.count(form) != 0) continue;
           call_of[form] = StCallOf(cost, bits);
           model_cycles[form] = call.st_cycles;

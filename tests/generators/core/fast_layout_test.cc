@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,12 +48,26 @@ int TargetIndex(const FastRoutinePlan& plan, const FastItem& branch) {
   for (int i = 0; i < plan.item_count; ++i) {
     const FastItem& item = plan.items[i];
     if (item.run != branch.run) continue;
-    if (branch.to_draw ? item.kind == FastItemKind::kDrawLabel
-                       : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain) {
-      return i;
-    }
+    const bool found =
+        branch.to_trampoline ? item.kind == FastItemKind::kTrampoline && item.to_draw == branch.to_draw
+        : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel
+                             : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain;
+    if (found) return i;
   }
   return -1;
+}
+
+bool IsBranchItem(const FastItem& item) {
+  return item.kind == FastItemKind::kBranch || item.kind == FastItemKind::kJump ||
+         item.kind == FastItemKind::kTrampoline;
+}
+
+// What a test finds: the bit itself, or for a cmpi whether the byte or word is at least the
+// value (carry clear), which is what the branch after it reads.
+bool TestFinds(const FastItem& test, uint32_t bits) {
+  if (test.compare_bytes == 0) return ((bits >> test.bit) & 1u) != 0;
+  const uint32_t width = test.compare_bytes == 1 ? 0xffu : 0xffffu;
+  return (bits & width) >= static_cast<uint32_t>(test.compare_value);
 }
 
 // What a call does, as a list of words: 'o' ORed, 'a' ANDed, 's' passed over.
@@ -81,7 +96,7 @@ PlanRun RunPlan(const FastRoutinePlan& plan, uint32_t colour, uint32_t mask) {
         result.words.append(static_cast<size_t>(item.count / 2), 's');
         break;
       case FastItemKind::kTest:
-        bit_set = (((item.mask ? mask : colour) >> item.bit) & 1u) != 0;
+        bit_set = TestFinds(item, item.mask ? mask : colour);
         break;
       case FastItemKind::kBranch:
         if (bit_set == item.on_set) {
@@ -90,6 +105,7 @@ PlanRun RunPlan(const FastRoutinePlan& plan, uint32_t colour, uint32_t mask) {
         }
         break;
       case FastItemKind::kJump:
+      case FastItemKind::kTrampoline:
         i = TargetIndex(plan, item);
         continue;
       case FastItemKind::kReturn:
@@ -155,29 +171,41 @@ int SegmentEnd(const FastRoutinePlan& plan, int segment) {
   return -1;
 }
 
-TEST(FastLayout, SegmentsKeepTheirBranchesShortAndReverseTheChains) {
+TEST(FastLayout, SegmentsKeepTheirBranchesShortInTheirChainOrder) {
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
     const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
     ASSERT_GE(plan.segment_count, 1);
     EXPECT_EQ(plan.segment_first_run[0], 0);
     EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
+    // OR, AND in every segment; with the skip chain in the segments OR, AND, skip, reversed
+    // from one segment to the next.
+    ASSERT_EQ(plan.chain_count, plan.skip_in_segments ? 3 : 2);
+    EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
+    EXPECT_EQ(plan.segment_order[0][1], FastChain::kAnd);
     for (int k = 1; k < plan.segment_count; ++k) {
       EXPECT_GT(plan.segment_first_run[k], plan.segment_first_run[k - 1]);
       for (int c = 0; c < plan.chain_count; ++c) {
-        EXPECT_EQ(plan.segment_order[k][c], plan.segment_order[k - 1][plan.chain_count - 1 - c]);
+        const int before = plan.skip_in_segments ? plan.chain_count - 1 - c : c;
+        EXPECT_EQ(plan.segment_order[k][c], plan.segment_order[k - 1][before]);
       }
     }
-    // Within a segment every branch is short, and so is every conditional branch to the block
+    // Within a segment every branch of an OR or AND block is short (but one to a trampoline's
+    // pool, which goes on to the skip chain), and so is every conditional branch to the block
     // that follows the segment.
     int source_run = -1;
+    FastChain source = FastChain::kOr;
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
-      if (item.kind == FastItemKind::kBlockLabel) source_run = item.run;
+      if (item.kind == FastItemKind::kBlockLabel) {
+        source_run = item.run;
+        source = item.chain;
+      }
+      if (source == FastChain::kSkip && !plan.skip_in_segments) continue;
       if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
       const int segment = SegmentOf(plan, source_run < 0 ? 0 : source_run);
       const int target = plan.items[TargetIndex(plan, item)].offset;
-      const bool inside = SegmentOf(plan, item.run) == segment;
+      const bool inside = item.to_trampoline || SegmentOf(plan, item.run) == segment;
       const bool just_after =
           item.kind == FastItemKind::kBranch && target == SegmentEnd(plan, segment);
       if (inside || just_after) {
@@ -190,6 +218,86 @@ TEST(FastLayout, SegmentsKeepTheirBranchesShortAndReverseTheChains) {
   EXPECT_EQ(PlanFastRoutine(ScalerKind::kOpaque, 64).segment_count, 3);
 }
 
+// The planner's choice on its own: no more cuts than fit, and among as many the cheapest.
+// Opaque 66 (runs of bits 31 down to 0, 8 bytes a block) fits at most 15 runs in a segment, so
+// takes two cuts; the greedy's (before bits 17 and 2) both fall on btst tests, where a cut
+// before bit 15 falls on a tst, whose branch has no idle clock before it on the ST.
+TEST(FastLayout, ThePlannerTakesTheFewestCutsBeforeTheCheapestTests) {
+  const FastRoutinePlan plan = PlanFastRoutine(ScalerKind::kOpaque, 66);
+  const std::vector<ScaleRun> runs = RunsOf(66);
+  ASSERT_EQ(plan.segment_count, 3);
+  std::vector<int> cut_bits;
+  for (int k = 1; k < plan.segment_count; ++k) {
+    cut_bits.push_back(runs[static_cast<size_t>(plan.segment_first_run[k])].bit);
+  }
+  EXPECT_NE(std::find(cut_bits.begin(), cut_bits.end(), 15), cut_bits.end());
+}
+
+// Where the transparent skip chain stands apart, in pieces, the OR and AND blocks branch to it
+// through their segment's pool of trampolines, and its blocks come back through their piece's
+// exit pool, unless a short branch reaches straight there; every trampoline goes to the block or
+// colour test of its own run, is used, and stands where nothing runs on into it (after a bra,
+// an rts or another trampoline).
+TEST(FastLayout, TransparentBlocksMeetTheSkipChainThroughTrampolines) {
+  int entries = 0;
+  int exits = 0;
+  int apart = 0;
+  for (const PlannedRoutine& routine : EveryRoutine()) {
+    if (routine.kind != ScalerKind::kTransparent) continue;
+    SCOPED_TRACE(Where(routine));
+    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    if (plan.skip_in_segments) continue;
+    ++apart;
+    ASSERT_GE(plan.skip_piece_count, 1);
+    EXPECT_EQ(plan.skip_piece_first_run[0], 0);
+    FastChain block = FastChain::kOr;
+    int block_run = -1;
+    int used[2][kMaxFastRuns] = {};
+    for (int i = 0; i < plan.item_count; ++i) {
+      const FastItem& item = plan.items[i];
+      if (item.kind == FastItemKind::kBlockLabel) {
+        block = item.chain;
+        block_run = item.run;
+      }
+      if (item.kind == FastItemKind::kTrampoline) {
+        (item.to_draw ? exits : entries) += 1;
+        ASSERT_GT(i, 0);
+        const FastItemKind before = plan.items[i - 1].kind;
+        EXPECT_TRUE(before == FastItemKind::kJump || before == FastItemKind::kReturn ||
+                    before == FastItemKind::kTrampoline)
+            << "item " << i;
+        EXPECT_EQ(item.chain, item.to_draw ? FastChain::kOr : FastChain::kSkip) << "item " << i;
+      }
+      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+      if (block_run < 0) continue;  // the head and the first colour test
+      // Between the skip chain and the others through a trampoline of the target's run, or
+      // straight there where a short branch reaches.
+      const bool to_skip = !item.to_draw && item.chain == FastChain::kSkip;
+      const bool crosses = (block == FastChain::kSkip) ? item.to_draw : to_skip;
+      if (!item.to_trampoline && crosses) {
+        EXPECT_FALSE(item.long_form) << "item " << i;
+      }
+      if (item.to_trampoline) {
+        EXPECT_TRUE(crosses) << "item " << i;
+        ++used[item.to_draw ? 1 : 0][item.run];
+        const FastItem& trampoline = plan.items[TargetIndex(plan, item)];
+        EXPECT_EQ(trampoline.kind, FastItemKind::kTrampoline) << "item " << i;
+        EXPECT_EQ(trampoline.run, item.run) << "item " << i;
+        EXPECT_EQ(trampoline.to_draw, item.to_draw) << "item " << i;
+      }
+    }
+    // No trampoline stands unused.
+    for (int i = 0; i < plan.item_count; ++i) {
+      const FastItem& item = plan.items[i];
+      if (item.kind != FastItemKind::kTrampoline) continue;
+      EXPECT_GT(used[item.to_draw ? 1 : 0][item.run], 0) << "item " << i;
+    }
+  }
+  EXPECT_GT(apart, 0);
+  EXPECT_GT(entries, 0);
+  EXPECT_GT(exits, 0);
+}
+
 TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
   int long_branches = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
@@ -200,7 +308,7 @@ TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
       const FastItem& item = plan.items[i];
       ASSERT_EQ(item.offset, offset) << "item " << i;
       offset += FastItemBytes(item);
-      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
+      if (!IsBranchItem(item)) continue;
       const int target = TargetIndex(plan, item);
       ASSERT_GE(target, 0) << "item " << i;
       const int displacement = plan.items[target].offset - (item.offset + 2);
@@ -303,13 +411,40 @@ TEST(FastText, TheRoutineOfHeight4) {
   EXPECT_EQ(transparent,
             "tst.l %d3\nbpl.s ___s0000\ntst.l %d0\nbpl.s ___a0000\n"
             "___o0000:\nor.w %d1,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\n"
-            "___d0001:\nbtst #10,%d0\nbeq.s ___a0001\n"
+            "btst #10,%d0\nbeq.s ___a0001\n"
             "___o0001:\nor.w %d1,(%a0)+\nrts\n"
-            "___a0000:\nand.w %d2,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\nbtst #10,%d0\n"
-            "bne.s ___o0001\n"
+            "___a0000:\nand.w %d2,(%a0)+\nbtst #10,%d3\nbeq.s ___s0001\n"
+            "___d0001:\nbtst #10,%d0\nbne.s ___o0001\n"
             "___a0001:\nand.w %d2,(%a0)+\nrts\n"
             "___s0000:\naddq.w #2,%a0\nbtst #10,%d3\nbne.s ___d0001\n"
             "___s0001:\nrts\n");
+}
+
+TEST(FastText, ComparesWhereTheBitAboveIsKnownAndTrampolines) {
+  // Opaque 66 tests bits 31 down to 0: after the run of bit 15 (and of bit 7) the OR block knows
+  // a 1 there and the AND block a 0; clear, the OR block goes to the AND path (bcs), set, the
+  // AND block to the OR path (bcc).
+  const std::string opaque = CaptureText([](TextOut& out) {
+    LabelCounter labels;
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kOpaque, 66));
+  });
+  for (const char* line : {"\ncmpi.w #49152,%d0\nbcs.s ___a", "\ncmpi.w #16384,%d0\nbcc.s ___o",
+                           "\ncmpi.b #192,%d0\nbcs.s ___a", "\ncmpi.b #64,%d0\nbcc.s ___o"}) {
+    EXPECT_NE(opaque.find(line), std::string::npos) << line;
+  }
+  // Transparent 62, whose skip chain stands apart: the skip block of bit 15 knows its mask bit
+  // 0, and the OR block its colour bit 1; the colour test in an AND block's tail is reached from
+  // the skip chain too, so stays a btst. And the two pools' trampolines.
+  const std::string transparent = CaptureText([](TextOut& out) {
+    LabelCounter labels;
+    WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 62));
+  });
+  EXPECT_NE(transparent.find("\naddq.w #2,%a0\ncmpi.w #16384,%d3\nbcc.s ___u"), std::string::npos);
+  EXPECT_NE(transparent.find("\ncmpi.w #49152,%d0\n"), std::string::npos);
+  EXPECT_EQ(transparent.find("\ncmpi.w #16384,%d0\n"), std::string::npos);
+  EXPECT_NE(transparent.find("\nbeq.s ___t"), std::string::npos);
+  EXPECT_NE(transparent.find("\n___t0002:\nbra.w ___s0002\n"), std::string::npos);
+  EXPECT_NE(transparent.find("\n___u0002:\nbra.w ___d0002\n"), std::string::npos);
 }
 
 TEST(FastText, LongBranchesAddqAdvancesAndLeaStubs) {
