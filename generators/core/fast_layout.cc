@@ -675,16 +675,23 @@ int FastItemBytes(const FastItem& item) {
 }
 
 // A transparent routine keeps its skip chain in its segments, as a third chain, unless laying it
-// out apart takes fewer cuts: that costs bytes (every crossing between the skip chain and the
-// others through a trampoline where a short branch does not reach, 4 bytes each), which the
-// file's 32 KB would not hold for every routine, and saves nothing without a cut less.
+// out apart takes fewer cuts, or as many in a routine with a run for every one of the source
+// word's 32 bits (heights 66 to 94): apart, a cut costs a change of path 8 cycles more than
+// elsewhere instead of 12 (12 on the ST instead of 16). Apart costs bytes (every crossing
+// between the skip chain and the others goes through a trampoline where a short branch does not
+// reach, 4 bytes each); apart in every routine the file would outgrow the 32 KB that every stub's
+// jmp must reach.
+constexpr int kRunsOfEveryBit = 32;
+
 FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height) {
   const WalkRuns walk = WalkOf(height);
   if (kind == ScalerKind::kOpaque) return PlanWith(kind, height, walk, false);
   const FastRoutinePlan in_segments = PlanWith(kind, height, walk, true);
   if (in_segments.segment_count == 1) return in_segments;
   const FastRoutinePlan apart = PlanWith(kind, height, walk, false);
-  return apart.segment_count < in_segments.segment_count ? apart : in_segments;
+  const bool fewer = apart.segment_count < in_segments.segment_count;
+  const bool as_many = apart.segment_count == in_segments.segment_count;
+  return fewer || (as_many && walk.count == kRunsOfEveryBit) ? apart : in_segments;
 }
 
 FastStubs FastStubsOf(const TableEntry& entry) {

@@ -233,6 +233,24 @@ TEST(FastLayout, ThePlannerTakesTheFewestCutsBeforeTheCheapestTests) {
   EXPECT_NE(std::find(cut_bits.begin(), cut_bits.end(), 15), cut_bits.end());
 }
 
+// The planner's other choice: a transparent routine's skip chain stands apart where that takes
+// fewer cuts (62: four against five), or as many in a routine of 32 runs (66); otherwise it is a
+// third chain of the segments (4, one segment; 110, four cuts either way).
+TEST(FastLayout, TheSkipChainStandsApartWhereThatSavesCuts) {
+  struct Case {
+    int height;
+    bool apart;
+    int cuts;
+  };
+  for (const Case& c : {Case{4, false, 0}, Case{62, true, 4}, Case{66, true, 5},
+                        Case{110, false, 4}}) {
+    const FastRoutinePlan plan = PlanFastRoutine(ScalerKind::kTransparent, c.height);
+    EXPECT_EQ(!plan.skip_in_segments, c.apart) << c.height;
+    EXPECT_EQ(plan.segment_count - 1, c.cuts) << c.height;
+    EXPECT_EQ(plan.skip_piece_count > 0, c.apart) << c.height;
+  }
+}
+
 // Where the transparent skip chain stands apart, in pieces, the OR and AND blocks branch to it
 // through their segment's pool of trampolines, and its blocks come back through their piece's
 // exit pool, unless a short branch reaches straight there; every trampoline goes to the block or
