@@ -19,16 +19,22 @@ namespace {
 struct PlannedRoutine {
   ScalerKind kind;
   int height;
+  FastRoutinePlan plan;
 };
 
-std::vector<PlannedRoutine> EveryRoutine() {
-  std::vector<PlannedRoutine> routines;
-  for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
-    const ScalerTable table = BuildScalerTable(kind);
-    for (int i = 0; i < table.routine_count; ++i) {
-      routines.push_back({kind, table.routine_heights[i]});
+// Every routine of both files with its plan, planned once for all the tests below.
+const std::vector<PlannedRoutine>& EveryRoutine() {
+  static const std::vector<PlannedRoutine> routines = [] {
+    std::vector<PlannedRoutine> all;
+    for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+      const ScalerTable table = BuildScalerTable(kind);
+      for (int i = 0; i < table.routine_count; ++i) {
+        const int height = table.routine_heights[i];
+        all.push_back({kind, height, PlanFastRoutine(kind, height)});
+      }
     }
-  }
+    return all;
+  }();
   return routines;
 }
 
@@ -140,7 +146,7 @@ TEST(FastLayout, DrawsWhatTheWalkSays) {
                                0xccccccccu, 0x33333333u, 0xf0f0f0f0u, 0x12345678u,
                                0x9e3779b9u, 0x0f0f0f0fu};
   for (const PlannedRoutine& routine : EveryRoutine()) {
-    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    const FastRoutinePlan& plan = routine.plan;
     for (uint32_t colour : patterns) {
       for (uint32_t mask : patterns) {
         if (routine.kind == ScalerKind::kOpaque && mask != 0) continue;
@@ -174,7 +180,7 @@ int SegmentEnd(const FastRoutinePlan& plan, int segment) {
 TEST(FastLayout, SegmentsKeepTheirBranchesShortInTheirChainOrder) {
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
-    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    const FastRoutinePlan& plan = routine.plan;
     ASSERT_GE(plan.segment_count, 1);
     EXPECT_EQ(plan.segment_first_run[0], 0);
     EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
@@ -263,7 +269,7 @@ TEST(FastLayout, TransparentBlocksMeetTheSkipChainThroughTrampolines) {
   for (const PlannedRoutine& routine : EveryRoutine()) {
     if (routine.kind != ScalerKind::kTransparent) continue;
     SCOPED_TRACE(Where(routine));
-    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    const FastRoutinePlan& plan = routine.plan;
     if (plan.skip_in_segments) continue;
     ++apart;
     ASSERT_GE(plan.skip_piece_count, 1);
@@ -320,7 +326,7 @@ TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
   int long_branches = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
-    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    const FastRoutinePlan& plan = routine.plan;
     int offset = 0;
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
@@ -347,7 +353,7 @@ TEST(FastLayout, ACutBranchesToTheOwnPathAndJumpsToTheOther) {
   int cuts = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
-    const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+    const FastRoutinePlan& plan = routine.plan;
     FastChain block = FastChain::kOr;
     for (int i = 1; i < plan.item_count; ++i) {
       if (plan.items[i].kind == FastItemKind::kBlockLabel) block = plan.items[i].chain;
