@@ -6,7 +6,7 @@
 #   build_and_compare.sh --name NAME --cmake CMAKE --source DIR --build DIR --jobs N
 #       --program TARGET PROGRAM [--program TARGET PROGRAM]...
 #       [--cxx COMPILER] [--flags FLAGS] [--toolchain FILE] [--run PREFIX]
-#       [--unit-tests] [--own-gtest] [--cross-check runs|skipped]
+#       [--unit-tests] [--own-gtest] [--cross-check runs|skipped] [--also TARGET]...
 #
 #   --program      a program to build (its CMake target) and the default build's program of that
 #                  target, whose output it must write; it runs under the same file name
@@ -16,11 +16,12 @@
 #   --unit-tests   build and run the unit tests as well
 #   --own-gtest    build GoogleTest from Debian's sources in this configuration, where the
 #                  installed x86-64 library cannot be linked
+#   --also         a target to build besides, which nothing here runs: it must compile
 set -u
 
 name="" cmake="" source="" build="" jobs=2 cxx="" flags="" toolchain="" run_prefix=""
 unit_tests=false own_gtest=false cross_check=""
-targets=() programs=()
+targets=() programs=() also=()
 declare -A reference
 while [ $# -gt 0 ]; do
   case $1 in
@@ -41,6 +42,7 @@ while [ $# -gt 0 ]; do
     --unit-tests) unit_tests=true ;;
     --own-gtest) own_gtest=true ;;
     --cross-check) cross_check=$2; shift ;;
+    --also) also+=("$2"); shift ;;
     *) echo "build_and_compare.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -129,6 +131,7 @@ step "configuring the project" configure.log \
   "$cmake" -S "$source" -B "$project" --fresh -G Ninja "${compiler[@]}" \
   -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" "${testing[@]}" \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin"
+targets+=("${also[@]}")
 step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
 
 # 2. Each program's output against the default build's.
