@@ -44,17 +44,34 @@ set_vector:
 	addq.l	#8,%a0
 	dbf	%d0,set_vector
 | Chip memory beyond the program filled with ILLEGAL, so that a jump out of the code ends in an
-| exception that reports it instead of running whatever is there.
+| exception that reports it instead of running whatever is there: from the top down, 32 bytes a
+| movem.l (a third of the cycles of a long at a time, which took half of a short run's time),
+| then the longs that are left above the program.
 	lea	state(%pc),%a5
 	movea.l	{S_FREE}(%a5),%a0
-	move.l	#{CHIP_TOP},%d0
-	sub.l	%a0,%d0
-	lsr.l	#2,%d0
+	lea	{CHIP_TOP},%a6
 	move.l	#0x4afc4afc,%d1
-fill:
-	move.l	%d1,(%a0)+
+	move.l	%d1,%d2
+	move.l	%d1,%d3
+	move.l	%d1,%d4
+	move.l	%d1,%d5
+	move.l	%d1,%d6
+	move.l	%d1,%d7
+	movea.l	%d1,%a1
+	move.l	%a6,%d0
+	sub.l	%a0,%d0
+	lsr.l	#5,%d0
+	beq.s	fill_longs
+fill_blocks:
+	movem.l	%d1-%d7/%a1,-(%a6)
 	subq.l	#1,%d0
-	bne.s	fill
+	bne.s	fill_blocks
+fill_longs:
+	cmpa.l	%a0,%a6
+	bls.s	filled
+	move.l	%d1,-(%a6)
+	bra.s	fill_longs
+filled:
 | The serial port at its fastest; the watchdog: CIA-B's time-of-day clock counts scan lines,
 | and its alarm interrupts at level 6 after the run's allowance.
 	move.w	#0,0xdff032

@@ -23,7 +23,9 @@ constexpr const char* kSerialName = "serial.out";
 // the CPU and the chip bus cycle-exact (with 0 no display DMA takes a slot from the CPU);
 // warp mode runs it as fast as the host allows, with the same emulated timing. The headless
 // emulator still draws every frame into a window of this size: a small one takes a quarter
-// less processor time.
+// less processor time. Its frames go to OpenGL as textures; in the RGBA format the software
+// renderer stores them as they come, where the default one had it reorder every pixel's bytes,
+// a seventh of a run's processor time.
 std::string Configuration(const FsUaeSession& session) {
   const std::string dir = session.directory;
   return "[fs-uae]\n"
@@ -36,7 +38,8 @@ std::string Configuration(const FsUaeSession& session) {
          "sound_output = none\n"
          "floppy_drive_count = 0\n"
          "window_width = 32\n"
-         "window_height = 32\n";
+         "window_height = 32\n"
+         "texture_format = rgba\n";
 }
 
 // The emulator's environment: its home and configuration folders in the run's directory, SDL's

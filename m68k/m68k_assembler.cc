@@ -60,6 +60,10 @@ bool SplitGeneratedFile(const std::string& source, GeneratedFileParts* parts,
 
 namespace {
 
+// The cross tools' object format. nm told it does not try the linker plugins installed for other
+// formats (LLVM's among them), whose loading took most of its time: 30 ms a run against 3.
+constexpr const char* kNmTarget = "--target=elf32-m68k";
+
 // nm prints "<value> <type> <name>" for defined symbols and "<blanks> U <name>" for used but
 // undefined ones.
 bool ReadSymbols(const std::string& listing, AssembledCode* code, std::string* error) {
@@ -114,7 +118,7 @@ bool AssembleText(const M68kToolPaths& tools, const std::string& asm_text, Assem
     }
   }
   if (ok) {
-    std::vector<std::string> nm_args = {tools.nm, object};
+    std::vector<std::string> nm_args = {tools.nm, kNmTarget, object};
     ProgramRun nm_run = RunProgram(nm_args, dir);
     if (!RanCleanly(nm_run)) {
       *error = DescribeRun(nm_args, nm_run);
@@ -143,7 +147,8 @@ bool ReadLinkedSymbols(const std::string& elf, std::map<std::string, uint32_t>* 
                        std::string* error) {
   const std::string scratch = MakeScratchDirectory(error);
   if (scratch.empty()) return false;
-  const std::vector<std::string> argv = {ConfiguredToolPaths().nm, "--defined-only", elf};
+  const std::vector<std::string> argv = {ConfiguredToolPaths().nm, kNmTarget, "--defined-only",
+                                         elf};
   const ProgramRun run = RunProgram(argv, scratch);
   RemoveScratchDirectory(scratch);
   if (!RanCleanly(run)) {

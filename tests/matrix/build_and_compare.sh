@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the programs in one configuration (compiler, flags, target), runs them and compares
 # their output byte for byte with the default build's. A configuration may also build and run
-# the unit tests, and then says whether their hardware cross-check must run or skip itself.
+# the unit tests, and then says whether their hardware cross-check must run or skip itself; or
+# take its programs from a build of the project in that configuration that another check makes.
 #
 #   build_and_compare.sh --name NAME --cmake CMAKE --source DIR --build DIR --jobs N
 #       --program TARGET PROGRAM [--program TARGET PROGRAM]...
 #       [--cxx COMPILER] [--flags FLAGS] [--toolchain FILE] [--run PREFIX]
-#       [--unit-tests] [--own-gtest] [--cross-check runs|skipped]
+#       [--unit-tests] [--own-gtest] [--cross-check runs|skipped] [--also TARGET]...
+#       [--built-by WHAT DIR]
 #
 #   --program      a program to build (its CMake target) and the default build's program of that
 #                  target, whose output it must write; it runs under the same file name
@@ -16,11 +18,15 @@
 #   --unit-tests   build and run the unit tests as well
 #   --own-gtest    build GoogleTest from Debian's sources in this configuration, where the
 #                  installed x86-64 library cannot be linked
+#   --also         a target to build besides, which nothing here runs: it must compile
+#   --built-by     the build tree DIR of this project that another check (WHAT) makes anyway;
+#                  when its compiler is --cxx and its flags are --flags exactly, its programs are
+#                  this configuration's and nothing is built here (otherwise it builds its own)
 set -u
 
 name="" cmake="" source="" build="" jobs=2 cxx="" flags="" toolchain="" run_prefix=""
-unit_tests=false own_gtest=false cross_check=""
-targets=() programs=()
+unit_tests=false own_gtest=false cross_check="" built_by="" built_in=""
+targets=() programs=() also=()
 declare -A reference
 while [ $# -gt 0 ]; do
   case $1 in
@@ -41,6 +47,8 @@ while [ $# -gt 0 ]; do
     --unit-tests) unit_tests=true ;;
     --own-gtest) own_gtest=true ;;
     --cross-check) cross_check=$2; shift ;;
+    --also) also+=("$2"); shift ;;
+    --built-by) built_by=$2; built_in=$3; shift 2 ;;
     *) echo "build_and_compare.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
@@ -107,39 +115,88 @@ if [ -n "$toolchain" ]; then
   echo "[$name] toolchain $(basename "$toolchain"), flags: $flags"
 else
   compiler=(-DCMAKE_CXX_COMPILER="$cxx")
-  echo "[$name] $cxx $flags"
+  echo "[$name] $cxx ${flags:-(no flags)}"
 fi
 [ ${#run[@]} -gt 0 ] && echo "[$name] runs under: ${run[*]}"
 
-# 1. The project: the core and the programs, and the unit tests where asked for.
-testing=(-DBUILD_TESTING=OFF)
-if $unit_tests; then
-  targets+=(korrin_unit_tests)
-  # The tests know by this that they are inside a matrix build and leave the matrix out. This
-  # script runs the unit tests itself, so their list is not taken at build time (which would
-  # run them once more, under the emulator where there is one).
-  testing=(-DBUILD_TESTING=ON -DKORRIN_MATRIX_CONFIGURATION="$name"
-           -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST)
-  if $own_gtest; then
-    testing+=(-DKORRIN_MATRIX_GOOGLETEST_SOURCE=/usr/src/googletest)
+# A cache entry of a CMake build tree: cached_value <tree> <name>.
+cached_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# Why the build tree of another check is not this configuration, or nothing when it is: the same
+# compiler (the file it runs), and the flags of its build type on top of CMAKE_CXX_FLAGS the same
+# as --flags, word for word. The project adds the same warnings and language level to both.
+foreign_build() {
+  local tree=$1 their_compiler our_compiler type their_flags
+  [ -f "$tree/CMakeCache.txt" ] || { echo "there is no build in $tree"; return; }
+  their_compiler=$(realpath -e "$(cached_value "$tree" CMAKE_CXX_COMPILER)" 2>/dev/null)
+  our_compiler=$(realpath -e "$(command -v "$cxx")" 2>/dev/null)
+  if [ -z "$their_compiler" ] || [ "$their_compiler" != "$our_compiler" ]; then
+    echo "its compiler is $(cached_value "$tree" CMAKE_CXX_COMPILER), not $cxx"
+    return
+  fi
+  type=$(cached_value "$tree" CMAKE_BUILD_TYPE | tr '[:lower:]' '[:upper:]')
+  their_flags=$(cached_value "$tree" CMAKE_CXX_FLAGS)
+  [ -n "$type" ] && their_flags="$their_flags $(cached_value "$tree" "CMAKE_CXX_FLAGS_$type")"
+  read -r -a their_words <<<"$their_flags"
+  read -r -a our_words <<<"$flags"
+  [ "${their_words[*]}" = "${our_words[*]}" ] || echo "its flags are '${their_words[*]}'"
+}
+
+built=()  # each program's file, in the order of $programs
+if [ -n "$built_in" ]; then
+  why_not=$(foreign_build "$built_in")
+  if [ -z "$why_not" ]; then
+    echo "[$name] the programs of $built_by, built in $built_in"
+    for program in "${programs[@]}"; do
+      mapfile -t found < <(find "$built_in" -type f -name "$program" -perm -u+x)
+      if [ ${#found[@]} -ne 1 ]; then
+        echo "FAIL [$name]: $built_by's build has ${#found[@]} programs named $program"
+        exit 1
+      fi
+      built+=("${found[0]}")
+    done
+  else
+    echo "[$name] not the build of $built_by ($why_not): built here"
   fi
 fi
+
+# 1. The project: the core and the programs, and the unit tests where asked for.
+build_here() {
+  local testing=(-DBUILD_TESTING=OFF)
+  if $unit_tests; then
+    targets+=(korrin_unit_tests)
+    # The tests know by this that they are inside a matrix build and leave the matrix out. This
+    # script runs the unit tests itself, so their list is not taken at build time (which would
+    # run them once more, under the emulator where there is one).
+    testing=(-DBUILD_TESTING=ON -DKORRIN_MATRIX_CONFIGURATION="$name"
+             -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST)
+    if $own_gtest; then
+      testing+=(-DKORRIN_MATRIX_GOOGLETEST_SOURCE=/usr/src/googletest)
+    fi
+  fi
+  step "configuring the project" configure.log \
+    "$cmake" -S "$source" -B "$project" --fresh -G Ninja "${compiler[@]}" \
+    -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" "${testing[@]}" \
+    -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin"
+  targets+=("${also[@]}")
+  step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
+  for program in "${programs[@]}"; do built+=("$project/bin/$program"); done
+}
 project=$build/project
-step "configuring the project" configure.log \
-  "$cmake" -S "$source" -B "$project" --fresh -G Ninja "${compiler[@]}" \
-  -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="$flags" "${testing[@]}" \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$project/bin"
-step "building ${targets[*]}" build.log "$cmake" --build "$project" -j "$jobs" --target "${targets[@]}"
+[ ${#built[@]} -gt 0 ] || build_here
 
 # 2. Each program's output against the default build's.
-for program in "${programs[@]}"; do
+for index in "${!programs[@]}"; do
+  program=${programs[$index]}
   expected=$results/$program.expected
   actual=$results/$program.out
   if ! "${reference[$program]}" >"$expected"; then
     fail "the default build's $program failed"
     continue
   fi
-  "${run[@]}" "$project/bin/$program" >"$actual" 2>"$results/$program.err"
+  "${run[@]}" "${built[$index]}" >"$actual" 2>"$results/$program.err"
   status=$?
   if [ "$status" -ne 0 ]; then
     fail "$program exited $status: $(head -c 2000 "$results/$program.err")"

@@ -49,10 +49,10 @@ fi
 same_output "env -i" env -i "$program"
 same_output "LC_ALL=C.UTF-8" env LC_ALL=C.UTF-8 "$program"
 
-# A second locale, one with a decimal comma (compile_locale.sh compiles it into the suite's own
-# directory).
+# A second locale, one with a decimal comma: Debian's locales-all installs it, or compile_locale.sh
+# compiles it into the suite's own directory.
 if [ "$(LOCPATH=$locales LC_ALL=de_DE.UTF-8 locale decimal_point 2>&1)" != "," ]; then
-  fail "the compiled locale de_DE.UTF-8 does not load: $(LOCPATH=$locales LC_ALL=de_DE.UTF-8 locale decimal_point 2>&1)"
+  fail "the locale de_DE.UTF-8 does not load: $(LOCPATH=$locales LC_ALL=de_DE.UTF-8 locale decimal_point 2>&1)"
 else
   same_output "LC_ALL=de_DE.UTF-8 (decimal comma)" \
     env LOCPATH="$locales" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$program"

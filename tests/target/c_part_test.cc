@@ -57,7 +57,8 @@ Compiled CompileForThe68000(const std::string& source, const std::string& intern
                                             "-Wextra", "-Werror", "-O0",
                                             "-DINTERNAL_REFERENCED=" + internal_referenced,
                                             "-c", "-o", object, path};
-  const std::vector<std::string> list = {KORRIN_M68K_NM, object};
+  // The format named, so that nm does not load the linker plugins (m68k_assembler.cc).
+  const std::vector<std::string> list = {KORRIN_M68K_NM, "--target=elf32-m68k", object};
   if (!WriteWholeFile(path, source, &error)) {
     compiled.failure = error;
   } else if (const ProgramRun run = RunProgram(compile, dir); !RanCleanly(run)) {
