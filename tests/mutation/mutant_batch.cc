@@ -241,13 +241,15 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
   }
 
   // Blocks the assembler will likely reject go into batches of their own, so that the others
-  // assemble at the first go.
+  // assemble at the first go. Each block is looked at once: its lines are many.
+  std::vector<bool> likely_rejected(blocks.size());
+  for (std::size_t m = 0; m < blocks.size(); ++m) {
+    likely_rejected[m] = HasShortBranchToNextInstruction(blocks[m].lines);
+  }
   std::vector<std::size_t> order;
   for (bool rejected_first : {true, false}) {
     for (std::size_t m = 0; m < blocks.size(); ++m) {
-      if (HasShortBranchToNextInstruction(blocks[m].lines) == rejected_first) {
-        order.push_back(m);
-      }
+      if (likely_rejected[m] == rejected_first) order.push_back(m);
     }
   }
 
@@ -257,10 +259,10 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
     // One batch: as many blocks as fit, of one group.
     std::vector<std::size_t> members;
     std::size_t lines = 0;
-    const bool group = HasShortBranchToNextInstruction(blocks[order[next]].lines);
+    const bool group = likely_rejected[order[next]];
     while (next < order.size() &&
            (members.empty() || (lines + blocks[order[next]].lines.size() < kBatchLines &&
-                                HasShortBranchToNextInstruction(blocks[order[next]].lines) == group))) {
+                                likely_rejected[order[next]] == group))) {
       lines += blocks[order[next]].lines.size();
       members.push_back(order[next++]);
     }
