@@ -12,15 +12,17 @@
 // takes the fewest cuts, and among as many the cheapest (CutCost), by dynamic programming over
 // the runs.
 //
-// The transparent skip chain stands apart from the segments, in pieces that run on into each
-// other's blocks: the first after the routine's head (which then branches to the colour test of
-// run 0, just before the first segment), the others after the last segment. The OR and AND
-// blocks reach it through a pool of trampolines (bra to the skip block) between their segment's
-// OR and AND pieces, and the skip blocks come back to the colour test in the AND blocks' tails
-// through an exit pool after their piece; a branch that reaches its target short goes straight
-// there, and a routine of one segment whose head reaches its skip chain after it keeps its head
-// running on into the OR block of run 0. Going through a trampoline costs a bra; no fixed
-// pattern (all OR, all AND, all skipped) passes one.
+// A transparent routine keeps its skip chain as a third piece of its segments (OR, AND, skip,
+// the order reversed from one segment to the next, so that one chain runs on at every cut), its
+// OR blocks reaching their skip blocks beyond the AND piece through a pool of trampolines (bra
+// to the skip block) between the OR and AND pieces, where a segment needs one to fit. Where
+// laying the skip chain out apart takes fewer cuts, or as many in a routine of 32 runs, it
+// stands apart instead, in pieces that run on into each other's blocks: the first after the
+// routine's head (which then branches to the colour test of run 0, just before the first
+// segment), the others after the last segment. The OR and AND blocks reach it through their
+// segment's pool, and the skip blocks come back to the colour test in the AND blocks' tails
+// through an exit pool after their piece, straight where a short branch reaches. Going through a
+// trampoline costs a bra; no fixed pattern (all OR, all AND, all skipped) passes one.
 //
 // A block knows its own run's bit. Where the next run's bit is the one below a byte's or a
 // word's top bit and the block's own run is that top bit, the test is a cmpi of the byte or word
