@@ -18,18 +18,16 @@ WalkRuns WalkOf(int height) {
 }
 
 // Items are appended to a plan's array, or to a scratch array while the segments are chosen;
-// the count and bytes go on past the capacity, so that an overflow shows.
+// the count goes on past the capacity, so that an overflow shows.
 struct ItemSink {
   FastItem* items;
   int capacity;
   int count;
-  int bytes;
 };
 
 void Put(ItemSink& sink, const FastItem& item) {
   if (sink.count < sink.capacity) sink.items[sink.count] = item;
   ++sink.count;
-  sink.bytes += FastItemBytes(item);
 }
 
 FastItem Item(FastItemKind kind) {
@@ -367,6 +365,27 @@ int LayOut(FastItem* items, int count) {
   return offset;
 }
 
+// Marks long every branch (or trampoline) that `grows` selects whose short form does not reach
+// its target, and lays the items out again, until nothing changes; returns their bytes. Branches
+// only grow, so this ends.
+template <typename Grows>
+int GrowToReach(FastItem* items, int count, Grows grows) {
+  for (;;) {
+    const int bytes = LayOut(items, count);
+    static LabelOffsets labels;
+    FindLabels(items, count, &labels);
+    bool grew = false;
+    for (int i = 0; i < count; ++i) {
+      FastItem& item = items[i];
+      if (!IsBranch(item) || item.long_form || !grows(item)) continue;
+      if (ReachesShort(item.offset, TargetOffset(labels, item))) continue;
+      item.long_form = true;
+      grew = true;
+    }
+    if (!grew) return bytes;
+  }
+}
+
 // Whether every branch of a list of items that is not marked long reaches its target short:
 // a target among the items, or, for a branch that `to_next` says goes on past them, the first
 // byte after them.
@@ -397,7 +416,7 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
     SetOrder(plan, segment + 1);
   }
   static FastItem items[kMaxFastItems];  // scratch, reused, kept off the stack
-  ItemSink sink{items, kMaxFastItems, 0, 0};
+  ItemSink sink{items, kMaxFastItems, 0};
   if (segment == 0 && plan.head_runs_on) PutHead(sink, plan, walk);
   PutSegment(sink, plan, walk, segment);
   if (sink.count > kMaxFastItems) return false;
@@ -411,20 +430,9 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
     const bool past = item.run >= end && !item.to_trampoline;
     item.long_form = IsBranch(item) && past && !to_next(item);
   }
-  int next = 0;
-  for (bool grew = true; grew;) {
-    grew = false;
-    next = LayOut(items, sink.count);
-    static LabelOffsets labels;
-    FindLabels(items, sink.count, &labels);
-    for (int i = 0; i < sink.count; ++i) {
-      FastItem& item = items[i];
-      if (item.kind != FastItemKind::kTrampoline || item.long_form) continue;
-      if (ReachesShort(item.offset, TargetOffset(labels, item))) continue;
-      item.long_form = true;
-      grew = true;
-    }
-  }
+  const int next = GrowToReach(items, sink.count, [](const FastItem& item) {
+    return item.kind == FastItemKind::kTrampoline;
+  });
   return ShortBranchesReach(items, sink.count, next, to_next);
 }
 
@@ -520,7 +528,7 @@ void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
 // segments, and the branch to the next piece are counted long.
 bool SkipPieceFits(const FastRoutinePlan& plan, const WalkRuns& walk, int first, int end) {
   static FastItem items[kMaxFastItems];  // scratch, reused, kept off the stack
-  ItemSink sink{items, kMaxFastItems, 0, 0};
+  ItemSink sink{items, kMaxFastItems, 0};
   const bool after_head = first == 0;
   if (after_head) PutHead(sink, plan, walk);
   PutSkipPiece(sink, plan, walk, first, end);
@@ -566,20 +574,7 @@ void DropRepeatedReturns(FastRoutinePlan& plan) {
 // as 0, which encodes the long form) becomes long, and the offsets are worked out again, until
 // nothing changes. Branches only grow, so this ends.
 void RelaxBranches(FastRoutinePlan& plan) {
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    plan.code_bytes = LayOut(plan.items, plan.item_count);
-    static LabelOffsets labels;
-    FindLabels(plan.items, plan.item_count, &labels);
-    for (int i = 0; i < plan.item_count; ++i) {
-      FastItem& item = plan.items[i];
-      if (!IsBranch(item) || item.long_form) continue;
-      if (ReachesShort(item.offset, TargetOffset(labels, item))) continue;
-      changed = true;
-      item.long_form = true;
-    }
-  }
+  plan.code_bytes = GrowToReach(plan.items, plan.item_count, [](const FastItem&) { return true; });
 }
 
 // A branch to a trampoline whose own target it reaches short goes there directly, and the
@@ -626,7 +621,7 @@ FastRoutinePlan PlanWith(ScalerKind kind, int height, const WalkRuns& walk, bool
   ChooseSegments(plan, walk);
   const bool skip_apart = kind == ScalerKind::kTransparent && !skip_in_segments;
   if (skip_apart) ChooseSkipPieces(plan, walk);
-  ItemSink sink{plan.items, kMaxFastItems, 0, 0};
+  ItemSink sink{plan.items, kMaxFastItems, 0};
   PutHead(sink, plan, walk);
   // The skip chain apart: its first piece follows the head, the others the last segment.
   const auto skip_piece = [&](int piece) {
