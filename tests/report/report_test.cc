@@ -2,6 +2,7 @@
 // the 68000 timing table, instruction by instruction, and not from the counting code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <iterator>
@@ -299,8 +300,9 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
   const Report& report = MeasuredReport();
   ASSERT_TRUE(report.error.empty()) << report.error;
   Scalers& scalers = Loaded();
-  const char* const forms[] = {"lea d16(%aN),%aM", "addq.w #n,%aN", "bra.w", "bcc.w taken",
-                               "bcc.w not taken", "cmpi.b/w #imm,%dN"};
+  // As the timing table names them.
+  const char* const forms[] = {"lea d16(%aN),%aM", "addq.w #n,%aN", "bra.w", "bcc.w, taken",
+                               "bcc.w, not taken", "cmpi.b/w #imm,%dN"};
   for (LoadedScalers* file : {scalers.opaque_fast, scalers.transparent_fast}) {
     std::map<std::string, StEntryCall> call_of;
     std::map<std::string, int> model_cycles;
@@ -316,14 +318,11 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
         const CallCost call = MeasureCall(file, cost.entry_height, cost.stub, bits, &path);
         ASSERT_TRUE(call.ok) << call.error;
         for (const PathStep& step : path) {
-          const uint16_t op = step.opcode;
-          std::string form;
-          if ((op & 0xf1f8) == 0x41e8) form = forms[0];
-          if ((op & 0xf1f8) == 0x5048) form = forms[1];
-          if (op == 0x6000) form = forms[2];
-          if (IsConditionalLongBranch(op)) form = step.taken ? forms[3] : forms[4];
-          if ((op & 0xffb8) == 0x0c00) form = forms[5];
-          if (form.empty() || call_of.count(form) != 0) continue;
+          const char* row = TimingOf(step.opcode, step.taken).form;
+          const std::string form = row != nullptr ? row : "";
+          const bool new_form =
+              std::find(std::begin(forms), std::end(forms), form) != std::end(forms);
+          if (!new_form || call_of.count(form) != 0) continue;
           call_of[form] = StCallOf(cost, bits);
           model_cycles[form] = call.st_cycles;
         }
