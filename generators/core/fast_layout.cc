@@ -43,8 +43,9 @@ void PutLabel(ItemSink& sink, FastChain chain, int run) {
   Put(sink, item);
 }
 
-void PutDrawLabel(ItemSink& sink, int run) {
+void PutDrawLabel(ItemSink& sink, int run, FastChain into) {
   FastItem label = Item(FastItemKind::kDrawLabel);
+  label.chain = into;
   label.run = run;
   Put(sink, label);
 }
@@ -81,8 +82,8 @@ void PutTest(ItemSink& sink, const ScaleRun& run, int index, bool mask, KnownBit
   Put(sink, item);
 }
 
-// Where a branch goes: the block of `chain`, or with `to_draw` the colour test, of its run; with
-// `via_pool` through the trampoline to that place.
+// Where a branch goes: the block of `chain`, or with `to_draw` the colour test that runs on into
+// it, of its run; with `via_pool` through the trampoline to that place (a skip block).
 struct Outcome {
   FastChain chain;
   bool to_draw;
@@ -100,13 +101,15 @@ void PutBranch(ItemSink& sink, bool jump, bool on_set, const Outcome& target, in
   Put(sink, item);
 }
 
-// Where a block stands: which block follows it in memory, and whether it reaches the skip chain
-// (an OR or AND block) or comes back from it (a skip block) through a pool of trampolines.
+// Where a block stands: which block follows it in memory, whether it reaches the skip chain
+// through a pool of trampolines, and whether it ends a piece at a cut, drawing through the
+// colour test in front of its chain's piece in the next segment.
 struct BlockPlace {
   FastChain chain;
   int run;
   int follows;     // the chain of the next run's block that follows it in memory, -1 for none
-  bool uses_pool;  // the transparent blocks: every branch between the skip chain and the others
+  bool uses_pool;  // a transparent OR block: its branch to the skip block goes through the pool
+  bool draws_at_cut;  // a transparent OR or AND block at a cut that no next block follows
 };
 
 // The decision between two outcomes of one test, at the end of a block. When one outcome's
@@ -151,8 +154,13 @@ void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
   // Every block knows its own run's mask bit: 0 on the skip path, 1 on the others.
   PutTest(sink, run, next, true, KnownBit{own_bit, place.chain != FastChain::kSkip});
   if (place.chain == FastChain::kSkip) {
-    PutDecision(sink, next, Outcome{FastChain::kOr, true, place.uses_pool},
+    PutDecision(sink, next, Outcome{FastChain::kAnd, true, false},
                 Outcome{FastChain::kSkip, false, false}, place);
+    return;
+  }
+  if (place.draws_at_cut) {
+    PutBranch(sink, false, true, Outcome{place.chain, true, false}, next);
+    PutBranch(sink, true, false, Outcome{FastChain::kSkip, false, false}, next);
     return;
   }
   // Mask bit 0: skip the run. The skip block never follows an OR or AND block.
@@ -161,7 +169,7 @@ void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
   // of the colour; an OR block's is its own, after a 1.
   KnownBit colour_known = kNothingKnown;
   if (place.chain == FastChain::kAnd) {
-    PutDrawLabel(sink, next);
+    PutDrawLabel(sink, next, FastChain::kAnd);
   } else {
     colour_known = KnownBit{own_bit, 1};
   }
@@ -194,78 +202,58 @@ void PutBlock(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, const Block
   PutTail(sink, kind, walk, place.run + 1, place);
 }
 
-// The routine's head: the tests of run 0. The opaque head runs on into the OR block of run 0,
-// and so does the transparent one of a routine of one segment whose skip chain, laid out after
-// it, its branch reaches (`head_runs_on`). Any other transparent head tests the mask bit and runs
-// on into the skip block of run 0, at the start of the first skip piece, or branches to the
-// colour test of run 0 (PutFirstDraw), which costs a drawn call 2 cycles (4 on the ST).
+// The routine's head: the tests of run 0, running on into the OR block of run 0.
 void PutHead(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk) {
-  if (plan.kind == ScalerKind::kOpaque || plan.head_runs_on) {
-    PutTail(sink, plan.kind, walk, 0, BlockPlace{FastChain::kOr, -1, 0, false});
-    return;
-  }
-  PutTest(sink, walk.runs[0], 0, true, kNothingKnown);
-  PutDecision(sink, 0, Outcome{FastChain::kOr, true, false},
-              Outcome{FastChain::kSkip, false, false},
-              BlockPlace{FastChain::kSkip, -1, static_cast<int>(FastChain::kSkip), false});
+  PutTail(sink, plan.kind, walk, 0, BlockPlace{FastChain::kOr, -1, 0, false, false});
 }
 
-// The colour test of run 0 of the transparent routine, at the start of its first segment,
-// running on into the OR block of run 0; the first skip piece's exit pool stands before it.
-void PutFirstDraw(ItemSink& sink, const WalkRuns& walk) {
-  PutDrawLabel(sink, 0);
-  PutTest(sink, walk.runs[0], 0, false, kNothingKnown);
-  PutDecision(sink, 0, Outcome{FastChain::kOr, false, false},
-              Outcome{FastChain::kAnd, false, false},
-              BlockPlace{FastChain::kOr, -1, static_cast<int>(FastChain::kOr), false});
-}
-
-// A pool of trampolines, one for each run after `first` up to `end` (and not beyond the last):
-// to the run's skip block (a segment's pool, which its OR and AND blocks of the run before
-// branch to), or with `to_draw` to its colour test (a skip piece's exit pool).
-void PutPool(ItemSink& sink, int first, int end, int run_count, bool to_draw) {
-  for (int run = first + 1; run <= end && run < run_count; ++run) {
+// A pool of trampolines to the skip blocks of runs `first` + 1 up to `last`, which the OR blocks
+// of the runs before branch to.
+void PutPool(ItemSink& sink, int first, int last) {
+  for (int run = first + 1; run <= last; ++run) {
     FastItem item = Item(FastItemKind::kTrampoline);
-    item.chain = to_draw ? FastChain::kOr : FastChain::kSkip;
-    item.to_draw = to_draw;
+    item.chain = FastChain::kSkip;
     item.run = run;
     Put(sink, item);
   }
 }
 
-// A piece of the transparent skip chain, runs `first` up to `end`, and its exit pool: its blocks
-// run on into each other and come back to draw through the pool; the last one (but the
-// routine's last) ends in a branch to the next piece and a bra to the pool.
-void PutSkipPiece(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk, int first,
-                  int end) {
-  for (int run = first; run < end; ++run) {
-    const int follows = run + 1 < end ? static_cast<int>(FastChain::kSkip) : -1;
-    PutBlock(sink, plan.kind, walk, BlockPlace{FastChain::kSkip, run, follows, true});
-  }
-  PutPool(sink, first, end, walk.count, true);
+// The colour test of a segment's first run in front of its piece of `into` (AND, or OR where
+// that is not the segment's first piece), running on into that piece's first block: where the
+// blocks at the cut before it, which no block of the run follows, go to draw.
+void PutCutDraw(ItemSink& sink, const WalkRuns& walk, int first, FastChain into) {
+  PutDrawLabel(sink, first, into);
+  PutTest(sink, walk.runs[first], first, false, kNothingKnown);
+  PutDecision(sink, first, Outcome{FastChain::kOr, false, false},
+              Outcome{FastChain::kAnd, false, false},
+              BlockPlace{into, -1, static_cast<int>(into), false, false});
 }
 
-// The items of segment `segment` of the plan, whose segments and orders are set. With the skip
-// chain apart, the OR piece, then the AND piece, whose last block runs on into the next
-// segment's first OR block, the first segment starting with the colour test of run 0; with it
-// in the segments, their three pieces in the segment's order. The pool, where the segment has
-// one, stands between the OR and the AND piece (neighbours in every order), after whichever
-// comes first, whose last block ends in a bra (at a cut its chain does not run on) or in rts.
+// The items of segment `segment` of the plan, whose segments and orders are set: its pieces in
+// the segment's order. The pool, where the segment has one, stands between the OR and the AND
+// piece (neighbours in every order), after whichever comes first, whose last block ends in a
+// bra or in rts; after the first segment the colour tests stand in front of the pieces that
+// need one.
 void PutSegment(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& walk, int segment) {
   const int first = plan.segment_first_run[segment];
   const bool cut = segment + 1 < plan.segment_count;
   const int end = cut ? plan.segment_first_run[segment + 1] : walk.count;
-  const bool pool = plan.segment_pool[segment];
-  if (plan.kind == ScalerKind::kTransparent && first == 0 && !plan.head_runs_on) {
-    PutFirstDraw(sink, walk);
-  }
+  const bool transparent = plan.kind == ScalerKind::kTransparent;
+  // The OR piece's last block reaches the next skip block through the pool where the next
+  // segment's OR block follows it.
+  const bool or_runs_on = cut && plan.segment_order[segment + 1][0] == FastChain::kOr &&
+                          plan.segment_order[segment][plan.chain_count - 1] == FastChain::kOr;
   for (int c = 0; c < plan.chain_count; ++c) {
     const FastChain chain = plan.segment_order[segment][c];
-    if (pool && c > 0) {
+    if (plan.segment_pool[segment] && c > 0) {
       const FastChain before = plan.segment_order[segment][c - 1];
       const bool between = (before == FastChain::kOr && chain == FastChain::kAnd) ||
                            (before == FastChain::kAnd && chain == FastChain::kOr);
-      if (between) PutPool(sink, first, end, walk.count, false);
+      if (between) PutPool(sink, first, or_runs_on ? end : end - 1);
+    }
+    if (transparent && segment > 0 && chain != FastChain::kSkip &&
+        (chain == FastChain::kAnd || c > 0)) {
+      PutCutDraw(sink, walk, first, chain);
     }
     for (int run = first; run < end; ++run) {
       int follows = -1;
@@ -273,15 +261,10 @@ void PutSegment(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& wal
       if (run + 1 == end && cut && c == plan.chain_count - 1) {
         follows = static_cast<int>(plan.segment_order[segment + 1][0]);
       }
-      // With the skip chain apart every OR and AND block skips through the pool; with it in the
-      // segments only the OR blocks do, whose skip blocks lie beyond the AND piece, and the AND
-      // piece's last block where the pool follows it.
-      const bool pool_follows = run + 1 == end && c + 1 < plan.chain_count &&
-                                plan.segment_order[segment][c + 1] == FastChain::kOr;
-      const bool through_pool =
-          pool && chain != FastChain::kSkip &&
-          (!plan.skip_in_segments || chain == FastChain::kOr || pool_follows);
-      PutBlock(sink, plan.kind, walk, BlockPlace{chain, run, follows, through_pool});
+      const bool uses_pool = plan.segment_pool[segment] && chain == FastChain::kOr;
+      const bool draws_at_cut =
+          transparent && cut && run + 1 == end && follows < 0 && chain != FastChain::kSkip;
+      PutBlock(sink, plan.kind, walk, BlockPlace{chain, run, follows, uses_pool, draws_at_cut});
     }
   }
 }
@@ -289,12 +272,14 @@ void PutSegment(ItemSink& sink, const FastRoutinePlan& plan, const WalkRuns& wal
 // Every segment lays out the OR chain, then the AND chain: at a cut the OR chain's last block
 // then reaches the next segment's OR block with a short branch (across the AND piece, and the
 // pool), and the AND chain's last block runs on into it, so a change of path there costs one
-// bra more than elsewhere and staying costs a taken branch. A transparent routine that keeps its
-// skip chain in the segments lays out OR, AND, skip and reverses that order from one segment to
-// the next: at every cut one chain runs on, the skip chain at every other one. (Tried: reversing
-// the two chains as well. The block whose own path lay two pieces away then needed a long
-// branch, whose 12 cycles not taken came on top of the bra.)
-bool ReversesChainOrder(const FastRoutinePlan& plan) { return plan.skip_in_segments; }
+// bra more than elsewhere and staying costs a taken branch. (Tried: reversing the two chains.
+// The block whose own path lay two pieces away then needed a long branch, whose 12 cycles not
+// taken came on top of the bra.) A transparent routine lays out OR, AND, skip and reverses that
+// order from one segment to the next: at every cut one chain runs on, the skip chain at every
+// other one and the OR chain at the others.
+bool ReversesChainOrder(const FastRoutinePlan& plan) {
+  return plan.kind == ScalerKind::kTransparent;
+}
 
 void SetOrder(FastRoutinePlan& plan, int segment) {
   const FastChain order[] = {FastChain::kOr, FastChain::kAnd, FastChain::kSkip};
@@ -305,19 +290,20 @@ void SetOrder(FastRoutinePlan& plan, int segment) {
 }
 
 // Where the labels a branch can go to stand among a list of items, by run: each chain's block
-// labels, the colour tests and the two kinds of trampoline. -1 where none is.
+// labels, the colour tests in front of each chain's blocks and the trampolines. -1 where none is.
 struct LabelOffsets {
   int block[kFastChainCount][kMaxFastRuns];
-  int draw[kMaxFastRuns];
-  int trampoline[2][kMaxFastRuns];  // to the skip block, to the colour test
+  int draw[kFastChainCount][kMaxFastRuns];
+  int trampoline[kMaxFastRuns];
 };
 
 void FindLabels(const FastItem* items, int count, LabelOffsets* labels) {
   for (int run = 0; run < kMaxFastRuns; ++run) {
-    for (int c = 0; c < kFastChainCount; ++c) labels->block[c][run] = -1;
-    labels->draw[run] = -1;
-    labels->trampoline[0][run] = -1;
-    labels->trampoline[1][run] = -1;
+    for (int c = 0; c < kFastChainCount; ++c) {
+      labels->block[c][run] = -1;
+      labels->draw[c][run] = -1;
+    }
+    labels->trampoline[run] = -1;
   }
   for (int i = 0; i < count; ++i) {
     const FastItem& item = items[i];
@@ -325,9 +311,9 @@ void FindLabels(const FastItem* items, int count, LabelOffsets* labels) {
     if (item.kind == FastItemKind::kBlockLabel) {
       labels->block[static_cast<int>(item.chain)][item.run] = item.offset;
     } else if (item.kind == FastItemKind::kDrawLabel) {
-      labels->draw[item.run] = item.offset;
+      labels->draw[static_cast<int>(item.chain)][item.run] = item.offset;
     } else if (item.kind == FastItemKind::kTrampoline) {
-      labels->trampoline[item.to_draw ? 1 : 0][item.run] = item.offset;
+      labels->trampoline[item.run] = item.offset;
     }
   }
 }
@@ -335,8 +321,8 @@ void FindLabels(const FastItem* items, int count, LabelOffsets* labels) {
 // The offset of the label a branch (or a trampoline) goes to, -1 when it is not among the items.
 int TargetOffset(const LabelOffsets& labels, const FastItem& branch) {
   if (branch.run < 0 || branch.run >= kMaxFastRuns) return -1;
-  if (branch.to_trampoline) return labels.trampoline[branch.to_draw ? 1 : 0][branch.run];
-  if (branch.to_draw) return labels.draw[branch.run];
+  if (branch.to_trampoline) return labels.trampoline[branch.run];
+  if (branch.to_draw) return labels.draw[static_cast<int>(branch.chain)][branch.run];
   return labels.block[static_cast<int>(branch.chain)][branch.run];
 }
 
@@ -404,9 +390,8 @@ bool ShortBranchesReach(const FastItem* items, int count, int next, GoesOn to_ne
 
 // Whether a segment from run `first` up to `end`, with a cut after it when it ends before the
 // walk does, keeps every branch short whose target lies in it or is the first block of the next
-// segment, which follows it. The other branches past it are counted long, and so are the
-// trampolines that go to a skip chain apart; those to skip blocks of the segment start short and
-// grow where they do not reach, as in RelaxBranches.
+// segment, which follows it. The other branches past it are counted long; the trampolines start
+// short and grow where they do not reach, as in RelaxBranches.
 bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int first, int end) {
   plan.segment_first_run[segment] = first;
   plan.segment_count = segment + 1;
@@ -417,7 +402,7 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
   }
   static FastItem items[kMaxFastItems];  // scratch, reused, kept off the stack
   ItemSink sink{items, kMaxFastItems, 0};
-  if (segment == 0 && plan.head_runs_on) PutHead(sink, plan, walk);
+  if (segment == 0) PutHead(sink, plan, walk);
   PutSegment(sink, plan, walk, segment);
   if (sink.count > kMaxFastItems) return false;
   const FastChain next_first = plan.segment_order[segment + 1][0];
@@ -436,11 +421,16 @@ bool SegmentFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int f
   return ShortBranchesReach(items, sink.count, next, to_next);
 }
 
-// What a cut before run `run` costs the call that changes path there, as the planner counts it:
-// the OR block's last block ends in a bra, which the change pays after the branch not taken, 8
-// cycles more than elsewhere at zero wait states; on the ST's bus 12 more after a btst, whose
-// idle clock delays the branch's fetch, and 8 after a tst or a cmpi.
-int CutCost(const WalkRuns& walk, int run) {
+// What a cut before run `run` costs, as the planner counts it among as many cuts. Opaque: the
+// OR piece's last block ends in a bra, which a change of path pays after the branch not taken,
+// 8 cycles more than elsewhere at zero wait states; on the ST's bus 12 more after a btst, whose
+// idle clock delays the branch's fetch, and 8 after a tst or a cmpi. Transparent: every path
+// through a cut pays the same wherever it falls (a taken branch to the colour test in front of
+// the next segment's piece, or none), and the later cuts count less, so that each segment is as
+// long as it fits from its start: measured, that costs fewer cycles over all calls than the
+// earliest cuts.
+int CutCost(ScalerKind kind, const WalkRuns& walk, int run) {
+  if (kind == ScalerKind::kTransparent) return kMaxFastRuns - run;
   const FastItem test = TestOf(walk.runs[run], KnownBit{walk.runs[run - 1].bit, 0});
   const bool idle_clock = test.compare_bytes == 0 && !IsTstBit(test.bit);
   return 8 + (idle_clock ? 12 : 8);
@@ -466,11 +456,15 @@ int LastEndThatFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, in
   return fits;
 }
 
+// A cut counts more than any sum of CutCost over the cuts a routine can have (at most one
+// before each run, each costing less than 32).
+constexpr int kOneCut = 32 * kMaxFastRuns;
+
 // Where the segments start: the fewest cuts, and among as many the cheapest (CutCost), found by
 // dynamic programming from the last run back over the ends that fit from each start. A
-// transparent segment has a pool where it needs one to fit (always, with the skip chain apart).
-// With the order reversed from segment to segment, whether a segment fits depends on its
-// parity, which the program follows as a second state.
+// transparent segment has a pool where it needs one to fit. With the order reversed from
+// segment to segment, whether a segment fits depends on its parity, which the program follows
+// as a second state.
 void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
   const int count = walk.count;
   // cost[p][i]: the least sum of cut costs for runs i.. when the segment starting at i has
@@ -494,19 +488,18 @@ void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
       const int segment = first == 0 ? 0 : 2 - p;
       SetOrder(plan, segment);
       cost[p][first] = INT_MAX;
-      const int direct_end = plan.skip_in_segments || !transparent
-                                 ? LastEndThatFits(plan, walk, segment, first, first + 1, false)
-                                 : first + 1;
+      const int direct_end = LastEndThatFits(plan, walk, segment, first, first + 1, false);
       const int pool_end =
           transparent ? LastEndThatFits(plan, walk, segment, first, direct_end, true) : direct_end;
       const int next = ReversesChainOrder(plan) ? 1 - p : 0;
       for (int end = first + 1; end <= pool_end; ++end) {
         if (end < count && cost[next][end] == INT_MAX) continue;
-        const int total = end < count ? CutCost(walk, end) + cost[next][end] : 0;
+        const int total =
+            end < count ? kOneCut + CutCost(plan.kind, walk, end) + cost[next][end] : 0;
         if (total < cost[p][first]) {
           cost[p][first] = total;
           end_of[p][first] = end;
-          pool_of[p][first] = transparent && (!plan.skip_in_segments || end > direct_end);
+          pool_of[p][first] = end > direct_end;
         }
       }
     }
@@ -520,40 +513,6 @@ void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
     first = end_of[p][first];
   }
   plan.segment_count = segment;
-}
-
-// Whether a skip piece from `first` up to `end` keeps short every branch whose target lies in
-// it or in its exit pool, and, for the first piece, which follows the routine's head, the head's
-// branch to the colour test of run 0 just after the pool. The trampolines, which go to the
-// segments, and the branch to the next piece are counted long.
-bool SkipPieceFits(const FastRoutinePlan& plan, const WalkRuns& walk, int first, int end) {
-  static FastItem items[kMaxFastItems];  // scratch, reused, kept off the stack
-  ItemSink sink{items, kMaxFastItems, 0};
-  const bool after_head = first == 0;
-  if (after_head) PutHead(sink, plan, walk);
-  PutSkipPiece(sink, plan, walk, first, end);
-  if (sink.count > kMaxFastItems) return false;
-  const auto to_next = [after_head](const FastItem& item) {
-    return after_head && item.to_draw && !item.to_trampoline && item.run == 0;
-  };
-  for (int i = 0; i < sink.count; ++i) {
-    FastItem& item = items[i];
-    item.long_form = item.kind == FastItemKind::kTrampoline ||
-                     (IsBranch(item) && !item.to_trampoline && !item.to_draw && item.run >= end);
-  }
-  const int next = LayOut(items, sink.count);
-  return ShortBranchesReach(items, sink.count, next, to_next);
-}
-
-// The transparent skip chain's pieces from run 0, each as long as it fits.
-void ChooseSkipPieces(FastRoutinePlan& plan, const WalkRuns& walk) {
-  plan.skip_piece_count = 0;
-  for (int first = 0; first < walk.count;) {
-    int end = first + 1;
-    while (end < walk.count && SkipPieceFits(plan, walk, first, end + 1)) ++end;
-    plan.skip_piece_first_run[plan.skip_piece_count++] = first;
-    first = end;
-  }
 }
 
 // A block of the last run that would end in rts just before a skip block that is a bare rts
@@ -577,71 +536,21 @@ void RelaxBranches(FastRoutinePlan& plan) {
   plan.code_bytes = GrowToReach(plan.items, plan.item_count, [](const FastItem&) { return true; });
 }
 
-// A branch to a trampoline whose own target it reaches short goes there directly, and the
-// trampolines no branch goes to any more are dropped. Dropping items only brings the others
-// closer, so the branch forms are then worked out afresh, and the same is tried again until no
-// branch changes. Returns whether one did.
-bool BypassTrampolines(FastRoutinePlan& plan) {
-  bool bypassed = false;
-  static LabelOffsets labels;
-  FindLabels(plan.items, plan.item_count, &labels);
-  bool used[2][kMaxFastRuns] = {};
-  for (int i = 0; i < plan.item_count; ++i) {
-    FastItem& item = plan.items[i];
-    if (item.kind == FastItemKind::kTrampoline || !item.to_trampoline) continue;
-    FastItem direct = item;
-    direct.to_trampoline = false;
-    if (ReachesShort(item.offset, TargetOffset(labels, direct))) {
-      item.to_trampoline = false;
-      bypassed = true;
-    } else {
-      used[item.to_draw ? 1 : 0][item.run] = true;
-    }
-  }
-  int kept = 0;
-  for (int i = 0; i < plan.item_count; ++i) {
-    const FastItem& item = plan.items[i];
-    if (item.kind == FastItemKind::kTrampoline && !used[item.to_draw ? 1 : 0][item.run]) continue;
-    plan.items[kept++] = item;
-  }
-  plan.item_count = kept;
-  for (int i = 0; i < plan.item_count; ++i) plan.items[i].long_form = false;
-  RelaxBranches(plan);
-  return bypassed;
-}
-
-FastRoutinePlan PlanWith(ScalerKind kind, int height, const WalkRuns& walk, bool skip_in_segments) {
+FastRoutinePlan PlanWith(ScalerKind kind, int height, const WalkRuns& walk) {
   FastRoutinePlan plan{};
   plan.kind = kind;
   plan.height = height;
   plan.run_count = walk.count;
-  plan.skip_in_segments = skip_in_segments;
-  plan.chain_count = skip_in_segments ? 3 : 2;
-  plan.head_runs_on = kind == ScalerKind::kOpaque || skip_in_segments;
+  plan.chain_count = kind == ScalerKind::kTransparent ? 3 : 2;
   ChooseSegments(plan, walk);
-  const bool skip_apart = kind == ScalerKind::kTransparent && !skip_in_segments;
-  if (skip_apart) ChooseSkipPieces(plan, walk);
   ItemSink sink{plan.items, kMaxFastItems, 0};
   PutHead(sink, plan, walk);
-  // The skip chain apart: its first piece follows the head, the others the last segment.
-  const auto skip_piece = [&](int piece) {
-    const int first = plan.skip_piece_first_run[piece];
-    const int end = piece + 1 < plan.skip_piece_count ? plan.skip_piece_first_run[piece + 1]
-                                                       : walk.count;
-    PutSkipPiece(sink, plan, walk, first, end);
-  };
-  if (skip_apart) skip_piece(0);
   for (int segment = 0; segment < plan.segment_count; ++segment) {
     PutSegment(sink, plan, walk, segment);
   }
-  for (int piece = 1; piece < plan.skip_piece_count; ++piece) skip_piece(piece);
   plan.item_count = sink.count < kMaxFastItems ? sink.count : kMaxFastItems;
   DropRepeatedReturns(plan);
   RelaxBranches(plan);
-  if (skip_apart) {
-    while (BypassTrampolines(plan)) {
-    }
-  }
   return plan;
 }
 
@@ -669,24 +578,8 @@ int FastItemBytes(const FastItem& item) {
   return 0;
 }
 
-// A transparent routine keeps its skip chain in its segments, as a third chain, unless laying it
-// out apart takes fewer cuts, or as many in a routine with a run for every one of the source
-// word's 32 bits (heights 66 to 94): apart, a cut costs a change of path 8 cycles more than
-// elsewhere instead of 12 (12 on the ST instead of 16). Apart costs bytes (every crossing
-// between the skip chain and the others goes through a trampoline where a short branch does not
-// reach, 4 bytes each); apart in every routine the file would outgrow the 32 KB that every stub's
-// jmp must reach.
-constexpr int kRunsOfEveryBit = 32;
-
 FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height) {
-  const WalkRuns walk = WalkOf(height);
-  if (kind == ScalerKind::kOpaque) return PlanWith(kind, height, walk, false);
-  const FastRoutinePlan in_segments = PlanWith(kind, height, walk, true);
-  if (in_segments.segment_count == 1) return in_segments;
-  const FastRoutinePlan apart = PlanWith(kind, height, walk, false);
-  const bool fewer = apart.segment_count < in_segments.segment_count;
-  const bool as_many = apart.segment_count == in_segments.segment_count;
-  return fewer || (as_many && walk.count == kRunsOfEveryBit) ? apart : in_segments;
+  return PlanWith(kind, height, WalkOf(height));
 }
 
 FastStubs FastStubsOf(const TableEntry& entry) {

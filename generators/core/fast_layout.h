@@ -12,17 +12,17 @@
 // takes the fewest cuts, and among as many the cheapest (CutCost), by dynamic programming over
 // the runs.
 //
-// A transparent routine keeps its skip chain as a third piece of its segments (OR, AND, skip,
-// the order reversed from one segment to the next, so that one chain runs on at every cut), its
-// OR blocks reaching their skip blocks beyond the AND piece through a pool of trampolines (bra
-// to the skip block) between the OR and AND pieces, where a segment needs one to fit. Where
-// laying the skip chain out apart takes fewer cuts, or as many in a routine of 32 runs, it
-// stands apart instead, in pieces that run on into each other's blocks: the first after the
-// routine's head (which then branches to the colour test of run 0, just before the first
-// segment), the others after the last segment. The OR and AND blocks reach it through their
-// segment's pool, and the skip blocks come back to the colour test in the AND blocks' tails
-// through an exit pool after their piece, straight where a short branch reaches. Going through a
-// trampoline costs a bra; no fixed pattern (all OR, all AND, all skipped) passes one.
+// A transparent routine keeps its skip chain as a third piece of its segments, in the order OR,
+// AND, skip, reversed from one segment to the next, so that one chain runs on at every cut: the
+// skip chain at every other cut, the OR chain at the others. The OR blocks reach their skip
+// blocks beyond the AND piece through a pool of trampolines (bra to the skip block) between the
+// OR and AND pieces, where a segment needs one to fit. Every segment after the first starts its
+// AND piece, and its OR piece where that is not its first, with the colour test of its first
+// run, which runs on into that piece's block. A block at a cut that no block of the next run
+// follows tests the next run's mask bit, branches to the colour test in front of its own chain
+// when the bit is set and jumps to the skip block when it is clear: a drawn path pays a taken
+// branch there (2 cycles more than running on), where a bra after a branch not taken would cost
+// a change of path 8 more.
 //
 // A block knows its own run's bit. Where the next run's bit is the one below a byte's or a
 // word's top bit and the block's own run is that top bit, the test is a cmpi of the byte or word
@@ -42,7 +42,9 @@ constexpr int kFastChainCount = 3;
 
 enum class FastItemKind {
   kBlockLabel,  // the start of the block of `chain` and `run`
-  kDrawLabel,   // the colour test of `run`, which the skip chain branches to (transparent)
+  kDrawLabel,   // the colour test of `run`, running on into the block of `chain` (transparent):
+                // in an AND block's tail, where the skip chain comes back to draw, or at the
+                // start of a segment's AND or OR piece
   kWrites,      // `count` lines or.w %d1,(%a0)+ (chain kOr) or and.w %d2,(%a0)+ (kAnd)
   kAdvance,     // the skip path's advance of `count` bytes: addq.w up to 8, lea above
   kTest,        // the test of `bit` in %d0 or, with `mask`, %d3: tst for 7, 15, 31, else btst,
@@ -50,12 +52,12 @@ enum class FastItemKind {
   kBranch,      // conditional on the test before it: taken when the bit is 1 (`on_set`) or 0
   kJump,        // bra
   kReturn,      // rts
-  kTrampoline,  // labelled bra to the skip block of `run` or, `to_draw`, to its colour test
+  kTrampoline,  // labelled bra to the skip block of `run`
 };
 
 struct FastItem {
   FastItemKind kind;
-  FastChain chain;  // label, writes: the block's chain; branch, jump, trampoline: the target's
+  FastChain chain;  // labels, writes: the block's chain; branch, jump, trampoline: the target's
   int run;          // label, test: its run; branch, jump, trampoline: the target's run
   int count;        // writes: rows; advance: bytes
   int bit;          // test: the bit number, 31 - source row
@@ -63,7 +65,7 @@ struct FastItem {
   int compare_bytes;  // test: 0 for tst or btst; 1 or 2 for cmpi.b or cmpi.w #compare_value
   int compare_value;  // test: the least byte or word value with `bit` set, given the bits above
   bool on_set;      // branch: taken when the tested bit is 1
-  bool to_draw;     // branch, jump: to the draw label of `run` rather than a block
+  bool to_draw;     // branch, jump: to the draw label of `chain` and `run` rather than a block
   bool to_trampoline;  // branch: to the trampoline of `run`, which goes on to its skip block
   bool long_form;   // branch, jump: 16-bit displacement (.w), else 8-bit (.s)
   int offset;       // bytes from the routine's label to the item
@@ -78,16 +80,11 @@ struct FastRoutinePlan {
   int run_count;
   int segment_count;
   int segment_first_run[kMaxFastRuns];  // ascending; segment k ends where k + 1 starts
-  // The chains in the order they are laid out in each segment: OR, then AND.
+  // The chains in the order they are laid out in each segment: OR, then AND (opaque); OR, AND,
+  // skip and its reverse in turn (transparent).
   FastChain segment_order[kMaxFastRuns][kFastChainCount];
-  int chain_count;  // the chains of a segment: 2 (OR, AND), 3 with the skip chain
-  bool skip_in_segments;  // transparent: the skip chain a third chain of the segments
-  bool head_runs_on;      // the head runs on into the OR block of run 0 (all but skip apart)
+  int chain_count;  // the chains of a segment: 2 (opaque), 3 (transparent)
   bool segment_pool[kMaxFastRuns];  // a pool of trampolines between the OR and AND pieces
-  // The transparent skip chain, laid out apart in pieces: the first just after the routine's
-  // head (after the last segment where the head runs on), the others after the last segment.
-  int skip_piece_count;
-  int skip_piece_first_run[kMaxFastRuns];
   int item_count;
   FastItem items[kMaxFastItems];
   int code_bytes;  // from the routine's label to its end

@@ -16,9 +16,10 @@ const char* BlockPrefix(FastChain chain) {
   return "___o";
 }
 
-constexpr char kDrawPrefix[] = "___d";
+// The colour tests: running on into the AND block of their run, or into its OR block.
+const char* DrawPrefix(FastChain into) { return into == FastChain::kOr ? "___e" : "___d"; }
+
 constexpr char kTrampolinePrefix[] = "___t";
-constexpr char kExitPrefix[] = "___u";
 
 // Out of range, the error line of the standard layout; the branch item after it is still
 // written.
@@ -47,8 +48,8 @@ const char* BranchMnemonic(const FastItem& branch, const FastItem& test) {
 void WriteBranch(TextOut& out, const FastItem& branch, const FastItem& test, int first_label) {
   PutText(out, BranchMnemonic(branch, test));
   PutLiteral(out, branch.long_form ? ".w " : ".s ");
-  PutRunLabel(out, branch.to_trampoline ? (branch.to_draw ? kExitPrefix : kTrampolinePrefix)
-                   : branch.to_draw     ? kDrawPrefix
+  PutRunLabel(out, branch.to_trampoline ? kTrampolinePrefix
+                   : branch.to_draw     ? DrawPrefix(branch.chain)
                                         : BlockPrefix(branch.chain),
               first_label + branch.run);
   PutChar(out, '\n');
@@ -82,7 +83,7 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
         WriteRunLabelLine(out, BlockPrefix(item.chain), first_label + item.run);
         break;
       case FastItemKind::kDrawLabel:
-        WriteRunLabelLine(out, kDrawPrefix, first_label + item.run);
+        WriteRunLabelLine(out, DrawPrefix(item.chain), first_label + item.run);
         break;
       case FastItemKind::kWrites:
         if (item.chain == FastChain::kOr) {
@@ -106,8 +107,7 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
         PutLiteral(out, "rts\n");
         break;
       case FastItemKind::kTrampoline:
-        WriteRunLabelLine(out, item.to_draw ? kExitPrefix : kTrampolinePrefix,
-                          first_label + item.run);
+        WriteRunLabelLine(out, kTrampolinePrefix, first_label + item.run);
         WriteBranch(out, item, test, first_label);
         break;
     }

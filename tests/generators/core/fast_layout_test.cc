@@ -55,8 +55,8 @@ int TargetIndex(const FastRoutinePlan& plan, const FastItem& branch) {
     const FastItem& item = plan.items[i];
     if (item.run != branch.run) continue;
     const bool found =
-        branch.to_trampoline ? item.kind == FastItemKind::kTrampoline && item.to_draw == branch.to_draw
-        : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel
+        branch.to_trampoline ? item.kind == FastItemKind::kTrampoline
+        : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel && item.chain == branch.chain
                              : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain;
     if (found) return i;
   }
@@ -184,30 +184,26 @@ TEST(FastLayout, SegmentsKeepTheirBranchesShortInTheirChainOrder) {
     ASSERT_GE(plan.segment_count, 1);
     EXPECT_EQ(plan.segment_first_run[0], 0);
     EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
-    // OR, AND in every segment; with the skip chain in the segments OR, AND, skip, reversed
-    // from one segment to the next.
-    ASSERT_EQ(plan.chain_count, plan.skip_in_segments ? 3 : 2);
+    // OR, AND in every opaque segment; OR, AND, skip in every transparent one, reversed from
+    // one segment to the next.
+    const bool transparent = routine.kind == ScalerKind::kTransparent;
+    ASSERT_EQ(plan.chain_count, transparent ? 3 : 2);
     EXPECT_EQ(plan.segment_order[0][0], FastChain::kOr);
     EXPECT_EQ(plan.segment_order[0][1], FastChain::kAnd);
     for (int k = 1; k < plan.segment_count; ++k) {
       EXPECT_GT(plan.segment_first_run[k], plan.segment_first_run[k - 1]);
       for (int c = 0; c < plan.chain_count; ++c) {
-        const int before = plan.skip_in_segments ? plan.chain_count - 1 - c : c;
+        const int before = transparent ? plan.chain_count - 1 - c : c;
         EXPECT_EQ(plan.segment_order[k][c], plan.segment_order[k - 1][before]);
       }
     }
-    // Within a segment every branch of an OR or AND block is short (but one to a trampoline's
-    // pool, which goes on to the skip chain), and so is every conditional branch to the block
-    // that follows the segment.
+    // Within a segment every branch is short (a branch to a trampoline too, whose bra goes on to
+    // the skip block), and so is every conditional branch to the block that follows the
+    // segment.
     int source_run = -1;
-    FastChain source = FastChain::kOr;
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
-      if (item.kind == FastItemKind::kBlockLabel) {
-        source_run = item.run;
-        source = item.chain;
-      }
-      if (source == FastChain::kSkip && !plan.skip_in_segments) continue;
+      if (item.kind == FastItemKind::kBlockLabel) source_run = item.run;
       if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
       const int segment = SegmentOf(plan, source_run < 0 ? 0 : source_run);
       const int target = plan.items[TargetIndex(plan, item)].offset;
@@ -239,44 +235,19 @@ TEST(FastLayout, ThePlannerTakesTheFewestCutsBeforeTheCheapestTests) {
   EXPECT_NE(std::find(cut_bits.begin(), cut_bits.end(), 15), cut_bits.end());
 }
 
-// The planner's other choice: a transparent routine's skip chain stands apart where that takes
-// fewer cuts (62: four against five), or as many in a routine of 32 runs (66); otherwise it is a
-// third chain of the segments (4, one segment; 110, four cuts either way).
-TEST(FastLayout, TheSkipChainStandsApartWhereThatSavesCuts) {
-  struct Case {
-    int height;
-    bool apart;
-    int cuts;
-  };
-  for (const Case& c : {Case{4, false, 0}, Case{62, true, 4}, Case{66, true, 5},
-                        Case{110, false, 4}}) {
-    const FastRoutinePlan plan = PlanFastRoutine(ScalerKind::kTransparent, c.height);
-    EXPECT_EQ(!plan.skip_in_segments, c.apart) << c.height;
-    EXPECT_EQ(plan.segment_count - 1, c.cuts) << c.height;
-    EXPECT_EQ(plan.skip_piece_count > 0, c.apart) << c.height;
-  }
-}
-
-// Where the transparent skip chain stands apart, in pieces, the OR and AND blocks branch to it
-// through their segment's pool of trampolines, and its blocks come back through their piece's
-// exit pool, unless a short branch reaches straight there; every trampoline goes to the block or
-// colour test of its own run, is used, and stands where nothing runs on into it (after a bra,
-// an rts or another trampoline).
-TEST(FastLayout, TransparentBlocksMeetTheSkipChainThroughTrampolines) {
-  int entries = 0;
-  int exits = 0;
-  int apart = 0;
+// The transparent OR blocks reach their skip blocks, beyond the AND piece, through their
+// segment's pool of trampolines where a short branch does not reach straight there: each
+// trampoline goes to the skip block of its own run, is used by an OR block of the run before,
+// and stands where nothing runs on into it (after a bra, an rts or another trampoline).
+TEST(FastLayout, TransparentOrBlocksReachTheSkipChainThroughTrampolines) {
+  int trampolines = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
     if (routine.kind != ScalerKind::kTransparent) continue;
     SCOPED_TRACE(Where(routine));
     const FastRoutinePlan& plan = routine.plan;
-    if (plan.skip_in_segments) continue;
-    ++apart;
-    ASSERT_GE(plan.skip_piece_count, 1);
-    EXPECT_EQ(plan.skip_piece_first_run[0], 0);
     FastChain block = FastChain::kOr;
     int block_run = -1;
-    int used[2][kMaxFastRuns] = {};
+    int used[kMaxFastRuns] = {};
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
       if (item.kind == FastItemKind::kBlockLabel) {
@@ -284,42 +255,30 @@ TEST(FastLayout, TransparentBlocksMeetTheSkipChainThroughTrampolines) {
         block_run = item.run;
       }
       if (item.kind == FastItemKind::kTrampoline) {
-        (item.to_draw ? exits : entries) += 1;
+        ++trampolines;
         ASSERT_GT(i, 0);
         const FastItemKind before = plan.items[i - 1].kind;
         EXPECT_TRUE(before == FastItemKind::kJump || before == FastItemKind::kReturn ||
                     before == FastItemKind::kTrampoline)
             << "item " << i;
-        EXPECT_EQ(item.chain, item.to_draw ? FastChain::kOr : FastChain::kSkip) << "item " << i;
+        EXPECT_EQ(item.chain, FastChain::kSkip) << "item " << i;
+        EXPECT_FALSE(item.to_draw) << "item " << i;
       }
-      if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
-      if (block_run < 0) continue;  // the head and the first colour test
-      // Between the skip chain and the others through a trampoline of the target's run, or
-      // straight there where a short branch reaches.
-      const bool to_skip = !item.to_draw && item.chain == FastChain::kSkip;
-      const bool crosses = (block == FastChain::kSkip) ? item.to_draw : to_skip;
-      if (!item.to_trampoline && crosses) {
-        EXPECT_FALSE(item.long_form) << "item " << i;
-      }
-      if (item.to_trampoline) {
-        EXPECT_TRUE(crosses) << "item " << i;
-        ++used[item.to_draw ? 1 : 0][item.run];
-        const FastItem& trampoline = plan.items[TargetIndex(plan, item)];
-        EXPECT_EQ(trampoline.kind, FastItemKind::kTrampoline) << "item " << i;
-        EXPECT_EQ(trampoline.run, item.run) << "item " << i;
-        EXPECT_EQ(trampoline.to_draw, item.to_draw) << "item " << i;
-      }
+      if (item.kind != FastItemKind::kBranch || !item.to_trampoline) continue;
+      EXPECT_EQ(block, FastChain::kOr) << "item " << i;
+      EXPECT_EQ(item.run, block_run + 1) << "item " << i;
+      ++used[item.run];
+      const FastItem& trampoline = plan.items[TargetIndex(plan, item)];
+      EXPECT_EQ(trampoline.kind, FastItemKind::kTrampoline) << "item " << i;
+      EXPECT_EQ(trampoline.run, item.run) << "item " << i;
     }
-    // No trampoline stands unused.
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
       if (item.kind != FastItemKind::kTrampoline) continue;
-      EXPECT_GT(used[item.to_draw ? 1 : 0][item.run], 0) << "item " << i;
+      EXPECT_GT(used[item.run], 0) << "item " << i;
     }
   }
-  EXPECT_GT(apart, 0);
-  EXPECT_GT(entries, 0);
-  EXPECT_GT(exits, 0);
+  EXPECT_GT(trampolines, 0);
 }
 
 TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
@@ -347,33 +306,58 @@ TEST(FastLayout, BranchFormsAreTheShortestThatReach) {
   EXPECT_GT(long_branches, 0);
 }
 
-TEST(FastLayout, ACutBranchesToTheOwnPathAndJumpsToTheOther) {
-  // At a cut a block ends in a conditional branch and a bra: the branch to the block of its own
-  // path in the next segment, the bra to the other outcome (from the skip chain, the draw label).
+// At a cut a block whose next blocks do not follow it ends in a conditional branch and a bra.
+// Opaque, and a transparent skip block: the branch to the block of its own path in the next
+// segment, the bra to the other outcome (from the skip chain, the colour test). A transparent OR
+// or AND block branches on the next run's mask bit to the colour test in front of its own
+// chain's piece in the next segment, and jumps to the skip block; that colour test runs on into
+// the block of its chain.
+TEST(FastLayout, ACutBranchesToTheOwnPathOrItsColourTestAndJumpsToTheOther) {
   int cuts = 0;
+  int colour_tests = 0;
   for (const PlannedRoutine& routine : EveryRoutine()) {
     SCOPED_TRACE(Where(routine));
     const FastRoutinePlan& plan = routine.plan;
     FastChain block = FastChain::kOr;
     for (int i = 1; i < plan.item_count; ++i) {
-      if (plan.items[i].kind == FastItemKind::kBlockLabel) block = plan.items[i].chain;
-      if (plan.items[i].kind != FastItemKind::kJump) continue;
+      const FastItem& item = plan.items[i];
+      if (item.kind == FastItemKind::kBlockLabel) block = item.chain;
+      if (item.kind == FastItemKind::kDrawLabel && item.run == plan.items[i + 1].run &&
+          plan.items[i + 3].kind == FastItemKind::kBlockLabel) {
+        // A colour test in front of a piece: the test, one branch, the piece's first block.
+        ++colour_tests;
+        EXPECT_EQ(plan.items[i + 1].kind, FastItemKind::kTest) << "item " << i;
+        EXPECT_FALSE(plan.items[i + 1].mask) << "item " << i;
+        EXPECT_EQ(plan.items[i + 3].chain, item.chain) << "item " << i;
+        EXPECT_EQ(plan.items[i + 3].run, item.run) << "item " << i;
+      }
+      if (item.kind != FastItemKind::kJump) continue;
       ++cuts;
       const FastItem& branch = plan.items[i - 1];
-      const FastItem& jump = plan.items[i];
       ASSERT_EQ(branch.kind, FastItemKind::kBranch) << "item " << i;
+      EXPECT_EQ(branch.run, item.run) << "item " << i;
+      const bool drawn = routine.kind == ScalerKind::kTransparent && block != FastChain::kSkip;
+      if (drawn) {
+        EXPECT_TRUE(plan.items[i - 2].mask) << "item " << i;
+        EXPECT_TRUE(branch.on_set) << "item " << i;
+        EXPECT_TRUE(branch.to_draw) << "item " << i;
+        EXPECT_EQ(branch.chain, block) << "item " << i;
+        EXPECT_FALSE(item.to_draw) << "item " << i;
+        EXPECT_EQ(item.chain, FastChain::kSkip) << "item " << i;
+        continue;
+      }
       EXPECT_EQ(branch.chain, block) << "item " << i;
       EXPECT_FALSE(branch.to_draw) << "item " << i;
-      EXPECT_EQ(branch.run, jump.run) << "item " << i;
       if (block == FastChain::kSkip) {
-        EXPECT_TRUE(jump.to_draw) << "item " << i;
+        EXPECT_TRUE(item.to_draw) << "item " << i;
       } else {
-        EXPECT_EQ(jump.chain, block == FastChain::kOr ? FastChain::kAnd : FastChain::kOr)
+        EXPECT_EQ(item.chain, block == FastChain::kOr ? FastChain::kAnd : FastChain::kOr)
             << "item " << i;
       }
     }
   }
   EXPECT_GT(cuts, 0);
+  EXPECT_GT(colour_tests, 0);
 }
 
 TEST(FastLayout, TheSkipChainAdvancesAndASkippedLastRunReturns) {
@@ -456,19 +440,23 @@ TEST(FastText, ComparesWhereTheBitAboveIsKnownAndTrampolines) {
                            "\ncmpi.b #192,%d0\nbcs.s ___a", "\ncmpi.b #64,%d0\nbcc.s ___o"}) {
     EXPECT_NE(opaque.find(line), std::string::npos) << line;
   }
-  // Transparent 62, whose skip chain stands apart: the skip block of bit 15 knows its mask bit
-  // 0, and the OR block its colour bit 1; the colour test in an AND block's tail is reached from
-  // the skip chain too, so stays a btst. And the two pools' trampolines.
+  // Transparent 62: the skip block after bit 15 knows its mask bit 0, and the OR block after bit
+  // 7 its mask and colour bits 1; the colour test in an AND block's tail is reached from the
+  // skip chain too, so stays a btst. The OR blocks skip through trampolines, and the colour test
+  // in front of an OR piece after a cut runs on into its block.
   const std::string transparent = CaptureText([](TextOut& out) {
     LabelCounter labels;
     WriteFastRoutine(out, labels, PlanFastRoutine(ScalerKind::kTransparent, 62));
   });
-  EXPECT_NE(transparent.find("\naddq.w #2,%a0\ncmpi.w #16384,%d3\nbcc.s ___u"), std::string::npos);
-  EXPECT_NE(transparent.find("\ncmpi.w #49152,%d0\n"), std::string::npos);
+  for (const char* line : {"\naddq.w #2,%a0\ncmpi.w #16384,%d3\nbcc.s ___d",
+                           "\nor.w %d1,(%a0)+\ncmpi.b #192,%d3\nbcs.s ___t",
+                           "\ncmpi.b #192,%d0\nbcs.s ___a", "\nbeq.s ___t",
+                           "\n___t0005:\nbra.w ___s0005\n",
+                           "\n___e0004:\nbtst #27,%d0\nbeq.s ___a0004\n___o0004:\n"}) {
+    EXPECT_NE(transparent.find(line), std::string::npos) << line;
+  }
   EXPECT_EQ(transparent.find("\ncmpi.w #16384,%d0\n"), std::string::npos);
-  EXPECT_NE(transparent.find("\nbeq.s ___t"), std::string::npos);
-  EXPECT_NE(transparent.find("\n___t0002:\nbra.w ___s0002\n"), std::string::npos);
-  EXPECT_NE(transparent.find("\n___u0002:\nbra.w ___d0002\n"), std::string::npos);
+  EXPECT_EQ(transparent.find("\ncmpi.b #64,%d0\n"), std::string::npos);
 }
 
 TEST(FastText, LongBranchesAddqAdvancesAndLeaStubs) {
