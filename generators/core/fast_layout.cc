@@ -536,12 +536,18 @@ void RelaxBranches(FastRoutinePlan& plan) {
   plan.code_bytes = GrowToReach(plan.items, plan.item_count, [](const FastItem&) { return true; });
 }
 
-FastRoutinePlan PlanWith(ScalerKind kind, int height, const WalkRuns& walk) {
+// A plan of a routine with nothing laid out yet.
+FastRoutinePlan StartPlan(ScalerKind kind, int height, const WalkRuns& walk) {
   FastRoutinePlan plan{};
   plan.kind = kind;
   plan.height = height;
   plan.run_count = walk.count;
   plan.chain_count = kind == ScalerKind::kTransparent ? 3 : 2;
+  return plan;
+}
+
+FastRoutinePlan PlanWith(ScalerKind kind, int height, const WalkRuns& walk) {
+  FastRoutinePlan plan = StartPlan(kind, height, walk);
   ChooseSegments(plan, walk);
   ItemSink sink{plan.items, kMaxFastItems, 0};
   PutHead(sink, plan, walk);
@@ -580,6 +586,15 @@ int FastItemBytes(const FastItem& item) {
 
 FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height) {
   return PlanWith(kind, height, WalkOf(height));
+}
+
+int LongestFastSegmentEnd(ScalerKind kind, int height, int segment, int first) {
+  const WalkRuns walk = WalkOf(height);
+  FastRoutinePlan plan = StartPlan(kind, height, walk);
+  SetOrder(plan, segment);
+  const int direct_end = LastEndThatFits(plan, walk, segment, first, first + 1, false);
+  if (kind == ScalerKind::kOpaque) return direct_end;
+  return LastEndThatFits(plan, walk, segment, first, direct_end, true);
 }
 
 FastStubs FastStubsOf(const TableEntry& entry) {

@@ -93,6 +93,11 @@ struct FastRoutinePlan {
 // The plan of the routine of a routine height: segments, blocks, branch forms and offsets.
 FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height);
 
+// The end of the longest segment from run `first` that the planner finds to fit as segment
+// number `segment` of the routine (whose parity sets the transparent chain order), with a pool
+// where one is needed: the limit every segment of a plan keeps to.
+int LongestFastSegmentEnd(ScalerKind kind, int height, int segment, int first);
+
 // Bytes of the instruction an item prints (0 for labels).
 int FastItemBytes(const FastItem& item);
 

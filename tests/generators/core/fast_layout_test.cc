@@ -235,6 +235,30 @@ TEST(FastLayout, ThePlannerTakesTheFewestCutsBeforeTheCheapestTests) {
   EXPECT_NE(std::find(cut_bits.begin(), cut_bits.end(), 15), cut_bits.end());
 }
 
+// A transparent cut costs the paths through it the same wherever it falls, and the planner
+// counts later cuts less: among the fewest cuts every segment is as long as fits from its start.
+// An opaque cut costs more before a btst than before a tst or cmpi, so there the planner may end
+// a segment earlier than it could, but never later.
+TEST(FastLayout, TransparentSegmentsAreAsLongAsFitAndNoneIsLonger) {
+  int shorter = 0;
+  for (const PlannedRoutine& routine : EveryRoutine()) {
+    SCOPED_TRACE(Where(routine));
+    const FastRoutinePlan& plan = routine.plan;
+    for (int k = 0; k + 1 < plan.segment_count; ++k) {
+      const int first = plan.segment_first_run[k];
+      const int end = plan.segment_first_run[k + 1];
+      const int longest = LongestFastSegmentEnd(routine.kind, routine.height, k, first);
+      EXPECT_LE(end, longest) << "segment " << k;
+      if (routine.kind == ScalerKind::kTransparent) {
+        EXPECT_EQ(end, longest) << "segment " << k;
+      } else {
+        shorter += end < longest ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(shorter, 0);  // the opaque planner's choice of cheaper cuts is seen at work
+}
+
 // The transparent OR blocks reach their skip blocks, beyond the AND piece, through their
 // segment's pool of trampolines where a short branch does not reach straight there: each
 // trampoline goes to the skip block of its own run, is used by an OR block of the run before,
