@@ -45,8 +45,9 @@ endfunction()
 # So the libraries under test are linked whole in front of the test bodies, and before them an
 # object of the core's inline functions with the configuration's flags as they are
 # (sanitized_inline_functions.cc): whatever the code under test and a test both define comes
-# from the instrumented objects.
-if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+# from the instrumented objects. (GCC's way: with another compiler the bodies keep every
+# sanitizer.)
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(korrin_unit_tests PRIVATE -fno-sanitize=undefined)
   add_library(korrin_sanitized_inline_functions OBJECT
               "${CMAKE_CURRENT_LIST_DIR}/sanitized_inline_functions.cc")
