@@ -91,6 +91,14 @@ endfunction()
 # libraries' compile time. A source there that forgets one of these includes, or a header that
 # a source before it in the library includes, still builds with GCC; a helper of the same name
 # in two sources' anonymous namespaces stops the build (rename one, or give it a namespace).
+#
+# Most of them are compiled at -Og instead of the build's level: they judge and measure the code
+# under test, and nothing they report depends on how well they are optimised. That took a
+# quarter less compile time and the checks take as long. The ones every call of every check runs
+# through, the CPU model and what the target checks expect of a call and how they check it, keep
+# the build's level: at -Og the target checks took 40% longer. The code under test (generators/)
+# keeps it too, and so does the shared header, which serves both levels.
+set(korrin_checking_at_build_level korrin_m68k_model korrin_expected_effect korrin_target_checking)
 function(korrin_precompile_std)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
@@ -114,6 +122,9 @@ function(korrin_precompile_std)
       endif()
       target_precompile_headers(${target} REUSE_FROM ${owner})
       target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+      if(NOT target IN_LIST korrin_checking_at_build_level)
+        target_compile_options(${target} PRIVATE -Og)
+      endif()
       if(NOT type STREQUAL "EXECUTABLE")
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
       endif()
