@@ -137,7 +137,7 @@ void PutDecision(ItemSink& sink, int next, const Outcome& on_set, const Outcome&
 }
 
 // The tests of run `next` at the end of a block of `place.chain` (or, with no block, at the
-// opaque routine's label, which runs on into the OR block of run 0).
+// routine's label, which runs on into the OR block of run 0).
 void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
              const BlockPlace& place) {
   const ScaleRun& run = walk.runs[next];
@@ -158,6 +158,9 @@ void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
                 Outcome{FastChain::kSkip, false, false}, place);
     return;
   }
+  // At a cut where no block of the next run follows: a mask bit 1 goes to draw through the
+  // colour test in front of this chain's piece in the next segment, which runs on into its
+  // block, so a drawn path pays a taken branch here and no bra; a 0 jumps to the skip block.
   if (place.draws_at_cut) {
     PutBranch(sink, false, true, Outcome{place.chain, true, false}, next);
     PutBranch(sink, true, false, Outcome{FastChain::kSkip, false, false}, next);
