@@ -36,18 +36,13 @@ FastItem Item(FastItemKind kind) {
   return item;
 }
 
-void PutLabel(ItemSink& sink, FastChain chain, int run) {
-  FastItem item = Item(FastItemKind::kBlockLabel);
+// A block label (kBlockLabel) or a colour test's label (kDrawLabel, `chain` the block it runs
+// on into) of run `run`.
+void PutLabel(ItemSink& sink, FastItemKind kind, FastChain chain, int run) {
+  FastItem item = Item(kind);
   item.chain = chain;
   item.run = run;
   Put(sink, item);
-}
-
-void PutDrawLabel(ItemSink& sink, int run, FastChain into) {
-  FastItem label = Item(FastItemKind::kDrawLabel);
-  label.chain = into;
-  label.run = run;
-  Put(sink, label);
 }
 
 // What a block knows of a register when it tests the next run: the bit of its own run, and that
@@ -172,7 +167,7 @@ void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
   // of the colour; an OR block's is its own, after a 1.
   KnownBit colour_known = kNothingKnown;
   if (place.chain == FastChain::kAnd) {
-    PutDrawLabel(sink, next, FastChain::kAnd);
+    PutLabel(sink, FastItemKind::kDrawLabel, FastChain::kAnd, next);
   } else {
     colour_known = KnownBit{own_bit, 1};
   }
@@ -183,7 +178,7 @@ void PutTail(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, int next,
 void PutBlock(ItemSink& sink, ScalerKind kind, const WalkRuns& walk, const BlockPlace& place) {
   const ScaleRun& run = walk.runs[place.run];
   const bool last = place.run == walk.count - 1;
-  PutLabel(sink, place.chain, place.run);
+  PutLabel(sink, FastItemKind::kBlockLabel, place.chain, place.run);
   if (place.chain == FastChain::kSkip) {
     // A skipped last run returns at once: the standard layout does not advance %a0 for it.
     // Before, a run that continues ends before row 48, so its length is its write count.
@@ -225,7 +220,7 @@ void PutPool(ItemSink& sink, int first, int last) {
 // that is not the segment's first piece), running on into that piece's first block: where the
 // blocks at the cut before it, which no block of the run follows, go to draw.
 void PutCutDraw(ItemSink& sink, const WalkRuns& walk, int first, FastChain into) {
-  PutDrawLabel(sink, first, into);
+  PutLabel(sink, FastItemKind::kDrawLabel, into, first);
   PutTest(sink, walk.runs[first], first, false, kNothingKnown);
   PutDecision(sink, first, Outcome{FastChain::kOr, false, false},
               Outcome{FastChain::kAnd, false, false},
@@ -459,9 +454,25 @@ int LastEndThatFits(FastRoutinePlan& plan, const WalkRuns& walk, int segment, in
   return fits;
 }
 
-// A cut counts more than any sum of CutCost over the cuts a routine can have (at most one
-// before each run, each costing less than 32).
-constexpr int kOneCut = 32 * kMaxFastRuns;
+// Where a segment from `first`, as segment number `segment`, can end: without a pool, and (a
+// transparent one) with one, where that reaches further.
+struct SegmentLimits {
+  int direct_end;
+  int pool_end;
+};
+
+SegmentLimits LimitsOf(FastRoutinePlan& plan, const WalkRuns& walk, int segment, int first) {
+  SegmentLimits limits{};
+  limits.direct_end = LastEndThatFits(plan, walk, segment, first, first + 1, false);
+  limits.pool_end = plan.kind == ScalerKind::kTransparent
+                        ? LastEndThatFits(plan, walk, segment, first, limits.direct_end, true)
+                        : limits.direct_end;
+  return limits;
+}
+
+// A cut counts more than any sum of CutCost over the cuts a routine can have (fewer than
+// kMaxFastRuns, each costing less than kMaxFastRuns).
+constexpr int kOneCut = kMaxFastRuns * kMaxFastRuns;
 
 // Where the segments start: the fewest cuts, and among as many the cheapest (CutCost), found by
 // dynamic programming from the last run back over the ends that fit from each start. A
@@ -475,7 +486,6 @@ void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
   static int cost[2][kMaxFastRuns + 1];
   static int end_of[2][kMaxFastRuns + 1];
   static bool pool_of[2][kMaxFastRuns + 1];
-  const bool transparent = plan.kind == ScalerKind::kTransparent;
   cost[0][count] = cost[1][count] = 0;
   for (int first = count - 1; first >= 0; --first) {
     for (int p = 0; p < 2; ++p) {
@@ -491,18 +501,16 @@ void ChooseSegments(FastRoutinePlan& plan, const WalkRuns& walk) {
       const int segment = first == 0 ? 0 : 2 - p;
       SetOrder(plan, segment);
       cost[p][first] = INT_MAX;
-      const int direct_end = LastEndThatFits(plan, walk, segment, first, first + 1, false);
-      const int pool_end =
-          transparent ? LastEndThatFits(plan, walk, segment, first, direct_end, true) : direct_end;
+      const SegmentLimits limits = LimitsOf(plan, walk, segment, first);
       const int next = ReversesChainOrder(plan) ? 1 - p : 0;
-      for (int end = first + 1; end <= pool_end; ++end) {
+      for (int end = first + 1; end <= limits.pool_end; ++end) {
         if (end < count && cost[next][end] == INT_MAX) continue;
         const int total =
             end < count ? kOneCut + CutCost(plan.kind, walk, end) + cost[next][end] : 0;
         if (total < cost[p][first]) {
           cost[p][first] = total;
           end_of[p][first] = end;
-          pool_of[p][first] = end > direct_end;
+          pool_of[p][first] = end > limits.direct_end;
         }
       }
     }
@@ -595,9 +603,7 @@ int LongestFastSegmentEnd(ScalerKind kind, int height, int segment, int first) {
   const WalkRuns walk = WalkOf(height);
   FastRoutinePlan plan = StartPlan(kind, height, walk);
   SetOrder(plan, segment);
-  const int direct_end = LastEndThatFits(plan, walk, segment, first, first + 1, false);
-  if (kind == ScalerKind::kOpaque) return direct_end;
-  return LastEndThatFits(plan, walk, segment, first, direct_end, true);
+  return LimitsOf(plan, walk, segment, first).pool_end;
 }
 
 FastStubs FastStubsOf(const TableEntry& entry) {
