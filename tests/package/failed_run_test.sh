@@ -31,7 +31,7 @@ cases=(
   'is not executable|chmod -x "$brenwick"|/bin/brenwick cannot be run: it is not executable (Permission denied).|'
   'exits 1|program "echo __scale002:; echo \"brenwick: write error: No space left on device\" >&2; exit 1"|/bin/brenwick failed with exit status 1. It wrote on standard error: brenwick: write error: No space left on device|'
   'is killed|program "echo __scale002:; kill -KILL \$\$"|/bin/brenwick was killed by a signal|'
-  'hangs|program "sleep 20; echo never"|/bin/brenwick did not finish within 1 second and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT|'
+  'hangs|program "sleep 20; echo never"|/bin/brenwick did not finish within 1 second and was stopped. The time limit is KORRIN_SCALERS_TIMEOUT, in seconds.|'
   'writes without end|program yes|/bin/brenwick wrote more than 64 MiB, far more than a scaler file, and was stopped.|'
   'writes nothing|program true|$incomplete it is empty.|'
   'writes garbage|program "echo garbage"|$incomplete it has no asm(\" ... \"); statement.|'

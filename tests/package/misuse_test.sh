@@ -88,7 +88,7 @@ add_case unknown_keyword Ninja "unknown argument 'OUTPUT'" \
   'korrin_generate_scalers(OPAQUE o.c OUTPUT o.s)'
 add_case other_section Ninja "SECTION is .text or .data, not '.bss'" \
   'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM o.s SECTION .bss)'
-add_case other_layout Ninja "LAYOUT is fast or standard, not 'quick'" \
+add_case other_layout Ninja "LAYOUT is standard or fast, not 'quick'" \
   'korrin_generate_scalers(OPAQUE o.c LAYOUT quick)'
 add_case section_without_assembly Ninja 'SECTION is the section of OPAQUE_ASM and TRANSPARENT_ASM; give one of them' \
   'korrin_generate_scalers(OPAQUE o.c OPAQUE_C o.h SECTION .text)'
@@ -149,7 +149,7 @@ done
 
 log_of() { tr -s ' \n' ' ' <"$work/$1.log"; }
 [ "$(cat "$work/bogus_component.status")" != 0 ] || fail "bogus_component: find_package succeeded"
-[[ $(log_of bogus_component) == *"KorrinScalers has no component bogus; its components are brenwick, talvorn, brenwick_fast, talvorn_fast and c_interface"* ]] \
+[[ $(log_of bogus_component) == *"KorrinScalers has no component bogus; its components are brenwick, talvorn, brenwick_fast, talvorn_fast, c_interface"* ]] \
   || fail "bogus_component: the message lacks the unknown component: $(cat "$work/bogus_component.log")"
 for name in unused_files used_files; do
   [ "$(cat "$work/$name.status")" = 0 ] || fail "$name: the configure failed: $(cat "$work/$name.log")"
