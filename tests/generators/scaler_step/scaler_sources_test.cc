@@ -1,6 +1,7 @@
 // The build step's check of a generator's output: both programs' real output passes as its own
 // kind and fails as the other's, and each way an output can be broken (cut at a line, a label
-// missing or doubled, a quote in the assembly, something after it) is named.
+// missing or doubled, a quote in the assembly, something after it, a byte that is no printable
+// ASCII) is named.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,8 +49,18 @@ struct BrokenOutput {
   const char* what;
   const ScalerFileDescription* file;
   std::string text;
-  const char* fault;
+  std::string fault;
 };
+
+// The output with `byte` in place of the line feed after its first rts, and the fault that names it.
+BrokenOutput WithByte(const char* what, char byte, const char* shown) {
+  const std::size_t at = OpaqueOutput().find("rts\n") + 3;
+  std::string text = OpaqueOutput();
+  text.insert(at, 1, byte);
+  return {what, &kOpaqueFile, text,
+          std::string("it holds the byte ") + shown + " at offset " + std::to_string(at) +
+              ", where only printable ASCII and line feeds belong"};
+}
 
 TEST(FragmentCheck, NamesWhatIsBroken) {
   const BrokenOutput cases[] = {
@@ -78,6 +89,11 @@ TEST(FragmentCheck, NamesWhatIsBroken) {
        "the array sprite_delta does not follow its asm statement, complete"},
       {"transparent, cut inside sprite_delta", &kTransparentFile, CutAfterLineOf(TransparentOutput(), "(63<<8)/50,"),
        "the array sprite_delta does not follow its asm statement, complete"},
+      // Printable ASCII ends at 0x7e.
+      WithByte("opaque, a DEL", '\x7f', "0x7f"),
+      WithByte("opaque, the first byte past ASCII", '\x80', "0x80"),
+      WithByte("opaque, a byte of UTF-8", '\xc3', "0xc3"),
+      WithByte("opaque, a tab", '\t', "0x09"),
       {"transparent, its routines' labels of the other kind", &kTransparentFile,
        Replaced(TransparentOutput(), "__tr_scale002:", "__scale002:"),
        "its asm string refers to __tr_scale002, which it does not define"},
