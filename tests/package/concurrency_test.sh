@@ -6,7 +6,7 @@
 # Stale temporary files under the fixed names of earlier versions, links to a file elsewhere,
 # are neither followed nor removed.
 #   concurrency_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, BRENWICK, TALVORN.
 set -u
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"

@@ -8,7 +8,7 @@
 # restores them. A step that is killed takes its program with it; a build killed while it writes
 # leaves a temporary file, which the tree's next build removes.
 #   failed_run_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, BRENWICK, TALVORN.
 set -u
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"

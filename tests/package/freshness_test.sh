@@ -8,7 +8,7 @@
 # --install puts it is run; a fresh build tree touches no current file, whatever its time stamp,
 # and trusts no newer file of other content.
 #   freshness_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, BRENWICK, TALVORN.
 set -u
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"

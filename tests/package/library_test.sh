@@ -9,7 +9,7 @@
 # stops a compile that has not defined INTERNAL_REFERENCED; adding the generators' source tree
 # to this cross-compiled project is refused with a message that names the installed package.
 #   library_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, M68K_GCC, M68K_NM.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, M68K_GCC, M68K_NM.
 set -u
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
@@ -20,7 +20,7 @@ build=$work/build
 scalers=$build/scalers
 assembler_sources=(opaque_scalers.asm transparent_scalers.68k)
 step "$CMAKE" -S "$project" -B "$build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
-  "-DCMAKE_PREFIX_PATH=$prefix" "-DOPAQUE_ASM_NAME=${assembler_sources[0]}" "-DTRANSPARENT_ASM_NAME=${assembler_sources[1]}"
+  "-DCMAKE_PREFIX_PATH=$prefix" "-DKORRIN_SCALERS_VERSION=$KORRIN_VERSION" "-DOPAQUE_ASM_NAME=${assembler_sources[0]}" "-DTRANSPARENT_ASM_NAME=${assembler_sources[1]}"
 build "$build"
 grep -qi 'warning' "$work/build.log" && fail "the engine's build warned: $(cat "$work/build.log")"
 
@@ -38,7 +38,7 @@ done
 # The same engine with LAYOUT fast: the fast programs' files, the same symbols, a clean link.
 fast_build=$work/fast
 step "$CMAKE" -S "$project" -B "$fast_build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
-  "-DCMAKE_PREFIX_PATH=$prefix" -DKORRIN_LAYOUT=fast
+  "-DCMAKE_PREFIX_PATH=$prefix" "-DKORRIN_SCALERS_VERSION=$KORRIN_VERSION" -DKORRIN_LAYOUT=fast
 build "$fast_build"
 grep -qi 'warning' "$work/build.log" && fail "the fast engine's build warned: $(cat "$work/build.log")"
 "$prefix/bin/brenwick-fast" | cmp -s - "$fast_build/scalers/opaque_scalers.c" ||
