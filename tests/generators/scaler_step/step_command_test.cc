@@ -1,7 +1,8 @@
 // korrin-scaler-step as the build runs it: a misuse of its arguments exits 2 and touches
 // nothing, a failure exits 1 and says what became of each file (an output it cannot read among
 // them), a run that writes says so and a second run writes nothing; a run that finds the tree's
-// lock taken by a stopped run says that it waits, and goes on when that one does.
+// lock taken by a stopped run, or its output folder held by another run, says that it waits,
+// and goes on when that one does.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,6 +173,29 @@ TEST(StepCommand, ARunThatFindsTheLockTakenSaysItWaits) {
   EXPECT_EQ(FinishStep(first, s, "first").status, 0);
   EXPECT_EQ(FinishStep(second, s, "second").status, 0);
   EXPECT_EQ(ReadFile(s + "/a.c"), ReadFile(s + "/b.c"));
+}
+
+// The output folder held by another run: the step compares nothing before it has the folder,
+// even when every file is current, so that it never reads one run's files while another
+// replaces them.
+TEST(StepCommand, ARunComparesOnlyOnceItHoldsTheFolder) {
+  ScratchFolder scratch;
+  const std::string s = scratch.path;
+  const std::string out = s + "/out";
+  const std::vector<std::string> arguments = {"--kind", "opaque", "--program", KORRIN_BRENWICK,
+                                              "--output", out + "/o.c", "--c", out + "/o.h"};
+  ASSERT_EQ(RunStep(arguments, s).status, 0);
+  const int folder = open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // not the step's
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);
+  const pid_t step = StartStep(arguments, s, "held");
+  const std::string waiting = "korrin-scaler-step: waiting for the folder " + out + ", where another run";
+  for (int i = 0; i < 250 && ReadFile(s + "/held.err").find(waiting) == std::string::npos; ++i) usleep(20000);
+  EXPECT_EQ(ReadFile(s + "/held.err").substr(0, waiting.size()), waiting);
+  EXPECT_EQ(waitpid(step, nullptr, WNOHANG), 0) << "the step went on while the folder was held";
+  close(folder);
+  const StepRun run = FinishStep(step, s, "held");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
 }
 
 }  // namespace
