@@ -1,0 +1,6 @@
+/* The fast layout. */
+  .set .LF_FRAME, .LF_COMMON
+EmitRoutine:
+  rts
+WriteStubs:
+  rts

@@ -1,0 +1,132 @@
+#include "packed_scalers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "pack_source.h"
+#include "text_out.h"
+
+namespace {
+
+// A writer's text, kept in memory.
+std::string TextOf(const std::function<void(TextOut&)>& write) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&buffer, &size);
+  if (memory == nullptr) return "";
+  auto out = std::make_unique<TextOut>();
+  StartText(*out, memory);
+  write(*out);
+  FlushText(*out);
+  std::fclose(memory);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+PackedImage MakeImage(ScalerKind kind, PackLayout layout) {
+  PackedImage image;
+  if (!PackScalerFile(kind, layout, &image.packed, &image.error)) return image;
+  const std::string unpacker =
+      TextOf([layout](TextOut& out) { WriteUnpackerSource(out, layout, ".data"); });
+  const std::string table = TextOf(
+      [&image](TextOut& out) { WritePackedTableSource(out, image.packed, ".data"); });
+  // The unpacker alone first, for its size.
+  AssembledCode alone;
+  if (!AssembleText(ConfiguredToolPaths(), unpacker, &alone, &image.error, "unpacker.s")) {
+    return image;
+  }
+  image.unpacker_bytes = static_cast<int>(alone.data.size());
+  if (!AssembleText(ConfiguredToolPaths(), unpacker + table, &image.code, &image.error,
+                    "unpacker_and_table.s")) {
+    return image;
+  }
+  image.unpacker = image.code.symbols.at(kUnpackerLabel);
+  image.table = image.code.symbols.at(PackedTableLabel(kind));
+  image.ok = true;
+  return image;
+}
+
+}  // namespace
+
+const PackedImage& PackedImageOf(ScalerKind kind, PackLayout layout) {
+  static PackedImage images[2][2];
+  static bool made[2][2] = {};
+  const int k = kind == ScalerKind::kOpaque ? 0 : 1;
+  const int l = layout == PackLayout::kFast ? 1 : 0;
+  if (!made[k][l]) {
+    images[k][l] = MakeImage(kind, layout);
+    made[k][l] = true;
+  }
+  return images[k][l];
+}
+
+bool OpenUnpackMachine(const PackedImage& image, UnpackMachine* unpack, std::string* error) {
+  unpack->image = &image;
+  return OpenMachine(&unpack->machine, error) &&
+         LoadImage(&unpack->machine, kPackedImageAddress, image.code.data, error);
+}
+
+void CloseUnpackMachine(UnpackMachine* unpack) { CloseMachine(&unpack->machine); }
+
+UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const std::vector<uint8_t>& table,
+                          const M68kInstructionHook& on_instruction) {
+  UnpackOutcome outcome;
+  const PackedImage& image = *unpack->image;
+  const uint32_t size = static_cast<uint32_t>(image.packed.unpacked_bytes);
+  const uint32_t table_address = kPackedImageAddress + image.table;
+  const std::vector<uint8_t>& bytes = table.empty() ? image.packed.bytes : table;
+  std::vector<uint8_t> filler(size);
+  for (uint32_t i = 0; i < size; ++i) filler[i] = static_cast<uint8_t>(0xa5 ^ (i * 7));
+  WriteMemory(&unpack->machine, base, filler.data(), size);
+  WriteMemory(&unpack->machine, table_address, bytes.data(), static_cast<uint32_t>(bytes.size()));
+
+  M68kCall call;
+  call.entry = kPackedImageAddress + image.unpacker;
+  for (int i = 0; i < 8; ++i) call.registers.d[i] = 0x11111111u * static_cast<uint32_t>(i + 1);
+  for (int i = 0; i < 7; ++i) call.registers.a[i] = 0x00010101u * static_cast<uint32_t>(i + 2);
+  call.registers.a[0] = table_address;
+  call.registers.a[1] = base;
+  call.registers.a[7] = kUnpackStackTop;
+  call.max_instructions = 4000000;
+  uint64_t instructions = 0;
+  call.on_instruction = [&](uint32_t address, const uint16_t* words) {
+    ++instructions;
+    if (on_instruction) on_instruction(address, words);
+  };
+  const M68kCallResult result = CallSubroutine(&unpack->machine, call);
+  // Restore the packed table for the next run.
+  WriteMemory(&unpack->machine, table_address, image.packed.bytes.data(),
+              static_cast<uint32_t>(image.packed.bytes.size()));
+  outcome.returned = result.returned;
+  outcome.fault = result.fault;
+  outcome.instructions = instructions;
+  outcome.jump_table = result.registers.a[0];
+  outcome.code.resize(size);
+  ReadMemory(&unpack->machine, base, outcome.code.data(), size);
+  uint32_t lowest = kUnpackStackTop;
+  for (const M68kWrite& write : result.writes) {
+    if (write.address >= base && write.address + write.size <= base + size) continue;
+    if (write.address < kUnpackStackTop && write.address >= kUnpackStackTop - 0x10000) {
+      if (write.address < lowest) lowest = write.address;
+      continue;
+    }
+    if (outcome.stray_write.empty()) {
+      outcome.stray_write = "a write of " + std::to_string(write.size) + " bytes at " +
+                            std::to_string(write.address);
+    }
+  }
+  outcome.stack_bytes = kUnpackStackTop - lowest;
+  for (int i = 2; i < 8; ++i) {
+    if (result.registers.d[i] != call.registers.d[i]) {
+      outcome.registers_changed = "%d" + std::to_string(i);
+    }
+  }
+  for (int i = 2; i < 8; ++i) {
+    if (result.registers.a[i] != call.registers.a[i]) {
+      outcome.registers_changed = "%a" + std::to_string(i);
+    }
+  }
+  return outcome;
+}

@@ -1,0 +1,77 @@
+// The unpacker in the 68000 model: at several output addresses, for every file of both layouts,
+// it writes exactly the bytes the assembled generated file holds, returns where the jump table
+// is, writes nothing else but its stack and keeps the registers it promises to keep.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "packed_scalers.h"
+#include "scaler_files.h"
+
+namespace {
+
+struct FileCase {
+  ScalerKind kind;
+  PackLayout layout;
+  const char* path;  // the generated file
+};
+
+const FileCase kFiles[] = {
+    {ScalerKind::kOpaque, PackLayout::kStandard, KORRIN_OPAQUE_SCALERS_FILE},
+    {ScalerKind::kTransparent, PackLayout::kStandard, KORRIN_TRANSPARENT_SCALERS_FILE},
+    {ScalerKind::kOpaque, PackLayout::kFast, KORRIN_OPAQUE_SCALERS_FAST_FILE},
+    {ScalerKind::kTransparent, PackLayout::kFast, KORRIN_TRANSPARENT_SCALERS_FAST_FILE},
+};
+
+void PrintTo(const FileCase& file, std::ostream* out) {
+  *out << DescriptionOf(file.kind).name << (file.layout == PackLayout::kFast ? " fast" : " standard");
+}
+
+std::string NameOf(const testing::TestParamInfo<FileCase>& info) {
+  return std::string(DescriptionOf(info.param.kind).name) +
+         (info.param.layout == PackLayout::kFast ? "Fast" : "Standard");
+}
+
+class Unpacked : public testing::TestWithParam<FileCase> {};
+
+// The first word where two codes differ, for the message.
+std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+  if (got.size() != want.size()) {
+    return std::to_string(got.size()) + " bytes, the file " + std::to_string(want.size());
+  }
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (got[i] != want[i]) {
+      return "byte " + std::to_string(i) + ": " + std::to_string(got[i]) + ", the file " +
+             std::to_string(want[i]);
+    }
+  }
+  return "";
+}
+
+TEST_P(Unpacked, WritesTheAssembledFileAtEveryBase) {
+  const FileCase& file = GetParam();
+  const LoadedScalerFile loaded = LoadScalerFile(DescriptionOf(file.kind), file.path);
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  const PackedImage& image = PackedImageOf(file.kind, file.layout);
+  ASSERT_TRUE(image.ok) << image.error;
+  ASSERT_EQ(image.packed.unpacked_bytes, static_cast<int>(loaded.code.data.size()));
+  ASSERT_EQ(static_cast<uint32_t>(image.packed.table_offset), loaded.table);
+  UnpackMachine machine;
+  std::string error;
+  ASSERT_TRUE(OpenUnpackMachine(image, &machine, &error)) << error;
+  // Long-aligned, word-aligned only, and high in memory.
+  for (uint32_t base : {0x10000u, 0x48002u, 0xd0006u}) {
+    SCOPED_TRACE("base " + std::to_string(base));
+    const UnpackOutcome outcome = RunUnpacker(&machine, base);
+    ASSERT_TRUE(outcome.returned) << outcome.fault;
+    EXPECT_EQ(outcome.jump_table, base + loaded.table);
+    EXPECT_EQ(FirstDifference(outcome.code, loaded.code.data), "");
+    EXPECT_EQ(outcome.stray_write, "");
+    EXPECT_EQ(outcome.registers_changed, "");
+  }
+  CloseUnpackMachine(&machine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Unpacked, testing::ValuesIn(kFiles), NameOf);
+
+}  // namespace
