@@ -91,26 +91,26 @@ NextBand:
   move.l %a4,.LF_BAND(%a6)
 NextRoutine:
   cmp.w .LF_LAST(%a6),%d2
-  bhi.s Finish
+  bhi Finish
   move.l .LF_BAND(%a6),%a4
   cmp.w (%a4),%d2
   blo.s 3f
   move.w (%a4)+,%d2
-  bra.s NextBand
+  bra NextBand
 3:
-  bsr.s Routine
+  bsr Routine
   add.w .LF_STEP(%a6),%d2
-  bra.s NextRoutine
+  bra NextRoutine
   /* The routines end where the jump table starts, and the bits in the table's last byte or in
      the one before a filling byte. */
 Finish:
   cmpa.l %a1,%a3
-  bne.s refuse
+  bne refuse
   move.l .LF_END(%a6),%d0
   sub.l %a2,%d0
   moveq #1,%d1
   cmp.l %d1,%d0
-  bhi.s refuse
+  bhi refuse
   move.l %a3,%a0
   bra.s 4f
 refuse:
@@ -135,7 +135,7 @@ GetBits:
   moveq #0,%d0
   subq.w #1,%d1
 1:
-  bsr.s GetBit
+  bsr GetBit
   addx.w %d0,%d0
   dbra %d1,1b
   rts
@@ -189,7 +189,7 @@ Routine:
   move.w %d0,%d3
   tst.w %d5
   bne.s 6f
-  bsr.s GetBit
+  bsr GetBit
   bcc.s 6f
   subq.w #1,%d3
 6:

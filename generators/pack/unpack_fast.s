@@ -1,6 +1,648 @@
-/* The fast layout. */
-  .set .LF_FRAME, .LF_COMMON
+/* The fast layout: the routine laid out as chains of blocks, one per run and path (OR, AND,
+   transparent also skip), each doing its run's writes and then testing the next run's bit, cut
+   into segments inside which every branch is short. The table gives each segment's runs and
+   pool, and the form of each branch that leaves its segment; the order of the pieces, the blocks
+   and their tests and branches follow the plan's rules:
+   - opaque segments lay out the OR piece, then the AND piece; transparent ones OR, AND, skip, in
+     reverse in every other segment;
+   - a transparent segment with a pool has, between its OR and AND pieces, a bra to each skip
+     block its OR blocks branch to (runs first + 1 to its last, or to the next segment's first
+     when the OR chain runs on into the next segment);
+   - after the first segment, a transparent AND piece, and an OR piece that is not the segment's
+     first, starts with the colour test of the segment's first run;
+   - a block follows the block of the next run on its own chain inside its piece, and the last
+     piece's last block runs on into the next segment's first block;
+   - a skipped last run returns at once, and runs on into an rts just before it.
+   Labels are kept per run (block of OR, AND, skip; colour test into OR, into AND; trampoline) as
+   offsets from the routine's first word; a branch to a label not yet placed is kept in a list
+   and written at the routine's end. */
+
+  .set .LF_NRUNS, -134     /* the routine's runs */
+  .set .LF_NSEG, -136      /* its segments */
+  .set .LF_SEG, -138       /* the segment being laid out */
+  .set .LF_FIRST, -140     /* its first run */
+  .set .LF_SEGEND, -142    /* the run after its last */
+  .set .LF_NEXT, -144      /* the next segment's first chain, -1 after the last segment */
+  .set .LF_CC, -146        /* chains in a segment: 2 opaque, 3 transparent */
+  .set .LF_PIECE, -148     /* the piece being laid out */
+  .set .LF_TARGET, -150    /* the run a test tests and a branch goes to */
+  .set .LF_POOL, -151      /* the segment has a pool */
+  .set .LF_FLAGS, -152     /* the block's: bit 0 its OR block uses the pool, bit 1 it draws at a cut */
+  .set .LF_ORDER, -156     /* the segment's chains in order (a pointer) */
+  .set .LF_LASTRTS, -160   /* just past the last rts written */
+  .set .LF_GROUP, -164     /* the branches after the last test (a pointer to their templates) */
+  .set .LF_FIXUPS, -168    /* the next free place in the list of branches to write */
+  .set .LF_SEGS, -264      /* per segment its first run and its pool, a byte each: 48 */
+  .set .LF_LABELS, -840    /* per run 6 label offsets: 48 runs */
+  .set .LF_FIXBASE, -1352  /* 128 branches to write: the branch's offset (+1 long), its label */
+  .set .LF_FRAME, 1352
+
+  .set .LK_DRAW_OR, 3
+  .set .LK_DRAW_AND, 4
+  .set .LK_TRAMPOLINE, 5
+
 EmitRoutine:
+  move.l .LF_RUNEND(%a6),%d0
+  lea .LF_RUNS(%a6),%a0
+  sub.l %a0,%d0
+  lsr.w #1,%d0
+  move.w %d0,.LF_NRUNS(%a6)
+  /* The segments: each one's runs less one, and its pool. */
+  lea .LF_SEGS(%a6),%a4
+  moveq #0,%d5
+  moveq #0,%d6
+1:
+  move.b %d5,(%a4)+
+  moveq #6,%d0
+  bsr GetBits
+  addq.w #1,%d0
+  add.w %d0,%d5
+  moveq #0,%d0
+  tst.w .LF_KIND(%a6)
+  beq.s 2f
+  bsr GetBit
+  addx.b %d0,%d0
+2:
+  move.b %d0,(%a4)+
+  addq.w #1,%d6
+  cmp.w .LF_NRUNS(%a6),%d5
+  blo.s 1b
+  bne refuse
+  move.w %d6,.LF_NSEG(%a6)
+  /* No label placed yet; no branch to write; no rts. */
+  lea .LF_LABELS(%a6),%a4
+  move.w .LF_NRUNS(%a6),%d0
+  mulu #6,%d0
+  subq.w #1,%d0
+  moveq #-1,%d1
+3:
+  move.w %d1,(%a4)+
+  dbra %d0,3b
+  lea .LF_FIXBASE(%a6),%a0
+  move.l %a0,.LF_FIXUPS(%a6)
+  clr.l .LF_LASTRTS(%a6)
+  /* The head, in segment 0: the tests of run 0, running on into its OR block. */
+  clr.w .LF_SEG(%a6)
+  bsr SetSegment
+  moveq #0,%d5
+  moveq #-1,%d6
+  moveq #0,%d3
+  clr.b .LF_FLAGS(%a6)
+  bsr PutTail
+4:
+  bsr PutSegment
+  addq.w #1,.LF_SEG(%a6)
+  move.w .LF_SEG(%a6),%d0
+  cmp.w .LF_NSEG(%a6),%d0
+  bhs.s 5f
+  bsr SetSegment
+  bra.s 4b
+  /* The branches to labels placed after them. */
+5:
+  move.l .LF_FIXUPS(%a6),%a4
+6:
+  lea .LF_FIXBASE(%a6),%a0
+  cmpa.l %a0,%a4
+  beq.s 7f
+  move.w -(%a4),%d0
+  lea .LF_LABELS(%a6),%a0
+  move.w 0(%a0,%d0.w),%d1
+  bmi refuse
+  move.w -(%a4),%d0
+  bsr WriteDisplacement
+  bra.s 6b
+7:
   rts
+
+/* The displacement of the branch at offset %d0 (+1: the 16-bit form) to offset %d1. */
+WriteDisplacement:
+  bclr #0,%d0
+  bne.s 1f
+  lea 2(%a5,%d0.w),%a0
+  sub.w %d0,%d1
+  subq.w #2,%d1
+  /* The 8-bit form: -128 to 127, and not 0, which would be the 16-bit form. */
+  move.b %d1,-1(%a0)
+  beq refuse
+  move.b %d1,%d0
+  ext.w %d0
+  cmp.w %d1,%d0
+  bne refuse
+  rts
+1:
+  lea 2(%a5,%d0.w),%a0
+  sub.w %d0,%d1
+  subq.w #2,%d1
+  move.w %d1,(%a0)
+  rts
+
+/* The frame's facts of segment .LF_SEG: its first run, pool, end, the next segment's first
+   chain, its chains and their order. */
+SetSegment:
+  move.w .LF_SEG(%a6),%d0
+  add.w %d0,%d0
+  lea .LF_SEGS(%a6),%a0
+  moveq #0,%d1
+  move.b 0(%a0,%d0.w),%d1
+  move.w %d1,.LF_FIRST(%a6)
+  move.b 1(%a0,%d0.w),.LF_POOL(%a6)
+  move.w .LF_NRUNS(%a6),%d1
+  moveq #-1,%d6
+  addq.w #2,%d0
+  move.w %d0,%d5
+  lsr.w #1,%d5
+  cmp.w .LF_NSEG(%a6),%d5
+  bhs.s 2f
+  move.b 0(%a0,%d0.w),%d1
+  moveq #0,%d6
+  tst.w .LF_KIND(%a6)
+  beq.s 2f
+  btst #1,%d0
+  beq.s 2f
+  moveq #2,%d6
+2:
+  move.w %d1,.LF_SEGEND(%a6)
+  move.w %d6,.LF_NEXT(%a6)
+  lea OrderOpaque(%pc),%a0
+  moveq #2,%d1
+  tst.w .LF_KIND(%a6)
+  beq.s 3f
+  moveq #3,%d1
+  lea OrderEven(%pc),%a0
+  btst #1,%d0
+  bne.s 3f
+  lea OrderOdd(%pc),%a0
+3:
+  move.w %d1,.LF_CC(%a6)
+  move.l %a0,.LF_ORDER(%a6)
+  rts
+
+OrderOpaque:
+  .byte 0,1
+OrderEven:
+  .byte 0,1,2
+OrderOdd:
+  .byte 2,1,0
+  .even
+
+/* The pieces of the segment: a pool where it has one, the colour test in front of a piece that
+   needs one, the blocks. */
+PutSegment:
+  clr.w .LF_PIECE(%a6)
+1:
+  move.l .LF_ORDER(%a6),%a0
+  move.w .LF_PIECE(%a6),%d1
+  moveq #0,%d5
+  move.b 0(%a0,%d1.w),%d5
+  tst.w %d1
+  beq.s 3f
+  /* Between an OR and an AND piece (chains 0 and 1): the pool. */
+  tst.b .LF_POOL(%a6)
+  beq.s 2f
+  move.b -1(%a0,%d1.w),%d0
+  add.b %d5,%d0
+  subq.b #1,%d0
+  bne.s 2f
+  bsr PutPool
+2:
+  /* A transparent segment after the first: the colour test in front of its AND piece and of an
+     OR piece that is not its first. */
+  cmp.b #2,%d5
+  beq.s 3f
+  bsr PutCutDraw
+  bra.s 4f
+3:
+  cmp.b #1,%d5
+  bne.s 4f
+  bsr PutCutDraw
+4:
+  move.w .LF_FIRST(%a6),%d6
+5:
+  /* Which block follows: this chain's next inside the piece; at the segment's end the next
+     segment's first, after the last piece; else none. */
+  move.w %d5,%d3
+  move.w %d6,%d0
+  addq.w #1,%d0
+  cmp.w .LF_SEGEND(%a6),%d0
+  blo.s 6f
+  moveq #-1,%d3
+  move.w .LF_PIECE(%a6),%d0
+  addq.w #1,%d0
+  cmp.w .LF_CC(%a6),%d0
+  bne.s 6f
+  move.w .LF_NEXT(%a6),%d3
+6:
+  /* The OR blocks of a segment with a pool branch to the skip blocks through it; a transparent
+     OR or AND block at a cut that no block follows draws through the next segment's colour
+     test. */
+  moveq #0,%d0
+  tst.w %d5
+  bne.s 7f
+  tst.b .LF_POOL(%a6)
+  beq.s 7f
+  moveq #1,%d0
+7:
+  tst.w .LF_KIND(%a6)
+  beq.s 8f
+  tst.w %d3
+  bpl.s 8f
+  cmp.w #2,%d5
+  beq.s 8f
+  tst.w .LF_NEXT(%a6)
+  bmi.s 8f
+  addq.w #2,%d0
+8:
+  move.b %d0,.LF_FLAGS(%a6)
+  bsr PutBlock
+  addq.w #1,%d6
+  cmp.w .LF_SEGEND(%a6),%d6
+  blo.s 5b
+  addq.w #1,.LF_PIECE(%a6)
+  move.w .LF_PIECE(%a6),%d0
+  cmp.w .LF_CC(%a6),%d0
+  blo 1b
+  rts
+
+/* The colour test of the segment's first run in front of the piece of chain %d5, running on
+   into its first block: transparent segments after the first only. */
+PutCutDraw:
+  tst.w .LF_KIND(%a6)
+  beq.s 1f
+  tst.w .LF_SEG(%a6)
+  beq.s 1f
+  move.w .LF_FIRST(%a6),%d0
+  move.w %d0,.LF_TARGET(%a6)
+  moveq #.LK_DRAW_OR,%d1
+  add.w %d5,%d1
+  bsr PutLabel
+  movem.w %d3/%d6,-(%sp)
+  move.w %d5,%d3
+  moveq #-1,%d6
+  lea .Lk_tests_d0(%pc),%a0
+  bsr PutTest
+  bsr PutColourDecision
+  movem.w (%sp)+,%d3/%d6
+1:
+  rts
+
+/* The pool: a trampoline to the skip block of each run from the segment's first + 1 to its
+   last, or to the next segment's first where the OR chain runs on into it. */
+PutPool:
+  movem.w %d5-%d6,-(%sp)
+  move.w .LF_SEGEND(%a6),%d5
+  tst.w .LF_NEXT(%a6)
+  bne.s 1f
+  move.l .LF_ORDER(%a6),%a0
+  move.w .LF_CC(%a6),%d0
+  tst.b -1(%a0,%d0.w)
+  beq.s 2f
+1:
+  subq.w #1,%d5
+2:
+  move.w .LF_FIRST(%a6),%d6
+3:
+  addq.w #1,%d6
+  cmp.w %d5,%d6
+  bhi.s 4f
+  move.w %d6,.LF_TARGET(%a6)
+  move.w %d6,%d0
+  moveq #.LK_TRAMPOLINE,%d1
+  bsr PutLabel
+  moveq #6,%d0
+  moveq #2,%d1
+  bsr PutBranch
+  bra.s 3b
+4:
+  movem.w (%sp)+,%d5-%d6
+  rts
+
+/* The block of chain %d5 and run %d6, the next run's block of chain %d3 following it (-1 none),
+   .LF_FLAGS as PutSegment set them. */
+PutBlock:
+  /* A skipped last run just after an rts: that rts is its block. */
+  move.w %d6,%d0
+  addq.w #1,%d0
+  cmp.w .LF_NRUNS(%a6),%d0
+  bne.s 1f
+  cmp.w #2,%d5
+  bne.s 1f
+  cmpa.l .LF_LASTRTS(%a6),%a1
+  bne.s 1f
+  subq.l #2,%a1
+1:
+  move.w %d6,%d0
+  move.w %d5,%d1
+  bsr PutLabel
+  bsr RunWords
+  cmp.w #2,%d5
+  bne.s 3f
+  /* The skip path: addq.w #2n,%a0 up to 8 bytes, else lea 2n(%a0),%a0; none for the last run. */
+  move.w %d6,%d1
+  addq.w #1,%d1
+  cmp.w .LF_NRUNS(%a6),%d1
+  beq.s 5f
+  add.w %d0,%d0
+  cmp.w #8,%d0
+  bhi.s 2f
+  lsl.w #8,%d0
+  add.w %d0,%d0
+  and.w #0x0e00,%d0
+  or.w .Lk_advances(%pc),%d0
+  move.w %d0,(%a1)+
+  bra.s 4f
+2:
+  move.w .Lk_advances+2(%pc),(%a1)+
+  move.w %d0,(%a1)+
+  bra.s 4f
+3:
+  /* The writes: or.w %d1,(%a0)+ or and.w %d2,(%a0)+, one per word. */
+  movem.w %d6,-(%sp)
+  move.w %d0,%d6
+  move.w .Lk_or(%pc),%d0
+  tst.w %d5
+  beq.s 31f
+  move.w .Lk_and(%pc),%d0
+31:
+  bsr PutWords
+  movem.w (%sp)+,%d6
+4:
+  move.w %d6,%d0
+  addq.w #1,%d0
+  cmp.w .LF_NRUNS(%a6),%d0
+  bne PutTail
+5:
+  move.w .Lk_rts(%pc),(%a1)+
+  move.l %a1,.LF_LASTRTS(%a6)
+  rts
+
+/* The words of run %d6 in %d0; its bit in %d1. */
+RunWords:
+  lea .LF_RUNS(%a6),%a0
+  add.w %d6,%a0
+  add.w %d6,%a0
+  moveq #31,%d1
+  sub.b (%a0)+,%d1
+  moveq #0,%d0
+  move.b (%a0),%d0
+  rts
+
+/* The tests of run %d6 + 1 at the end of a block of chain %d5 and run %d6 (-1: the routine's
+   head), the next run's block of chain %d3 following it. */
+PutTail:
+  move.w %d6,%d0
+  addq.w #1,%d0
+  move.w %d0,.LF_TARGET(%a6)
+  tst.w .LF_KIND(%a6)
+  bne.s 1f
+  /* Opaque: the source bit, known set on the OR path. */
+  lea .Lk_tests_d0(%pc),%a0
+  moveq #0,%d0
+  tst.w %d5
+  seq %d0
+  bsr PutKnownTest
+  bra PutColourDecision
+1:
+  /* Transparent: the mask bit, known set on the drawing paths. */
+  lea .Lk_tests_d3(%pc),%a0
+  moveq #0,%d0
+  cmp.w #2,%d5
+  sne %d0
+  bsr PutKnownTest
+  cmp.w #2,%d5
+  bne.s 2f
+  /* The skip path: set, to the colour test that runs on into the AND block; clear, skip. */
+  moveq #.LK_DRAW_AND,%d0
+  moveq #2,%d1
+  bra PutDecision
+2:
+  btst #1,.LF_FLAGS(%a6)
+  beq.s 3f
+  /* At a cut: set, to the colour test in front of this chain's next piece; clear, skip. */
+  moveq #0,%d0
+  moveq #.LK_DRAW_OR,%d1
+  add.w %d5,%d1
+  bsr PutBranch
+  moveq #4,%d0
+  moveq #2,%d1
+  bra PutBranch
+3:
+  /* Clear: skip, through the pool from an OR block of a segment that has one. */
+  moveq #2,%d1
+  btst #0,.LF_FLAGS(%a6)
+  beq.s 4f
+  moveq #.LK_TRAMPOLINE,%d1
+4:
+  moveq #2,%d0
+  bsr PutBranch
+  /* The colour test: an AND block's is also where the skip path comes back to draw, knowing
+     nothing; an OR block's knows its own bit set. */
+  tst.w %d5
+  beq.s 5f
+  move.w .LF_TARGET(%a6),%d0
+  moveq #.LK_DRAW_AND,%d1
+  bsr PutLabel
+  lea .Lk_tests_d0(%pc),%a0
+  bsr PutTest
+  bra PutColourDecision
+5:
+  lea .Lk_tests_d0(%pc),%a0
+  moveq #-1,%d0
+  bsr PutKnownTest
+  /* falls into PutColourDecision */
+
+/* Set, the OR block; clear, the AND block. */
+PutColourDecision:
+  moveq #0,%d0
+  moveq #1,%d1
+  /* falls into PutDecision */
+
+/* One test's two outcomes: set, label %d0; clear, label %d1 (of the target run). Where the
+   block of one follows, a branch to the other; else a branch on the own path, then a bra. */
+PutDecision:
+  cmp.w %d3,%d0
+  bne.s 1f
+  moveq #2,%d0
+  bra PutBranch
+1:
+  cmp.w %d3,%d1
+  bne.s 2f
+  move.w %d0,%d1
+  moveq #0,%d0
+  bra PutBranch
+2:
+  movem.w %d0-%d1,-(%sp)
+  cmp.w %d5,%d0
+  bne.s 3f
+  move.w %d0,%d1
+  moveq #0,%d0
+  bsr PutBranch
+  move.w 2(%sp),%d1
+  bra.s 4f
+3:
+  moveq #2,%d0
+  bsr PutBranch
+  move.w (%sp),%d1
+4:
+  addq.l #4,%sp
+  moveq #4,%d0
+  /* falls into PutBranch */
+
+/* A branch to label %d1 of run .LF_TARGET: %d0 0 taken when the bit is set, 2 when it is
+   clear, 4 a bra, 6 a trampoline's bra. Its form: short inside the segment and to the next
+   segment's first block, and to a trampoline; else the table's next bit. */
+PutBranch:
+  lea .Lk_tst_group+6(%pc),%a0
+  cmp.w #4,%d0
+  bhs.s 1f
+  move.l .LF_GROUP(%a6),%a0
+  add.w %d0,%a0
+1:
+  move.b (%a0),(%a1)
+  cmp.w #6,%d0
+  beq.s 2f
+  cmp.w #.LK_TRAMPOLINE,%d1
+  beq.s 5f
+  movea.w .LF_TARGET(%a6),%a4
+  cmpa.w .LF_SEGEND(%a6),%a4
+  blo.s 5f
+  bne.s 2f
+  cmp.w #4,%d0
+  bhs.s 2f
+  cmp.w .LF_NEXT(%a6),%d1
+  beq.s 5f
+2:
+  bsr GetBit
+  bcc.s 5f
+  /* The 16-bit form: the opcode, a zero byte and the displacement. */
+  clr.b 1(%a1)
+  moveq #1,%d0
+  bra.s 6f
+5:
+  moveq #0,%d0
+6:
+  /* The branch's offset (+1 long) in %d0, its label's place in %d1. */
+  move.l %d6,-(%sp)
+  move.l %a1,%d6
+  sub.l %a5,%d6
+  add.w %d6,%d0
+  move.w .LF_TARGET(%a6),%d6
+  mulu #12,%d6
+  add.w %d1,%d6
+  add.w %d1,%d6
+  move.w %d6,%d1
+  move.l (%sp)+,%d6
+  addq.l #2,%a1
+  btst #0,%d0
+  beq.s 7f
+  addq.l #2,%a1
+7:
+  lea .LF_LABELS(%a6),%a0
+  tst.w 0(%a0,%d1.w)
+  bmi.s 8f
+  move.w 0(%a0,%d1.w),%d1
+  bra WriteDisplacement
+8:
+  /* Not placed yet: kept, with its label's place, for the routine's end. */
+  move.l .LF_FIXUPS(%a6),%a0
+  lea .LF_FIXBASE+512(%a6),%a4
+  cmpa.l %a4,%a0
+  bhs refuse
+  move.w %d0,(%a0)+
+  move.w %d1,(%a0)+
+  move.l %a0,.LF_FIXUPS(%a6)
+  rts
+
+/* Label %d1 of run %d0 here. */
+PutLabel:
+  mulu #12,%d0
+  add.w %d1,%d0
+  add.w %d1,%d0
+  lea .LF_LABELS(%a6),%a0
+  move.l %a1,%d1
+  sub.l %a5,%d1
+  move.w %d1,0(%a0,%d0.w)
+  rts
+
+/* The test of run .LF_TARGET's bit in the register whose tests %a0 points at, knowing the bit of
+   run %d6 (none for -1) to be %d0 (0 or not): where the tested bit is the one below the top bit
+   of a byte or a word and the known bit is that top bit, cmpi.b or cmpi.w of the value with the
+   known bit as known, the tested one set and those below clear. */
+PutKnownTest:
+  tst.w %d6
+  bmi PutTest
+  movem.l %d0/%d5-%d6/%a0,-(%sp)
+  move.w .LF_TARGET(%a6),%d6
+  bsr RunWords
+  move.w %d1,%d5
+  movem.l 8(%sp),%d6
+  bsr RunWords
+  move.w %d5,%d0
+  addq.w #1,%d0
+  cmp.w %d1,%d0
+  bne.s 3f
+  lea .Lk_cmp_d0(%pc),%a4
+  lea .Lk_tests_d3(%pc),%a0
+  cmpa.l 12(%sp),%a0
+  bne.s 1f
+  lea .Lk_cmp_d3(%pc),%a4
+1:
+  cmp.w #7,%d1
+  beq.s 2f
+  cmp.w #15,%d1
+  bne.s 3f
+  addq.l #4,%a4
+2:
+  /* The compare: its opcode and the value, the tested bit set, the known one as known. */
+  moveq #0,%d0
+  bset %d5,%d0
+  tst.b 3(%sp)
+  beq.s 21f
+  bset %d1,%d0
+21:
+  move.w (%a4)+,(%a1)+
+  move.w %d0,(%a1)+
+  lea .Lk_cmp_group+4(%pc),%a0
+  move.l %a0,.LF_GROUP(%a6)
+  movem.l (%sp)+,%d0/%d5-%d6/%a0
+  rts
+3:
+  movem.l (%sp)+,%d0/%d5-%d6/%a0
+  /* falls into PutTest */
+
+/* The test of run .LF_TARGET's bit, with tst or btst. */
+PutTest:
+  movem.w %d6,-(%sp)
+  move.w .LF_TARGET(%a6),%d6
+  move.l %a0,-(%sp)
+  bsr RunWords
+  move.l (%sp)+,%a0
+  move.w %d1,%d0
+  movem.w (%sp)+,%d6
+  bsr EmitTest
+  move.l %a0,.LF_GROUP(%a6)
+  rts
+
+/* The fast entry at %a4: the first stub lea 96-R(%a0),%a0 and the jmp below 96, else the jmp and
+   two nops never run; the second its set-up and the jmp, or for a clip shift of 0 the jmp and
+   two nops. */
 WriteStubs:
+  cmp.w #96,%d2
+  bhs.s 1f
+  move.w .Lk_lea(%pc),(%a4)+
+  moveq #96,%d0
+  sub.w %d2,%d0
+  move.w %d0,(%a4)+
+  bsr PutJump
+  bra.s 2f
+1:
+  bsr PutJump
+  move.l .Lk_nops(%pc),(%a4)+
+2:
+  tst.w %d4
+  bne.s 3f
+  bsr PutJump
+  move.l .Lk_nops(%pc),(%a4)+
   rts
+3:
+  bsr PutSecondSetUp
+  bra PutJump

@@ -28,7 +28,7 @@ EmitRoutine:
   moveq #6,%d0
 2:
   move.b %d0,(%a1)+
-  bsr.s EndSkip
+  bsr EndSkip
 3:
   /* The drawing: the colour test, clear to the AND block past the OR block and its end. */
   move.w %d5,%d0
@@ -43,7 +43,7 @@ EmitRoutine:
   bsr PutWords
   move.w %d6,%d1
   add.w %d1,%d1
-  bsr.s EndPath
+  bsr EndPath
   move.w .Lk_and(%pc),%d0
   bsr PutWords
   cmpa.l .LF_RUNEND(%a6),%a4
