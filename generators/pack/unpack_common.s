@@ -7,9 +7,8 @@
    Registers while a table is unpacked:
      %d2 the routine height R      %d4 its clip shift c      %d7 the bits not yet read
      %a1 where the next code word goes                        %a2 the next byte of bits
-     %a3 the jump table            %a5 the routine's first word
-     %a6 the frame: the table's facts and the routine's runs (F_...)
-   %d0, %d1, %d3, %d5, %d6, %a0 and %a4 are scratch. */
+     %a5 the routine's first word  %a6 the frame: the table's facts and the routine's runs
+   %d0, %d1, %d3, %d5, %d6, %a0, %a3 and %a4 are scratch. */
 
   .set .LF_KIND, -2        /* 0 opaque, 1 transparent */
   .set .LF_LAST, -4        /* the last entry height */
@@ -18,8 +17,9 @@
   .set .LF_BAND, -14       /* the next band: its first height, then its step */
   .set .LF_BANDS, -32      /* 4 bands of 2 words, and a first height past every entry */
   .set .LF_RUNEND, -36     /* past the last run */
-  .set .LF_RUNS, -132      /* per run its source row and its words, a byte each */
-  .set .LF_COMMON, 132
+  .set .LF_TABLE, -40      /* the jump table */
+  .set .LF_RUNS, -136      /* per run its bit (31 - its source row) and its words, a byte each */
+  .set .LF_COMMON, 136
 
   .globl KorrinUnpackScalers
 KorrinUnpackScalers:
@@ -69,6 +69,7 @@ KorrinUnpackScalers:
   move.w %d0,.LF_LAST(%a6)
   lsl.w #3,%d0
   suba.w %d0,%a3
+  move.l %a3,.LF_TABLE(%a6)
   moveq #2,%d0
   bsr GetBits
   move.w %d0,%d6
@@ -104,6 +105,7 @@ NextRoutine:
   /* The routines end where the jump table starts, and the bits in the table's last byte or in
      the one before a filling byte. */
 Finish:
+  move.l .LF_TABLE(%a6),%a3
   cmpa.l %a1,%a3
   bne refuse
   move.l .LF_END(%a6),%d0
@@ -165,33 +167,42 @@ Routine:
   bls.s 2f
   moveq #48,%d1
 2:
-  /* Word i shows row c + 63 i / (R - 1), in whole rows (%d0) and a remainder over R - 1 (%d5);
-     where the remainder is 0 the table's next bit says whether it is one row less. Word 0 is c. */
+  /* Word i shows row c + 63 i / (R - 1): with 63 = q (R - 1) + r, each word q rows on and r more
+     over R - 1 (%d5), carried into one more row at R - 1. Where the remainder is 0 the table's
+     next bit says whether the word shows one row less. The runs hold bits, 31 - row (%d0). */
   lea .LF_RUNS(%a6),%a4
-  move.b %d4,(%a4)+
+  moveq #31,%d0
+  sub.w %d4,%d0
+  move.b %d0,(%a4)+
   move.b #1,(%a4)
-  move.w %d4,%d0
   moveq #0,%d5
   move.w %d2,%d6
   subq.w #1,%d6
+  moveq #63,%d3
+  divu %d6,%d3
+  swap %d6
+  move.w %d3,%d6
+  swap %d6
+  swap %d3
+  movea.w %d3,%a0
   subq.w #1,%d1
   bra.s 8f
 3:
-  moveq #63,%d3
-  add.w %d3,%d5
-4:
+  add.w %a0,%d5
+  swap %d6
+  sub.w %d6,%d0
+  swap %d6
   cmp.w %d6,%d5
   blo.s 5f
   sub.w %d6,%d5
-  addq.w #1,%d0
-  bra.s 4b
+  subq.w #1,%d0
 5:
   move.w %d0,%d3
   tst.w %d5
   bne.s 6f
   bsr GetBit
   bcc.s 6f
-  subq.w #1,%d3
+  addq.w #1,%d3
 6:
   cmp.b -1(%a4),%d3
   bne.s 7f
@@ -218,7 +229,8 @@ Routine:
   move.w %d5,%d0
   subq.w #2,%d0
   lsl.w #3,%d0
-  lea 0(%a3,%d0.w),%a4
+  move.l .LF_TABLE(%a6),%a4
+  adda.w %d0,%a4
   bsr WriteStubs
   addq.w #2,%d5
   bra.s 9b
@@ -275,24 +287,29 @@ PutSecondSetUp:
    and 7, else btst #bit); returns in %a0 the branches after it (taken when the bit is set, then
    when it is clear, then the bra) and in %d1 its bytes. */
 EmitTest:
-  moveq #2,%d1
-  cmp.b #31,%d0
-  beq.s 3f
-  cmp.b #15,%d0
-  beq.s 2f
-  cmp.b #7,%d0
-  beq.s 1f
+  /* Bits 31, 15 and 7 are 7 modulo 8; so is 23, which btst tests. */
+  moveq #7,%d1
+  and.b %d0,%d1
+  subq.b #7,%d1
+  bne.s 1f
+  cmp.b #23,%d0
+  bne.s 2f
+1:
   move.w 6(%a0),(%a1)+
   move.w 8(%a0),(%a1)+
   or.b %d0,-1(%a1)
   moveq #4,%d1
   lea .Lk_btst_group+4(%pc),%a0
   rts
-1:
-  addq.l #2,%a0
 2:
+  moveq #2,%d1
+  cmp.b #31,%d0
+  beq.s 4f
   addq.l #2,%a0
-3:
+  cmp.b #15,%d0
+  beq.s 4f
+  addq.l #2,%a0
+4:
   move.w (%a0),(%a1)+
   lea .Lk_tst_group+2(%pc),%a0
   rts

@@ -13,39 +13,44 @@
    - a block follows the block of the next run on its own chain inside its piece, and the last
      piece's last block runs on into the next segment's first block;
    - a skipped last run returns at once, and runs on into an rts just before it.
-   Labels are kept per run (block of OR, AND, skip; colour test into OR, into AND; trampoline) as
-   offsets from the routine's first word; a branch to a label not yet placed is kept in a list
-   and written at the routine's end. */
+   Labels are kept per kind and run as offsets from the routine's first word; a branch to a label
+   not yet placed is kept in a list and written at the routine's end.
 
-  .set .LF_NRUNS, -134     /* the routine's runs */
-  .set .LF_NSEG, -136      /* its segments */
-  .set .LF_SEG, -138       /* the segment being laid out */
-  .set .LF_FIRST, -140     /* its first run */
-  .set .LF_SEGEND, -142    /* the run after its last */
-  .set .LF_NEXT, -144      /* the next segment's first chain, -1 after the last segment */
-  .set .LF_CC, -146        /* chains in a segment: 2 opaque, 3 transparent */
-  .set .LF_PIECE, -148     /* the piece being laid out */
-  .set .LF_TARGET, -150    /* the run a test tests and a branch goes to */
-  .set .LF_POOL, -151      /* the segment has a pool */
-  .set .LF_FLAGS, -152     /* the block's: bit 0 its OR block uses the pool, bit 1 it draws at a cut */
-  .set .LF_ORDER, -156     /* the segment's chains in order (a pointer) */
-  .set .LF_LASTRTS, -160   /* just past the last rts written */
-  .set .LF_GROUP, -164     /* the branches after the last test (a pointer to their templates) */
-  .set .LF_FIXUPS, -168    /* the next free place in the list of branches to write */
-  .set .LF_SEGS, -264      /* per segment its first run and its pool, a byte each: 48 */
-  .set .LF_LABELS, -840    /* per run 6 label offsets: 48 runs */
-  .set .LF_FIXBASE, -1352  /* 128 branches to write: the branch's offset (+1 long), its label */
-  .set .LF_FRAME, 1352
+   Here a run is counted in bytes of the runs' list (2 per run: %d6, .LF_TARGET, .LF_FIRST, ...),
+   with %a3 at the list, and a chain or a kind of label is its place in the labels' list, 96
+   bytes per kind (.LK_...): so a label's place is its kind and its run added. */
 
-  .set .LK_DRAW_OR, 3
-  .set .LK_DRAW_AND, 4
-  .set .LK_TRAMPOLINE, 5
+  .set .LF_NRUNS, -138     /* the routine's runs */
+  .set .LF_NSEG, -140      /* its segments */
+  .set .LF_SEG, -142       /* the segment being laid out */
+  .set .LF_FIRST, -144     /* its first run */
+  .set .LF_SEGEND, -146    /* the run after its last */
+  .set .LF_NEXT, -148      /* the next segment's first chain, -1 after the last segment */
+  .set .LF_CC, -150        /* chains in a segment: 2 opaque, 3 transparent */
+  .set .LF_PIECE, -152     /* the piece being laid out */
+  .set .LF_TARGET, -154    /* the run a test tests and a branch goes to */
+  .set .LF_POOL, -155      /* the segment has a pool */
+  .set .LF_FLAGS, -156     /* the block's: bit 0 its OR block uses the pool, bit 1 it draws at a cut */
+  .set .LF_ORDER, -160     /* the segment's chains in order (a pointer) */
+  .set .LF_LASTRTS, -164   /* just past the last rts written */
+  .set .LF_GROUP, -168     /* the branches after the last test (a pointer to their templates) */
+  .set .LF_FIXUPS, -172    /* the next free place in the list of branches to write */
+  .set .LF_SEGS, -268      /* per segment its first run and its pool, a byte each: 48 */
+  .set .LF_LABELS, -844    /* 6 kinds of 48 runs */
+  .set .LF_FIXBASE, -1356  /* 128 branches to write: the branch's offset (+1 long), its label */
+  .set .LF_FRAME, 1356
+
+  .set .LK_OR, 0
+  .set .LK_AND, 96
+  .set .LK_SKIP, 192
+  .set .LK_DRAW_OR, 288    /* the colour test running on into the OR block */
+  .set .LK_DRAW_AND, 384   /* the colour test running on into the AND block */
+  .set .LK_TRAMPOLINE, 480
 
 EmitRoutine:
+  lea .LF_RUNS(%a6),%a3
   move.l .LF_RUNEND(%a6),%d0
-  lea .LF_RUNS(%a6),%a0
-  sub.l %a0,%d0
-  lsr.w #1,%d0
+  sub.l %a3,%d0
   move.w %d0,.LF_NRUNS(%a6)
   /* The segments: each one's runs less one, and its pool. */
   lea .LF_SEGS(%a6),%a4
@@ -56,6 +61,7 @@ EmitRoutine:
   moveq #6,%d0
   bsr GetBits
   addq.w #1,%d0
+  add.w %d0,%d0
   add.w %d0,%d5
   moveq #0,%d0
   tst.w .LF_KIND(%a6)
@@ -69,14 +75,12 @@ EmitRoutine:
   blo.s 1b
   bne refuse
   move.w %d6,.LF_NSEG(%a6)
-  /* No label placed yet; no branch to write; no rts. */
+  /* No label placed yet (-1), no branch to write, no rts. */
   lea .LF_LABELS(%a6),%a4
-  move.w .LF_NRUNS(%a6),%d0
-  mulu #6,%d0
-  subq.w #1,%d0
+  move.w #(.LK_TRAMPOLINE+96)/4-1,%d0
   moveq #-1,%d1
 3:
-  move.w %d1,(%a4)+
+  move.l %d1,(%a4)+
   dbra %d0,3b
   lea .LF_FIXBASE(%a6),%a0
   move.l %a0,.LF_FIXUPS(%a6)
@@ -84,9 +88,9 @@ EmitRoutine:
   /* The head, in segment 0: the tests of run 0, running on into its OR block. */
   clr.w .LF_SEG(%a6)
   bsr SetSegment
-  moveq #0,%d5
-  moveq #-1,%d6
-  moveq #0,%d3
+  moveq #.LK_OR,%d5
+  moveq #-2,%d6
+  moveq #.LK_OR,%d3
   clr.b .LF_FLAGS(%a6)
   bsr PutTail
 4:
@@ -100,13 +104,13 @@ EmitRoutine:
   /* The branches to labels placed after them. */
 5:
   move.l .LF_FIXUPS(%a6),%a4
+  lea .LF_LABELS(%a6),%a3
 6:
   lea .LF_FIXBASE(%a6),%a0
   cmpa.l %a0,%a4
   beq.s 7f
   move.w -(%a4),%d0
-  lea .LF_LABELS(%a6),%a0
-  move.w 0(%a0,%d0.w),%d1
+  move.w 0(%a3,%d0.w),%d1
   bmi refuse
   move.w -(%a4),%d0
   bsr WriteDisplacement
@@ -154,12 +158,12 @@ SetSegment:
   cmp.w .LF_NSEG(%a6),%d5
   bhs.s 2f
   move.b 0(%a0,%d0.w),%d1
-  moveq #0,%d6
+  moveq #.LK_OR,%d6
   tst.w .LF_KIND(%a6)
   beq.s 2f
   btst #1,%d0
   beq.s 2f
-  moveq #2,%d6
+  move.w #.LK_SKIP,%d6
 2:
   move.w %d1,.LF_SEGEND(%a6)
   move.w %d6,.LF_NEXT(%a6)
@@ -177,6 +181,7 @@ SetSegment:
   move.l %a0,.LF_ORDER(%a6)
   rts
 
+/* The chains of a segment in order, as kinds of label (1 = 96). */
 OrderOpaque:
   .byte 0,1
 OrderEven:
@@ -207,14 +212,13 @@ PutSegment:
 2:
   /* A transparent segment after the first: the colour test in front of its AND piece and of an
      OR piece that is not its first. */
-  cmp.b #2,%d5
-  beq.s 3f
+  mulu #96,%d5
+  cmp.w #.LK_SKIP,%d5
+  beq.s 4f
   bsr PutCutDraw
   bra.s 4f
 3:
-  cmp.b #1,%d5
-  bne.s 4f
-  bsr PutCutDraw
+  mulu #96,%d5
 4:
   move.w .LF_FIRST(%a6),%d6
 5:
@@ -222,7 +226,7 @@ PutSegment:
      segment's first, after the last piece; else none. */
   move.w %d5,%d3
   move.w %d6,%d0
-  addq.w #1,%d0
+  addq.w #2,%d0
   cmp.w .LF_SEGEND(%a6),%d0
   blo.s 6f
   moveq #-1,%d3
@@ -242,11 +246,9 @@ PutSegment:
   beq.s 7f
   moveq #1,%d0
 7:
-  tst.w .LF_KIND(%a6)
-  beq.s 8f
   tst.w %d3
   bpl.s 8f
-  cmp.w #2,%d5
+  cmp.w #.LK_SKIP,%d5
   beq.s 8f
   tst.w .LF_NEXT(%a6)
   bmi.s 8f
@@ -254,7 +256,7 @@ PutSegment:
 8:
   move.b %d0,.LF_FLAGS(%a6)
   bsr PutBlock
-  addq.w #1,%d6
+  addq.w #2,%d6
   cmp.w .LF_SEGEND(%a6),%d6
   blo.s 5b
   addq.w #1,.LF_PIECE(%a6)
@@ -272,16 +274,15 @@ PutCutDraw:
   beq.s 1f
   move.w .LF_FIRST(%a6),%d0
   move.w %d0,.LF_TARGET(%a6)
-  moveq #.LK_DRAW_OR,%d1
-  add.w %d5,%d1
+  add.w #.LK_DRAW_OR,%d0
+  add.w %d5,%d0
   bsr PutLabel
-  movem.w %d3/%d6,-(%sp)
+  move.w %d3,-(%sp)
   move.w %d5,%d3
-  moveq #-1,%d6
   lea .Lk_tests_d0(%pc),%a0
   bsr PutTest
   bsr PutColourDecision
-  movem.w (%sp)+,%d3/%d6
+  move.w (%sp)+,%d3
 1:
   rts
 
@@ -297,19 +298,19 @@ PutPool:
   tst.b -1(%a0,%d0.w)
   beq.s 2f
 1:
-  subq.w #1,%d5
+  subq.w #2,%d5
 2:
   move.w .LF_FIRST(%a6),%d6
 3:
-  addq.w #1,%d6
+  addq.w #2,%d6
   cmp.w %d5,%d6
   bhi.s 4f
   move.w %d6,.LF_TARGET(%a6)
   move.w %d6,%d0
-  moveq #.LK_TRAMPOLINE,%d1
+  add.w #.LK_TRAMPOLINE,%d0
   bsr PutLabel
   moveq #6,%d0
-  moveq #2,%d1
+  move.w #.LK_SKIP,%d1
   bsr PutBranch
   bra.s 3b
 4:
@@ -319,26 +320,27 @@ PutPool:
 /* The block of chain %d5 and run %d6, the next run's block of chain %d3 following it (-1 none),
    .LF_FLAGS as PutSegment set them. */
 PutBlock:
-  /* A skipped last run just after an rts: that rts is its block. */
   move.w %d6,%d0
-  addq.w #1,%d0
+  addq.w #2,%d0
   cmp.w .LF_NRUNS(%a6),%d0
   bne.s 1f
-  cmp.w #2,%d5
+  /* A skipped last run just after an rts: that rts is its block. */
+  cmp.w #.LK_SKIP,%d5
   bne.s 1f
   cmpa.l .LF_LASTRTS(%a6),%a1
   bne.s 1f
   subq.l #2,%a1
 1:
   move.w %d6,%d0
-  move.w %d5,%d1
+  add.w %d5,%d0
   bsr PutLabel
-  bsr RunWords
-  cmp.w #2,%d5
+  moveq #0,%d0
+  move.b 1(%a3,%d6.w),%d0
+  cmp.w #.LK_SKIP,%d5
   bne.s 3f
   /* The skip path: addq.w #2n,%a0 up to 8 bytes, else lea 2n(%a0),%a0; none for the last run. */
   move.w %d6,%d1
-  addq.w #1,%d1
+  addq.w #2,%d1
   cmp.w .LF_NRUNS(%a6),%d1
   beq.s 5f
   add.w %d0,%d0
@@ -356,18 +358,18 @@ PutBlock:
   bra.s 4f
 3:
   /* The writes: or.w %d1,(%a0)+ or and.w %d2,(%a0)+, one per word. */
-  movem.w %d6,-(%sp)
-  move.w %d0,%d6
-  move.w .Lk_or(%pc),%d0
+  move.w .Lk_or(%pc),%d1
   tst.w %d5
   beq.s 31f
-  move.w .Lk_and(%pc),%d0
+  move.w .Lk_and(%pc),%d1
 31:
-  bsr PutWords
-  movem.w (%sp)+,%d6
+  subq.w #1,%d0
+32:
+  move.w %d1,(%a1)+
+  dbra %d0,32b
 4:
   move.w %d6,%d0
-  addq.w #1,%d0
+  addq.w #2,%d0
   cmp.w .LF_NRUNS(%a6),%d0
   bne PutTail
 5:
@@ -375,22 +377,11 @@ PutBlock:
   move.l %a1,.LF_LASTRTS(%a6)
   rts
 
-/* The words of run %d6 in %d0; its bit in %d1. */
-RunWords:
-  lea .LF_RUNS(%a6),%a0
-  add.w %d6,%a0
-  add.w %d6,%a0
-  moveq #31,%d1
-  sub.b (%a0)+,%d1
-  moveq #0,%d0
-  move.b (%a0),%d0
-  rts
-
-/* The tests of run %d6 + 1 at the end of a block of chain %d5 and run %d6 (-1: the routine's
+/* The tests of run %d6 + 1 at the end of a block of chain %d5 and run %d6 (-2: the routine's
    head), the next run's block of chain %d3 following it. */
 PutTail:
   move.w %d6,%d0
-  addq.w #1,%d0
+  addq.w #2,%d0
   move.w %d0,.LF_TARGET(%a6)
   tst.w .LF_KIND(%a6)
   bne.s 1f
@@ -405,32 +396,32 @@ PutTail:
   /* Transparent: the mask bit, known set on the drawing paths. */
   lea .Lk_tests_d3(%pc),%a0
   moveq #0,%d0
-  cmp.w #2,%d5
+  cmp.w #.LK_SKIP,%d5
   sne %d0
   bsr PutKnownTest
-  cmp.w #2,%d5
+  cmp.w #.LK_SKIP,%d5
   bne.s 2f
   /* The skip path: set, to the colour test that runs on into the AND block; clear, skip. */
-  moveq #.LK_DRAW_AND,%d0
-  moveq #2,%d1
+  move.w #.LK_DRAW_AND,%d0
+  move.w #.LK_SKIP,%d1
   bra PutDecision
 2:
   btst #1,.LF_FLAGS(%a6)
   beq.s 3f
   /* At a cut: set, to the colour test in front of this chain's next piece; clear, skip. */
   moveq #0,%d0
-  moveq #.LK_DRAW_OR,%d1
+  move.w #.LK_DRAW_OR,%d1
   add.w %d5,%d1
   bsr PutBranch
   moveq #4,%d0
-  moveq #2,%d1
+  move.w #.LK_SKIP,%d1
   bra PutBranch
 3:
   /* Clear: skip, through the pool from an OR block of a segment that has one. */
-  moveq #2,%d1
+  move.w #.LK_SKIP,%d1
   btst #0,.LF_FLAGS(%a6)
   beq.s 4f
-  moveq #.LK_TRAMPOLINE,%d1
+  move.w #.LK_TRAMPOLINE,%d1
 4:
   moveq #2,%d0
   bsr PutBranch
@@ -439,11 +430,11 @@ PutTail:
   tst.w %d5
   beq.s 5f
   move.w .LF_TARGET(%a6),%d0
-  moveq #.LK_DRAW_AND,%d1
+  add.w #.LK_DRAW_AND,%d0
   bsr PutLabel
   lea .Lk_tests_d0(%pc),%a0
   bsr PutTest
-  bra PutColourDecision
+  bra.s PutColourDecision
 5:
   lea .Lk_tests_d0(%pc),%a0
   moveq #-1,%d0
@@ -452,8 +443,8 @@ PutTail:
 
 /* Set, the OR block; clear, the AND block. */
 PutColourDecision:
-  moveq #0,%d0
-  moveq #1,%d1
+  moveq #.LK_OR,%d0
+  moveq #.LK_AND,%d1
   /* falls into PutDecision */
 
 /* One test's two outcomes: set, label %d0; clear, label %d1 (of the target run). Where the
@@ -462,28 +453,27 @@ PutDecision:
   cmp.w %d3,%d0
   bne.s 1f
   moveq #2,%d0
-  bra PutBranch
+  bra.s PutBranch
 1:
   cmp.w %d3,%d1
   bne.s 2f
   move.w %d0,%d1
   moveq #0,%d0
-  bra PutBranch
+  bra.s PutBranch
 2:
-  movem.w %d0-%d1,-(%sp)
   cmp.w %d5,%d0
   bne.s 3f
+  move.w %d1,-(%sp)
   move.w %d0,%d1
   moveq #0,%d0
-  bsr PutBranch
-  move.w 2(%sp),%d1
+  bsr.s PutBranch
   bra.s 4f
 3:
+  move.w %d0,-(%sp)
   moveq #2,%d0
-  bsr PutBranch
-  move.w (%sp),%d1
+  bsr.s PutBranch
 4:
-  addq.l #4,%sp
+  move.w (%sp)+,%d1
   moveq #4,%d0
   /* falls into PutBranch */
 
@@ -515,33 +505,24 @@ PutBranch:
   bcc.s 5f
   /* The 16-bit form: the opcode, a zero byte and the displacement. */
   clr.b 1(%a1)
-  moveq #1,%d0
+  move.l %a1,%d0
+  sub.l %a5,%d0
+  addq.w #1,%d0
+  addq.l #4,%a1
   bra.s 6f
 5:
-  moveq #0,%d0
+  move.l %a1,%d0
+  sub.l %a5,%d0
+  addq.l #2,%a1
 6:
   /* The branch's offset (+1 long) in %d0, its label's place in %d1. */
-  move.l %d6,-(%sp)
-  move.l %a1,%d6
-  sub.l %a5,%d6
-  add.w %d6,%d0
-  move.w .LF_TARGET(%a6),%d6
-  mulu #12,%d6
-  add.w %d1,%d6
-  add.w %d1,%d6
-  move.w %d6,%d1
-  move.l (%sp)+,%d6
-  addq.l #2,%a1
-  btst #0,%d0
-  beq.s 7f
-  addq.l #2,%a1
-7:
+  add.w .LF_TARGET(%a6),%d1
   lea .LF_LABELS(%a6),%a0
   tst.w 0(%a0,%d1.w)
-  bmi.s 8f
+  bmi.s 7f
   move.w 0(%a0,%d1.w),%d1
   bra WriteDisplacement
-8:
+7:
   /* Not placed yet: kept, with its label's place, for the routine's end. */
   move.l .LF_FIXUPS(%a6),%a0
   lea .LF_FIXBASE+512(%a6),%a4
@@ -552,11 +533,8 @@ PutBranch:
   move.l %a0,.LF_FIXUPS(%a6)
   rts
 
-/* Label %d1 of run %d0 here. */
+/* The label at place %d0 (its kind and run) here. */
 PutLabel:
-  mulu #12,%d0
-  add.w %d1,%d0
-  add.w %d1,%d0
   lea .LF_LABELS(%a6),%a0
   move.l %a1,%d1
   sub.l %a5,%d1
@@ -564,60 +542,58 @@ PutLabel:
   rts
 
 /* The test of run .LF_TARGET's bit in the register whose tests %a0 points at, knowing the bit of
-   run %d6 (none for -1) to be %d0 (0 or not): where the tested bit is the one below the top bit
+   run %d6 (none for -2) to be %d0 (0 or not): where the tested bit is the one below the top bit
    of a byte or a word and the known bit is that top bit, cmpi.b or cmpi.w of the value with the
    known bit as known, the tested one set and those below clear. */
 PutKnownTest:
   tst.w %d6
-  bmi PutTest
-  movem.l %d0/%d5-%d6/%a0,-(%sp)
-  move.w .LF_TARGET(%a6),%d6
-  bsr RunWords
-  move.w %d1,%d5
-  movem.l 8(%sp),%d6
-  bsr RunWords
-  move.w %d5,%d0
-  addq.w #1,%d0
-  cmp.w %d1,%d0
-  bne.s 3f
-  lea .Lk_cmp_d0(%pc),%a4
-  lea .Lk_tests_d3(%pc),%a0
-  cmpa.l 12(%sp),%a0
-  bne.s 1f
-  lea .Lk_cmp_d3(%pc),%a4
-1:
+  bmi.s PutTest
+  move.w %d0,-(%sp)
+  moveq #0,%d1
+  move.b 0(%a3,%d6.w),%d1
   cmp.w #7,%d1
-  beq.s 2f
+  beq.s 1f
   cmp.w #15,%d1
   bne.s 3f
-  addq.l #4,%a4
+1:
+  move.w .LF_TARGET(%a6),%d0
+  move.b 0(%a3,%d0.w),%d0
+  addq.b #1,%d0
+  cmp.b %d1,%d0
+  bne.s 3f
+  subq.b #1,%d0
+  /* The compare of the tested register, byte or word: its opcode, then the value with the
+     tested bit set and the known one (the bit above) as known. */
+  lea .Lk_tests_d3(%pc),%a4
+  cmpa.l %a4,%a0
+  lea .Lk_cmp_d0(%pc),%a0
+  bne.s 2f
+  lea .Lk_cmp_d3(%pc),%a0
 2:
-  /* The compare: its opcode and the value, the tested bit set, the known one as known. */
-  moveq #0,%d0
-  bset %d5,%d0
-  tst.b 3(%sp)
+  cmp.w #7,%d1
   beq.s 21f
-  bset %d1,%d0
+  addq.l #4,%a0
 21:
-  move.w (%a4)+,(%a1)+
-  move.w %d0,(%a1)+
+  move.w (%a0),(%a1)+
+  moveq #0,%d1
+  bset %d0,%d1
+  tst.w (%sp)+
+  beq.s 22f
+  addq.w #1,%d0
+  bset %d0,%d1
+22:
+  move.w %d1,(%a1)+
   lea .Lk_cmp_group+4(%pc),%a0
   move.l %a0,.LF_GROUP(%a6)
-  movem.l (%sp)+,%d0/%d5-%d6/%a0
   rts
 3:
-  movem.l (%sp)+,%d0/%d5-%d6/%a0
+  addq.l #2,%sp
   /* falls into PutTest */
 
 /* The test of run .LF_TARGET's bit, with tst or btst. */
 PutTest:
-  movem.w %d6,-(%sp)
-  move.w .LF_TARGET(%a6),%d6
-  move.l %a0,-(%sp)
-  bsr RunWords
-  move.l (%sp)+,%a0
-  move.w %d1,%d0
-  movem.w (%sp)+,%d6
+  move.w .LF_TARGET(%a6),%d0
+  move.b 0(%a3,%d0.w),%d0
   bsr EmitTest
   move.l %a0,.LF_GROUP(%a6)
   rts

@@ -9,8 +9,8 @@
 EmitRoutine:
   lea .LF_RUNS(%a6),%a4
 1:
-  moveq #31,%d5
-  sub.b (%a4)+,%d5
+  moveq #0,%d5
+  move.b (%a4)+,%d5
   moveq #0,%d6
   move.b (%a4)+,%d6
   cmpa.l .LF_RUNEND(%a6),%a4

@@ -1,9 +1,11 @@
 #include "packed_scalers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "instruction_cycles.h"
 #include "pack_source.h"
 #include "text_out.h"
 
@@ -91,11 +93,30 @@ UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const std::vecto
   call.registers.a[7] = kUnpackStackTop;
   call.max_instructions = 4000000;
   uint64_t instructions = 0;
+  // Each instruction is timed when the next one starts, which says whether a branch was taken.
+  uint16_t pending[kM68kInstructionWords] = {};
+  uint32_t pending_address = 0;
+  const auto time_pending = [&](uint32_t next) {
+    const InstructionCycles cycles = CyclesOf(pending, pending_address, next);
+    if (cycles.cycles < 0) {
+      if (outcome.untimed.empty()) {
+        outcome.untimed = "opcode " + std::to_string(pending[0]) + " at " +
+                          std::to_string(pending_address);
+      }
+      return;
+    }
+    outcome.cycles += static_cast<uint64_t>(cycles.cycles);
+    if (cycles.upper_bound) ++outcome.bounded;
+  };
   call.on_instruction = [&](uint32_t address, const uint16_t* words) {
+    if (instructions > 0) time_pending(address);
     ++instructions;
+    std::copy(words, words + kM68kInstructionWords, pending);
+    pending_address = address;
     if (on_instruction) on_instruction(address, words);
   };
   const M68kCallResult result = CallSubroutine(&unpack->machine, call);
+  if (instructions > 0) time_pending(result.registers.pc);
   // Restore the packed table for the next run.
   WriteMemory(&unpack->machine, table_address, image.packed.bytes.data(),
               static_cast<uint32_t>(image.packed.bytes.size()));

@@ -40,6 +40,9 @@ struct UnpackOutcome {
   uint32_t stack_bytes = 0;        // how far below the stack pointer it wrote
   uint64_t instructions = 0;
   std::string registers_changed;   // a register it should have kept, if any
+  uint64_t cycles = 0;             // at zero wait states, from the 68000's instruction times
+  uint64_t bounded = 0;            // instructions timed at the manual's largest (divu, scc, ...)
+  std::string untimed;             // the first instruction without a time, if any
 };
 
 // A machine with the image loaded, for several runs.

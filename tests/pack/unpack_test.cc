@@ -3,6 +3,7 @@
 // is, writes nothing else but its stack and keeps the registers it promises to keep.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "packed_scalers.h"
@@ -70,6 +71,29 @@ TEST_P(Unpacked, WritesTheAssembledFileAtEveryBase) {
     EXPECT_EQ(outcome.registers_changed, "");
   }
   CloseUnpackMachine(&machine);
+}
+
+// The start-up cost: cycles at zero wait states (every instruction timed), the stack, the bytes
+// of unpacker and table. Printed, for the record; the figures are checked where they are stated.
+TEST_P(Unpacked, StartUpCost) {
+  const FileCase& file = GetParam();
+  const PackedImage& image = PackedImageOf(file.kind, file.layout);
+  ASSERT_TRUE(image.ok) << image.error;
+  UnpackMachine machine;
+  std::string error;
+  ASSERT_TRUE(OpenUnpackMachine(image, &machine, &error)) << error;
+  const UnpackOutcome outcome = RunUnpacker(&machine, 0x10000);
+  CloseUnpackMachine(&machine);
+  ASSERT_TRUE(outcome.returned) << outcome.fault;
+  EXPECT_EQ(outcome.untimed, "");
+  std::printf("%s %s: unpacker %d + table %d bytes into %d; %llu cycles (%.1f ms at 8 MHz; %llu "
+              "instructions, %llu timed at their largest), stack %u bytes\n",
+              DescriptionOf(file.kind).name, file.layout == PackLayout::kFast ? "fast" : "standard",
+              image.unpacker_bytes, static_cast<int>(image.packed.bytes.size()),
+              image.packed.unpacked_bytes, static_cast<unsigned long long>(outcome.cycles),
+              static_cast<double>(outcome.cycles) / 8000.0,
+              static_cast<unsigned long long>(outcome.instructions),
+              static_cast<unsigned long long>(outcome.bounded), outcome.stack_bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Unpacked, testing::ValuesIn(kFiles), NameOf);
