@@ -481,6 +481,7 @@ PutDecision:
    clear, 4 a bra, 6 a trampoline's bra. Its form: short inside the segment and to the next
    segment's first block, and to a trampoline; else the table's next bit. */
 PutBranch:
+  /* The opcode: after the last test, or the bra. */
   lea .Lk_tst_group+6(%pc),%a0
   cmp.w #4,%d0
   bhs.s 1f
@@ -488,13 +489,16 @@ PutBranch:
   add.w %d0,%a0
 1:
   move.b (%a0),(%a1)
+  /* The form: inside the segment short, as to a trampoline and to the next segment's first
+     block; a trampoline and any other from the table. */
+  movea.w .LF_TARGET(%a6),%a4
   cmp.w #6,%d0
   beq.s 2f
-  cmp.w #.LK_TRAMPOLINE,%d1
-  beq.s 5f
-  movea.w .LF_TARGET(%a6),%a4
   cmpa.w .LF_SEGEND(%a6),%a4
   blo.s 5f
+  cmp.w #.LK_TRAMPOLINE,%d1
+  beq.s 5f
+  cmpa.w .LF_SEGEND(%a6),%a4
   bne.s 2f
   cmp.w #4,%d0
   bhs.s 2f
@@ -516,21 +520,22 @@ PutBranch:
   addq.l #2,%a1
 6:
   /* The branch's offset (+1 long) in %d0, its label's place in %d1. */
-  add.w .LF_TARGET(%a6),%d1
+  add.w %a4,%d1
   lea .LF_LABELS(%a6),%a0
-  tst.w 0(%a0,%d1.w)
+  adda.w %d1,%a0
+  tst.w (%a0)
   bmi.s 7f
-  move.w 0(%a0,%d1.w),%d1
+  move.w (%a0),%d1
   bra WriteDisplacement
 7:
   /* Not placed yet: kept, with its label's place, for the routine's end. */
   move.l .LF_FIXUPS(%a6),%a0
-  lea .LF_FIXBASE+512(%a6),%a4
-  cmpa.l %a4,%a0
-  bhs refuse
   move.w %d0,(%a0)+
   move.w %d1,(%a0)+
   move.l %a0,.LF_FIXUPS(%a6)
+  lea .LF_FIXBASE+512(%a6),%a4
+  cmpa.l %a4,%a0
+  bhi refuse
   rts
 
 /* The label at place %d0 (its kind and run) here. */

@@ -7,30 +7,44 @@
   .set .LF_FRAME, .LF_COMMON
 
 EmitRoutine:
+  movem.l %d2/%d4,-(%sp)
+  move.w .Lk_or(%pc),%d2
+  move.w .Lk_and(%pc),%d4
+  move.w .Lk_tst_group+6(%pc),%d3
   lea .LF_RUNS(%a6),%a4
+  move.l .LF_RUNEND(%a6),%a3
 1:
   moveq #0,%d5
   move.b (%a4)+,%d5
   moveq #0,%d6
   move.b (%a4)+,%d6
-  cmpa.l .LF_RUNEND(%a6),%a4
-  seq %d3
   tst.w .LF_KIND(%a6)
   beq.s 3f
-  /* The mask test: set, to the drawing, past the skip path (adda.w and bra.s, or rts). */
+  /* The mask test: set, to the drawing, past the skip path: adda.w #2n,%a0 and a bra.s past
+     the drawing's test, branch, blocks and end (its test's bytes + 4 + 4n), or rts. */
   move.w %d5,%d0
   lea .Lk_tests_d3(%pc),%a0
   bsr EmitTest
   move.b (%a0),(%a1)+
-  moveq #2,%d0
-  tst.b %d3
-  bne.s 2f
-  moveq #6,%d0
+  cmpa.l %a3,%a4
+  beq.s 2f
+  move.b #6,(%a1)+
+  move.w .Lk_adda(%pc),(%a1)+
+  move.w %d6,%d0
+  add.w %d0,%d0
+  move.w %d0,(%a1)+
+  add.w %d0,%d0
+  add.w %d0,%d1
+  addq.w #4,%d1
+  move.w %d3,(%a1)+
+  move.b %d1,-1(%a1)
+  bra.s 3f
 2:
-  move.b %d0,(%a1)+
-  bsr EndSkip
+  move.b #2,(%a1)+
+  move.w .Lk_rts(%pc),(%a1)+
 3:
-  /* The drawing: the colour test, clear to the AND block past the OR block and its end. */
+  /* The drawing: the colour test, clear to the AND block past the OR block and its end; the
+     OR block; bra.s over the AND block, or rts after the last run; the AND block. */
   move.w %d5,%d0
   lea .Lk_tests_d0(%pc),%a0
   bsr EmitTest
@@ -39,42 +53,27 @@ EmitRoutine:
   add.w %d0,%d0
   addq.w #2,%d0
   move.b %d0,(%a1)+
-  move.w .Lk_or(%pc),%d0
-  bsr PutWords
+  subq.w #1,%d6
   move.w %d6,%d1
-  add.w %d1,%d1
-  bsr EndPath
-  move.w .Lk_and(%pc),%d0
-  bsr PutWords
-  cmpa.l .LF_RUNEND(%a6),%a4
-  blo.s 1b
+4:
+  move.w %d2,(%a1)+
+  dbra %d1,4b
+  cmpa.l %a3,%a4
+  beq.s 6f
+  move.w %d3,(%a1)+
+  subq.w #2,%d0
+  move.b %d0,-1(%a1)
+5:
+  move.w %d4,(%a1)+
+  dbra %d6,5b
+  bra.s 1b
+6:
   move.w .Lk_rts(%pc),(%a1)+
-  rts
-
-/* The skip path of a transparent run (%d1 the bytes of its test): adda.w #2n,%a0 and a bra.s
-   past the drawing's test, branch, blocks and end (%d1 + 4 + 4n bytes); rts after the last. */
-EndSkip:
-  tst.b %d3
-  bne.s 1f
-  move.w .Lk_adda(%pc),(%a1)+
-  move.w %d6,%d0
-  add.w %d0,%d0
-  move.w %d0,(%a1)+
-  add.w %d0,%d0
-  add.w %d0,%d1
-  addq.w #4,%d1
-1:
-  /* falls into EndPath */
-
-/* The end of a path: bra.s over %d1 bytes, or rts after the last run. */
-EndPath:
-  tst.b %d3
-  bne.s 1f
-  move.b .Lk_tst_group+6(%pc),(%a1)+
-  move.b %d1,(%a1)+
-  rts
-1:
+7:
+  move.w %d4,(%a1)+
+  dbra %d6,7b
   move.w .Lk_rts(%pc),(%a1)+
+  movem.l (%sp)+,%d2/%d4
   rts
 
 /* The entry at %a4: the first stub adda.w #96-R,%a0 up to 96, else two nops; the second its
