@@ -35,4 +35,11 @@ inline std::string BannerName(const ScalerFileDescription& file, ScalerLayout la
   return name;
 }
 
+// "opaque_scalers_fast.c": the name the build gives a file of a layout.
+inline std::string FileNameOf(const ScalerFileDescription& file, ScalerLayout layout) {
+  const std::string name = file.file_name;
+  const std::size_t dot = name.rfind('.');
+  return name.substr(0, dot) + DescriptionOf(layout).file_suffix + name.substr(dot);
+}
+
 #endif  // KORRIN_GENERATORS_CORE_SCALER_READERS_H

@@ -231,7 +231,7 @@ void CheckMutantsAreCaught(ScalerLayout layout, ScalerKind kind) {
   for (const MutationKind& mutation : MutationKinds()) {
     if (mutation.scope != MutationScope::kFile) continue;
     for (const Edit& edit : mutation.sites(listing, 0, static_cast<int>(listing.lines.size()))) {
-      const std::string path = scratch + "/" + file.file_name;
+      const std::string path = scratch + "/" + FileNameOf(file, layout);
       if (!WriteWholeFile(path, MutatedFile(loaded, listing, edit), &error)) {
         ADD_FAILURE() << error;
         continue;

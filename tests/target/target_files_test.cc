@@ -5,9 +5,25 @@
 
 #include <string>
 
+#include "scaler_readers.h"
 #include "target_files.h"
 
 namespace {
+
+// The build's generated files are named as the core names each kind's file in each layout.
+TEST(TargetFiles, AreTheGeneratedFilesOfTheirKindAndLayout) {
+  for (ScalerLayout layout : kScalerLayouts) {
+    for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+      const TargetFile& target = TargetFileOf(kind, layout);
+      const std::string path = target.default_path;
+      const std::string name = "/" + FileNameOf(*target.file, layout);
+      EXPECT_EQ(target.file->kind, kind);
+      EXPECT_EQ(target.layout, layout);
+      ASSERT_GE(path.size(), name.size());
+      EXPECT_EQ(path.substr(path.size() - name.size()), name) << path;
+    }
+  }
+}
 
 // A small file: the banner as the programs write it, naming `program`, and an asm statement
 // with both tables' labels, so that a file the banner check lets through loads.
