@@ -57,7 +57,7 @@ enum class FastItemKind : unsigned char {
   kBranch,      // conditional on the test before it: taken when the bit is 1 (`on_set`) or 0
   kJump,        // bra
   kReturn,      // rts
-  kTrampoline,  // labelled (by `run`) bra to the skip block of `run`
+  kTrampoline,  // bra labelled by its `run`, to the skip block of that run (its target)
 };
 
 struct FastItem {
