@@ -12,13 +12,18 @@ mkdir -p "$work"
 . "$(dirname "$0")/page_blocks.sh"
 export KORRIN_SOURCE_DIR=$work
 
-# reads <case> <name> <expected>: the page on standard input, read for the block <name> (or for
-# every block's name when <name> is empty), must give <expected> on standard output.
-reads() {
+# read_page <name>: the page on standard input, read for the block <name> (or for every block's
+# name when <name> is empty): what it printed in $out, its status in $status, its message in
+# $work/err.
+read_page() {
   cat >"$work/page.md"
-  local out
-  if [ -n "$2" ]; then out=$(page_block page.md "$2" 2>"$work/err"); else out=$(page_block_names page.md 2>"$work/err"); fi
-  local status=$?
+  if [ -n "$1" ]; then out=$(page_block page.md "$1" 2>"$work/err"); else out=$(page_block_names page.md 2>"$work/err"); fi
+  status=$?
+}
+
+# reads <case> <name> <expected>: the page on standard input, read for <name>, gives <expected>.
+reads() {
+  read_page "$2"
   if [ $status -ne 0 ]; then
     fail "$1: refused: $(cat "$work/err")"
   elif [ "$out" != "$3" ]; then
@@ -26,13 +31,10 @@ reads() {
   fi
 }
 
-# refuses <case> <name> <reason>: the page on standard input, read for the block <name> (or for
-# the names), must be refused, with <reason> in the message and nothing on standard output.
+# refuses <case> <name> <reason>: the page on standard input, read for <name>, is refused, with
+# <reason> in the message and nothing on standard output.
 refuses() {
-  cat >"$work/page.md"
-  local out
-  if [ -n "$2" ]; then out=$(page_block page.md "$2" 2>"$work/err"); else out=$(page_block_names page.md 2>"$work/err"); fi
-  local status=$?
+  read_page "$2"
   if [ $status -eq 0 ]; then
     fail "$1: accepted, reading [$out]"
   elif ! grep -qF -- "$3" "$work/err"; then
@@ -206,11 +208,13 @@ refuses "a closing fence indented unlike its opening fence" '' 'is indented by 0
 PAGE
 
 refuses "a block's line indented less than its fence" '' 'indented less than its fence' <<'PAGE'
-- Run:
-  <!-- checked: run -->
-  ```sh
-true
-  ```
+1. Configure, then build:
+
+   <!-- checked: build -->
+   ```sh
+   cmake -B build
+  cmake --build build
+   ```
 PAGE
 
 # A wrong page fails every read of it, not only a read of the wrong block.
