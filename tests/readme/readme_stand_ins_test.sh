@@ -26,8 +26,8 @@ here=$(dirname "$0")
 source=$KORRIN_SOURCE_DIR
 build=$KORRIN_BUILD_DIR
 
-# block <page> <name>: the block's words, in "$@" of the caller's `eval set -- "$block"`: its
-# lines joined, as the shell reads them.
+# block <page> <name>: the block in $block, a line that ends in a backslash joined to the next as
+# the shell joins them; `eval "set -- $block"` gives its words.
 block() {
   block=$(page_block "$1" "$2") || { echo "FAIL: $1: block \"$2\""; exit 1; }
   block=${block//$'\\\n'/ }
@@ -67,8 +67,8 @@ utility_commands() {
 test_dir=$(awk '$1 == "test_dir" { print $2 }' <<<"$presets")
 test_dir=${test_dir#'${sourceDir}/'}
 
-# The suite's tests, listed from a copy of its ctest files, so that listing them leaves the log
-# of the suite that is running alone.
+# The suite's tests, listed from a copy of its ctest files: a listing in the build itself would
+# write over the log of the suite that is running.
 (cd "$build" && find . -name CTestTestfile.cmake ! -path './tests/readme/*' -print0 |
    tar --null -T - -cf -) | tar -C "$work/ctest" -xf - || { echo "FAIL: copying the ctest files"; exit 1; }
 # Every test, as suite_tests.py prints it.
