@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
       (std::strcmp(section, ".text") != 0 && std::strcmp(section, ".data") != 0)) {
     return Usage();
   }
-  const PackLayout pack_layout = fast ? PackLayout::kFast : PackLayout::kStandard;
+  const ScalerLayout pack_layout = fast ? ScalerLayout::kFast : ScalerLayout::kStandard;
   static TextOut out;
   StartText(out, stdout);
   if (unpacker) {

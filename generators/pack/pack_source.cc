@@ -22,7 +22,7 @@ void WritePackedTableSource(TextOut& out, const PackedTable& table, const char* 
   PutLiteral(out, "/* The ");
   PutText(out, file.name);
   PutLiteral(out, " scalers of the ");
-  PutText(out, table.layout == PackLayout::kFast ? "fast" : "standard");
+  PutText(out, table.layout == ScalerLayout::kFast ? "fast" : "standard");
   PutLiteral(out, " layout, packed: ");
   PutDecimal(out, static_cast<int>(table.bytes.size()));
   PutLiteral(out, " bytes that KorrinUnpackScalers unpacks into ");
@@ -50,8 +50,8 @@ void WritePackedTableSource(TextOut& out, const PackedTable& table, const char* 
   PutLiteral(out, ".section .note.GNU-stack,\"\",@progbits\n");
 }
 
-void WriteUnpackerSource(TextOut& out, PackLayout layout, const char* section) {
-  const bool fast = layout == PackLayout::kFast;
+void WriteUnpackerSource(TextOut& out, ScalerLayout layout, const char* section) {
+  const bool fast = layout == ScalerLayout::kFast;
   PutLiteral(out, "/* KorrinUnpackScalers: writes the scalers of a packed table of the ");
   PutText(out, fast ? "fast" : "standard");
   PutLiteral(out, " layout. */\n");

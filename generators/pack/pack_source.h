@@ -23,6 +23,6 @@ constexpr char kUnpackerLabel[] = "KorrinUnpackScalers";
 void WritePackedTableSource(TextOut& out, const PackedTable& table, const char* section);
 
 // The unpacker of a layout, for both kinds of file: its templates and its code.
-void WriteUnpackerSource(TextOut& out, PackLayout layout, const char* section);
+void WriteUnpackerSource(TextOut& out, ScalerLayout layout, const char* section);
 
 #endif  // KORRIN_GENERATORS_PACK_PACK_SOURCE_H

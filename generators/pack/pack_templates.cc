@@ -23,6 +23,7 @@ FastItem ItemOf(FastItemKind kind) {
   FastItem item{};
   item.kind = kind;
   item.chain = FastChain::kOr;
+  item.target_chain = FastChain::kOr;
   return item;
 }
 
@@ -75,7 +76,7 @@ void WriteBranchGroup(TextOut& out, LabelCounter& labels, const char* name, cons
 
 }  // namespace
 
-void WriteUnpackerTemplates(TextOut& out, PackLayout layout) {
+void WriteUnpackerTemplates(TextOut& out, ScalerLayout layout) {
   LabelCounter labels;
   // The routine label every template jmp goes to.
   char label[32];
@@ -106,7 +107,7 @@ void WriteUnpackerTemplates(TextOut& out, PackLayout layout) {
   brenwick::WriteSecondSetUp(out, SecondStub{SecondStubForm::kSwapRotateLeft, 8}, 0);
   PutTemplateLabel(out, "lsr_both");
   talvorn::WriteSecondSetUp(out, SecondStub{SecondStubForm::kShiftBothRight, 8});
-  if (layout == PackLayout::kStandard) return;
+  if (layout == ScalerLayout::kStandard) return;
   WriteBranchGroup(out, labels, "cmp_group", TestItem(7, false, 1));
   // The compares of the colour and the mask bits, bytes and words, with the value 0.
   for (bool mask : {false, true}) {
@@ -118,9 +119,9 @@ void WriteUnpackerTemplates(TextOut& out, PackLayout layout) {
   // The skip path's advances: addq.w #8 (count field 0) and lea.
   ItemGroup advances = StartGroup();
   FastItem advance = ItemOf(FastItemKind::kAdvance);
-  advance.count = 8;
+  advance.advance_bytes = 8;
   Add(advances, advance);
-  advance.count = 10;
+  advance.advance_bytes = 10;
   Add(advances, advance);
   WriteGroup(out, labels, "advances", advances);
   // The fast first stub's lea, with the jmp after it.

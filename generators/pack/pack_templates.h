@@ -6,6 +6,6 @@
 #include "packed_table.h"
 #include "text_out.h"
 
-void WriteUnpackerTemplates(TextOut& out, PackLayout layout);
+void WriteUnpackerTemplates(TextOut& out, ScalerLayout layout);
 
 #endif  // KORRIN_GENERATORS_PACK_PACK_TEMPLATES_H

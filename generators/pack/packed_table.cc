@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsFast(const PackedTable& table) { return table.layout == PackLayout::kFast; }
+bool IsFast(const PackedTable& table) { return table.layout == ScalerLayout::kFast; }
 
 std::string Where(ScalerKind kind, int routine_height) {
   return std::string(DescriptionOf(kind).name) + " routine " + std::to_string(routine_height);
@@ -124,14 +124,14 @@ bool CarriesBranchForm(const FastRoutinePlan& plan, int segment, const FastItem&
   if (item.kind == FastItemKind::kTrampoline) return true;
   if (item.to_trampoline) return false;
   const int end = SegmentEnd(plan, segment);
-  if (item.run < end) return false;
-  const bool to_next = item.kind == FastItemKind::kBranch && !item.to_draw && item.run == end &&
-                       segment + 1 < plan.segment_count &&
-                       item.chain == plan.segment_order[segment + 1][0];
+  if (item.target_run < end) return false;
+  const bool to_next = item.kind == FastItemKind::kBranch && !item.to_draw &&
+                       item.target_run == end && segment + 1 < plan.segment_count &&
+                       item.target_chain == plan.segment_order[segment + 1][0];
   return !to_next;
 }
 
-bool PackScalerFile(ScalerKind kind, PackLayout layout, PackedTable* table, std::string* error) {
+bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, std::string* error) {
   *table = PackedTable{};
   table->kind = kind;
   table->layout = layout;
@@ -156,7 +156,7 @@ bool PackScalerFile(ScalerKind kind, PackLayout layout, PackedTable* table, std:
     std::vector<bool> marks;
     std::string problem = MarksOf(kind, height, &marks);
     for (bool mark : marks) PutBits(bits, mark ? 1 : 0, 1);
-    if (problem.empty() && layout == PackLayout::kFast) problem = EncodeFastPlan(bits, kind, height);
+    if (problem.empty() && layout == ScalerLayout::kFast) problem = EncodeFastPlan(bits, kind, height);
     if (!problem.empty()) {
       *error = problem;
       return false;
@@ -165,7 +165,7 @@ bool PackScalerFile(ScalerKind kind, PackLayout layout, PackedTable* table, std:
 
   table->bytes.assign(kPackHeaderBytes, 0);
   table->bytes[0] = static_cast<uint8_t>((kind == ScalerKind::kTransparent ? kPackTransparent : 0) |
-                                         (layout == PackLayout::kFast ? kPackFast : 0));
+                                         (layout == ScalerLayout::kFast ? kPackFast : 0));
   table->bytes.insert(table->bytes.end(), bits.bytes.begin(), bits.bytes.end());
   if (table->bytes.size() % 2 != 0) table->bytes.push_back(0);
   PutWord(table->bytes, 2, static_cast<unsigned>(table->bytes.size()));

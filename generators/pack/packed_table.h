@@ -21,9 +21,8 @@
 #include <vector>
 
 #include "fast_layout.h"
+#include "scaler_layout.h"
 #include "scaler_tables.h"
-
-enum class PackLayout { kStandard, kFast };
 
 constexpr int kPackHeaderBytes = 6;
 constexpr uint8_t kPackTransparent = 1;  // format bit: the transparent file, else the opaque one
@@ -32,7 +31,7 @@ constexpr int kPackSegmentBits = 6;      // a segment's runs less one: 1 to 48 r
 
 struct PackedTable {
   ScalerKind kind = ScalerKind::kOpaque;
-  PackLayout layout = PackLayout::kStandard;
+  ScalerLayout layout = ScalerLayout::kStandard;
   std::vector<uint8_t> bytes;
   int unpacked_bytes = 0;  // routines and jump table, as the assembled file holds them
   int table_offset = 0;    // where the jump table starts among them
@@ -40,7 +39,7 @@ struct PackedTable {
 
 // The table of a file, written from the model and then read back as the unpacker reads it
 // (CheckPackedTable): false, with the difference, when the reading does not give the model.
-bool PackScalerFile(ScalerKind kind, PackLayout layout, PackedTable* table, std::string* error);
+bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, std::string* error);
 
 // Reads a table as the unpacker does and compares what it gives with the model: the schedule,
 // every run of every routine, the segments and branch forms of the fast plan, the sizes. "" when

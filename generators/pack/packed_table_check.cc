@@ -16,7 +16,7 @@ std::string CheckHeader(const PackedTable& table) {
   const std::vector<uint8_t>& bytes = table.bytes;
   if (bytes.size() < kPackHeaderBytes || bytes.size() % 2 != 0) return "no whole header";
   const int format = (table.kind == ScalerKind::kTransparent ? kPackTransparent : 0) |
-                     (table.layout == PackLayout::kFast ? kPackFast : 0);
+                     (table.layout == ScalerLayout::kFast ? kPackFast : 0);
   if (bytes[0] != format || bytes[1] != 0) return Differs("format", bytes[0], format);
   const int length = bytes[2] << 8 | bytes[3];
   if (length != static_cast<int>(bytes.size())) {
@@ -103,7 +103,7 @@ std::string CheckPackedTable(const PackedTable& table) {
     }
     if (!same) return std::string(file.name) + " routine " + std::to_string(height) +
                       ": the runs from the table are not the walk's";
-    if (table.layout == PackLayout::kFast) {
+    if (table.layout == ScalerLayout::kFast) {
       const std::string plan = CheckFastPlan(bits, table, height, runs);
       if (!plan.empty()) return plan;
     }

@@ -27,7 +27,7 @@ std::string TextOf(const std::function<void(TextOut&)>& write) {
   return text;
 }
 
-PackedImage MakeImage(ScalerKind kind, PackLayout layout) {
+PackedImage MakeImage(ScalerKind kind, ScalerLayout layout) {
   PackedImage image;
   if (!PackScalerFile(kind, layout, &image.packed, &image.error)) return image;
   const std::string unpacker =
@@ -52,11 +52,11 @@ PackedImage MakeImage(ScalerKind kind, PackLayout layout) {
 
 }  // namespace
 
-const PackedImage& PackedImageOf(ScalerKind kind, PackLayout layout) {
+const PackedImage& PackedImageOf(ScalerKind kind, ScalerLayout layout) {
   static PackedImage images[2][2];
   static bool made[2][2] = {};
   const int k = kind == ScalerKind::kOpaque ? 0 : 1;
-  const int l = layout == PackLayout::kFast ? 1 : 0;
+  const int l = layout == ScalerLayout::kFast ? 1 : 0;
   if (!made[k][l]) {
     images[k][l] = MakeImage(kind, layout);
     made[k][l] = true;

@@ -25,7 +25,7 @@ struct PackedImage {
 };
 
 // Made once per kind and layout and kept.
-const PackedImage& PackedImageOf(ScalerKind kind, PackLayout layout);
+const PackedImage& PackedImageOf(ScalerKind kind, ScalerLayout layout);
 
 // Where the image, the stack and the memory to unpack into lie in the model.
 constexpr uint32_t kPackedImageAddress = 0x1000;

@@ -13,24 +13,24 @@ namespace {
 
 struct FileCase {
   ScalerKind kind;
-  PackLayout layout;
+  ScalerLayout layout;
   const char* path;  // the generated file
 };
 
 const FileCase kFiles[] = {
-    {ScalerKind::kOpaque, PackLayout::kStandard, KORRIN_OPAQUE_SCALERS_FILE},
-    {ScalerKind::kTransparent, PackLayout::kStandard, KORRIN_TRANSPARENT_SCALERS_FILE},
-    {ScalerKind::kOpaque, PackLayout::kFast, KORRIN_OPAQUE_SCALERS_FAST_FILE},
-    {ScalerKind::kTransparent, PackLayout::kFast, KORRIN_TRANSPARENT_SCALERS_FAST_FILE},
+    {ScalerKind::kOpaque, ScalerLayout::kStandard, KORRIN_OPAQUE_SCALERS_FILE},
+    {ScalerKind::kTransparent, ScalerLayout::kStandard, KORRIN_TRANSPARENT_SCALERS_FILE},
+    {ScalerKind::kOpaque, ScalerLayout::kFast, KORRIN_OPAQUE_SCALERS_FAST_FILE},
+    {ScalerKind::kTransparent, ScalerLayout::kFast, KORRIN_TRANSPARENT_SCALERS_FAST_FILE},
 };
 
 void PrintTo(const FileCase& file, std::ostream* out) {
-  *out << DescriptionOf(file.kind).name << (file.layout == PackLayout::kFast ? " fast" : " standard");
+  *out << DescriptionOf(file.kind).name << (file.layout == ScalerLayout::kFast ? " fast" : " standard");
 }
 
 std::string NameOf(const testing::TestParamInfo<FileCase>& info) {
   return std::string(DescriptionOf(info.param.kind).name) +
-         (info.param.layout == PackLayout::kFast ? "Fast" : "Standard");
+         (info.param.layout == ScalerLayout::kFast ? "Fast" : "Standard");
 }
 
 class Unpacked : public testing::TestWithParam<FileCase> {};
@@ -88,7 +88,7 @@ TEST_P(Unpacked, StartUpCost) {
   EXPECT_EQ(outcome.untimed, "");
   std::printf("%s %s: unpacker %d + table %d bytes into %d; %llu cycles (%.1f ms at 8 MHz; %llu "
               "instructions, %llu timed at their largest), stack %u bytes\n",
-              DescriptionOf(file.kind).name, file.layout == PackLayout::kFast ? "fast" : "standard",
+              DescriptionOf(file.kind).name, file.layout == ScalerLayout::kFast ? "fast" : "standard",
               image.unpacker_bytes, static_cast<int>(image.packed.bytes.size()),
               image.packed.unpacked_bytes, static_cast<unsigned long long>(outcome.cycles),
               static_cast<double>(outcome.cycles) / 8000.0,
