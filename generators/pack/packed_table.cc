@@ -163,6 +163,7 @@ bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, st
     }
   }
 
+  table->bit_count = static_cast<int>(8 * bits.bytes.size()) - (8 - bits.used_bits);
   table->bytes.assign(kPackHeaderBytes, 0);
   table->bytes[0] = static_cast<uint8_t>((kind == ScalerKind::kTransparent ? kPackTransparent : 0) |
                                          (layout == ScalerLayout::kFast ? kPackFast : 0));

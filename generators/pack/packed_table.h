@@ -35,6 +35,7 @@ struct PackedTable {
   std::vector<uint8_t> bytes;
   int unpacked_bytes = 0;  // routines and jump table, as the assembled file holds them
   int table_offset = 0;    // where the jump table starts among them
+  int bit_count = 0;       // the bits after the header that the unpacker reads; the rest fill
 };
 
 // The table of a file, written from the model and then read back as the unpacker reads it

@@ -72,16 +72,19 @@ bool OpenUnpackMachine(const PackedImage& image, UnpackMachine* unpack, std::str
 
 void CloseUnpackMachine(UnpackMachine* unpack) { CloseMachine(&unpack->machine); }
 
-UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const std::vector<uint8_t>& table,
-                          const M68kInstructionHook& on_instruction) {
+UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOptions& options) {
+  const std::vector<uint8_t>& table = options.table;
+  const bool code_read = options.code_read;
   UnpackOutcome outcome;
   const PackedImage& image = *unpack->image;
   const uint32_t size = static_cast<uint32_t>(image.packed.unpacked_bytes);
   const uint32_t table_address = kPackedImageAddress + image.table;
   const std::vector<uint8_t>& bytes = table.empty() ? image.packed.bytes : table;
-  std::vector<uint8_t> filler(size);
-  for (uint32_t i = 0; i < size; ++i) filler[i] = static_cast<uint8_t>(0xa5 ^ (i * 7));
-  WriteMemory(&unpack->machine, base, filler.data(), size);
+  if (code_read) {
+    std::vector<uint8_t> filler(size);
+    for (uint32_t i = 0; i < size; ++i) filler[i] = static_cast<uint8_t>(0xa5 ^ (i * 7));
+    WriteMemory(&unpack->machine, base, filler.data(), size);
+  }
   WriteMemory(&unpack->machine, table_address, bytes.data(), static_cast<uint32_t>(bytes.size()));
 
   M68kCall call;
@@ -108,13 +111,14 @@ UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const std::vecto
     outcome.cycles += static_cast<uint64_t>(cycles.cycles);
     if (cycles.upper_bound) ++outcome.bounded;
   };
-  call.on_instruction = [&](uint32_t address, const uint16_t* words) {
-    if (instructions > 0) time_pending(address);
-    ++instructions;
-    std::copy(words, words + kM68kInstructionWords, pending);
-    pending_address = address;
-    if (on_instruction) on_instruction(address, words);
-  };
+  if (options.timed) {
+    call.on_instruction = [&](uint32_t address, const uint16_t* words) {
+      if (instructions > 0) time_pending(address);
+      ++instructions;
+      std::copy(words, words + kM68kInstructionWords, pending);
+      pending_address = address;
+    };
+  }
   const M68kCallResult result = CallSubroutine(&unpack->machine, call);
   if (instructions > 0) time_pending(result.registers.pc);
   // Restore the packed table for the next run.
@@ -124,11 +128,16 @@ UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const std::vecto
   outcome.fault = result.fault;
   outcome.instructions = instructions;
   outcome.jump_table = result.registers.a[0];
-  outcome.code.resize(size);
-  ReadMemory(&unpack->machine, base, outcome.code.data(), size);
+  if (code_read) {
+    outcome.code.resize(size);
+    ReadMemory(&unpack->machine, base, outcome.code.data(), size);
+  }
   uint32_t lowest = kUnpackStackTop;
   for (const M68kWrite& write : result.writes) {
-    if (write.address >= base && write.address + write.size <= base + size) continue;
+    if (write.address >= base && write.address + write.size <= base + size) {
+      outcome.wrote_code = true;
+      continue;
+    }
     if (write.address < kUnpackStackTop && write.address >= kUnpackStackTop - 0x10000) {
       if (write.address < lowest) lowest = write.address;
       continue;

@@ -5,7 +5,6 @@
 #define KORRIN_TESTS_PACK_PACKED_SCALERS_H
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,7 @@ struct UnpackOutcome {
   uint32_t jump_table = 0;         // %a0 on return: the jump table's address, 0 when refused
   std::vector<uint8_t> code;       // the unpacked_bytes from the base, as the unpacker left them
   std::string stray_write;         // the first write outside the code and the stack, if any
+  bool wrote_code = false;         // it wrote into the memory it was given
   uint32_t stack_bytes = 0;        // how far below the stack pointer it wrote
   uint64_t instructions = 0;
   std::string registers_changed;   // a register it should have kept, if any
@@ -54,11 +54,17 @@ struct UnpackMachine {
 bool OpenUnpackMachine(const PackedImage& image, UnpackMachine* unpack, std::string* error);
 void CloseUnpackMachine(UnpackMachine* unpack);
 
-// Runs the unpacker into `base` (the memory from there is first filled with a pattern), with
-// `table` at the image's table (the packed one when empty). `on_instruction` sees every
-// instruction when given.
-UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base,
-                          const std::vector<uint8_t>& table = {},
-                          const M68kInstructionHook& on_instruction = nullptr);
+// How a run goes: the table at the image's table (the packed one when empty); with `timed` every
+// instruction is timed (and the model's translations dropped for it, which costs most of a short
+// run); with `code_read` the memory from the base is first filled with a pattern and read back
+// after. A run expected to be refused leaves both out: its writes still show whether it wrote
+// into the memory it was given.
+struct UnpackOptions {
+  std::vector<uint8_t> table;
+  bool timed = false;
+  bool code_read = true;
+};
+
+UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOptions& options = {});
 
 #endif  // KORRIN_TESTS_PACK_PACKED_SCALERS_H

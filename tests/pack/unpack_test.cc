@@ -6,34 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "packed_files.h"
 #include "packed_scalers.h"
 #include "scaler_files.h"
 
 namespace {
 
-struct FileCase {
-  ScalerKind kind;
-  ScalerLayout layout;
-  const char* path;  // the generated file
-};
-
-const FileCase kFiles[] = {
-    {ScalerKind::kOpaque, ScalerLayout::kStandard, KORRIN_OPAQUE_SCALERS_FILE},
-    {ScalerKind::kTransparent, ScalerLayout::kStandard, KORRIN_TRANSPARENT_SCALERS_FILE},
-    {ScalerKind::kOpaque, ScalerLayout::kFast, KORRIN_OPAQUE_SCALERS_FAST_FILE},
-    {ScalerKind::kTransparent, ScalerLayout::kFast, KORRIN_TRANSPARENT_SCALERS_FAST_FILE},
-};
-
-void PrintTo(const FileCase& file, std::ostream* out) {
-  *out << DescriptionOf(file.kind).name << (file.layout == ScalerLayout::kFast ? " fast" : " standard");
-}
-
-std::string NameOf(const testing::TestParamInfo<FileCase>& info) {
-  return std::string(DescriptionOf(info.param.kind).name) +
-         (info.param.layout == ScalerLayout::kFast ? "Fast" : "Standard");
-}
-
-class Unpacked : public testing::TestWithParam<FileCase> {};
+class Unpacked : public testing::TestWithParam<PackedFile> {};
 
 // The first word where two codes differ, for the message.
 std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
@@ -50,7 +29,7 @@ std::string FirstDifference(const std::vector<uint8_t>& got, const std::vector<u
 }
 
 TEST_P(Unpacked, WritesTheAssembledFileAtEveryBase) {
-  const FileCase& file = GetParam();
+  const PackedFile& file = GetParam();
   const LoadedScalerFile loaded = LoadScalerFile(DescriptionOf(file.kind), file.path);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const PackedImage& image = PackedImageOf(file.kind, file.layout);
@@ -76,19 +55,21 @@ TEST_P(Unpacked, WritesTheAssembledFileAtEveryBase) {
 // The start-up cost: cycles at zero wait states (every instruction timed), the stack, the bytes
 // of unpacker and table. Printed, for the record; the figures are checked where they are stated.
 TEST_P(Unpacked, StartUpCost) {
-  const FileCase& file = GetParam();
+  const PackedFile& file = GetParam();
   const PackedImage& image = PackedImageOf(file.kind, file.layout);
   ASSERT_TRUE(image.ok) << image.error;
   UnpackMachine machine;
   std::string error;
   ASSERT_TRUE(OpenUnpackMachine(image, &machine, &error)) << error;
-  const UnpackOutcome outcome = RunUnpacker(&machine, 0x10000);
+  UnpackOptions timed;
+  timed.timed = true;
+  const UnpackOutcome outcome = RunUnpacker(&machine, 0x10000, timed);
   CloseUnpackMachine(&machine);
   ASSERT_TRUE(outcome.returned) << outcome.fault;
   EXPECT_EQ(outcome.untimed, "");
   std::printf("%s %s: unpacker %d + table %d bytes into %d; %llu cycles (%.1f ms at 8 MHz; %llu "
               "instructions, %llu timed at their largest), stack %u bytes\n",
-              DescriptionOf(file.kind).name, file.layout == ScalerLayout::kFast ? "fast" : "standard",
+              DescriptionOf(file.kind).name, DescriptionOf(file.layout).name,
               image.unpacker_bytes, static_cast<int>(image.packed.bytes.size()),
               image.packed.unpacked_bytes, static_cast<unsigned long long>(outcome.cycles),
               static_cast<double>(outcome.cycles) / 8000.0,
@@ -96,6 +77,6 @@ TEST_P(Unpacked, StartUpCost) {
               static_cast<unsigned long long>(outcome.bounded), outcome.stack_bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Unpacked, testing::ValuesIn(kFiles), NameOf);
+INSTANTIATE_TEST_SUITE_P(Files, Unpacked, testing::ValuesIn(kPackedFiles), TestNameOf<testing::TestParamInfo<PackedFile>>);
 
 }  // namespace

@@ -5,24 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "packed_files.h"
 #include "packed_scalers.h"
 #include "run_program.h"
 #include "unpacked_file.h"
 
 namespace {
-
-struct GeneratedFile {
-  ScalerKind kind;
-  ScalerLayout layout;
-  const char* path;
-};
-
-const GeneratedFile kFiles[] = {
-    {ScalerKind::kOpaque, ScalerLayout::kStandard, KORRIN_OPAQUE_SCALERS_FILE},
-    {ScalerKind::kTransparent, ScalerLayout::kStandard, KORRIN_TRANSPARENT_SCALERS_FILE},
-    {ScalerKind::kOpaque, ScalerLayout::kFast, KORRIN_OPAQUE_SCALERS_FAST_FILE},
-    {ScalerKind::kTransparent, ScalerLayout::kFast, KORRIN_TRANSPARENT_SCALERS_FAST_FILE},
-};
 
 // At an output address of its own for each file, none long-aligned.
 constexpr uint32_t kBase = 0x30002;
@@ -35,7 +23,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  for (const GeneratedFile& file : kFiles) {
+  for (const PackedFile& file : kPackedFiles) {
     const LoadedScalerFile loaded = LoadScalerFile(DescriptionOf(file.kind), file.path);
     const PackedImage& image = PackedImageOf(file.kind, file.layout);
     std::string error = !loaded.ok ? loaded.error : image.error;
