@@ -93,6 +93,7 @@ std::string CheckPackedTable(const PackedTable& table) {
     for (int word = 1; word < FormulaWordCount(height); ++word) {
       if (IsExactWord(height, word)) marks.push_back(GetBits(bits, 1) != 0);
     }
+    if (bits.overrun) return "the bits end before the table is read";
     const std::vector<ScaleRun> runs = RunsFromFormula(height, marks);
     std::vector<ScaleRun> walk = ScaleRunsOf(height);
     bool same = runs.size() == walk.size();
