@@ -300,7 +300,13 @@ PutPool:
 1:
   subq.w #2,%d5
 2:
+  /* A pool without a trampoline is none: the plan never has one, so a table that says so is
+     refused rather than read as the same code. */
   move.w .LF_FIRST(%a6),%d6
+  move.w %d6,%d0
+  addq.w #2,%d0
+  cmp.w %d5,%d0
+  bhi refuse
 3:
   addq.w #2,%d6
   cmp.w %d5,%d6

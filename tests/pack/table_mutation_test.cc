@@ -2,10 +2,10 @@
 // unpacker returns 0 and writes nothing into the memory it was given. With the check word made
 // to fit the change (what a packer that wrote a wrong table would ship), the table's own
 // structure still decides: a changed bit among the bits the unpacker reads is refused (the
-// routines not ending where the jump table starts, a segment past the runs, a short branch that
-// does not reach, the bits not ending in the table's last bytes) or unpacks to code that the
-// target checks catch. Only the filling bits after the last one read change nothing; the check
-// word alone refuses those.
+// routines not ending where the jump table starts, a segment past the runs, a pool without
+// trampolines, a short branch that does not reach, the bits not ending in the table's last
+// bytes) or unpacks to code that the target checks catch. Only the filling bits after the last
+// one read change nothing; the check word alone refuses those.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -170,7 +170,7 @@ TEST_P(TableMutation, ABitChangedUnderAFittedCheckWordIsRefusedOrCaught) {
     ++caught;
   }
   CloseUnpackMachine(&machine);
-  std::printf("%s %s: %d bits read, every %d-th changed: %d refused by the unpacker, %d caught by "
+  std::printf("%s %s: %d bits read, 1 in %d changed: %d refused by the unpacker, %d caught by "
               "the target checks; %d filling bits change nothing\n",
               DescriptionOf(file.kind).name, DescriptionOf(file.layout).name,
               image.packed.bit_count, SampleOf(file), refused, caught, filler);
