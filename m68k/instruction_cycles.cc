@@ -46,16 +46,12 @@ Address AddressOf(int mode, int reg, bool is_long) {
   return {-1, 0};
 }
 
-// A move's destination: its write time, no read of the operand.
+// A move's destination: its write time, no read of the operand, which for -(An) is that of
+// (An); no immediate or pc-relative one.
 Address DestinationOf(int mode, int reg, bool is_long) {
-  const int l = is_long ? 4 : 0;
-  if (mode <= 1) return {0, 0};
-  if (mode <= 4) return {4 + l, 0};
-  if (mode == 5) return {8 + l, 1};
-  if (mode == 6) return {10 + l, 1};
-  if (mode == 7 && reg == 0) return {8 + l, 1};
-  if (mode == 7 && reg == 1) return {12 + l, 2};
-  return {-1, 0};
+  if (mode == 4) return {is_long ? 8 : 4, 0};
+  if (mode == 7 && reg > 1) return {-1, 0};
+  return AddressOf(mode, reg, is_long);
 }
 
 InstructionCycles Of(int cycles, int bytes) { return {cycles, false, bytes}; }
@@ -79,6 +75,25 @@ InstructionCycles BranchOf(uint16_t op, uint32_t address, uint32_t next) {
   const bool taken = next != address + static_cast<uint32_t>(bytes);
   if (taken) return Of(10, bytes);
   return Of(word ? 12 : 8, bytes);
+}
+
+// The times of an instruction with a control address (jmp, lea) by its mode, and for mode 7 by
+// its register: abs.w, abs.l, d16(%pc), d8(%pc,Xn); -1 where the mode is none.
+struct ControlTimes {
+  int by_mode[8];
+  int special[4];
+};
+
+InstructionCycles ControlOf(const ControlTimes& times, int mode, int reg) {
+  int cycles = times.by_mode[mode];
+  int extension = mode == 5 || mode == 6 ? 1 : 0;
+  if (mode == 7) {
+    if (reg > 3) return Unknown();
+    cycles = times.special[reg];
+    extension = reg == 1 ? 2 : 1;
+  }
+  if (cycles < 0) return Unknown();
+  return Of(cycles, 2 + 2 * extension);
 }
 
 int RegisterCount(uint16_t mask) {
@@ -134,30 +149,14 @@ InstructionCycles CyclesOf(const uint16_t* words, uint32_t address, uint32_t nex
     }
     case 0x4: {
       if ((op & 0xffc0) == 0x4e80 || (op & 0xffc0) == 0x4ec0) {  // jsr, jmp
-        static const int kJmp[8] = {-1, -1, 8, -1, -1, 10, 14, 0};
-        int base = kJmp[mode];
-        int extension = mode == 5 || mode == 6 ? 1 : 0;
-        if (mode == 7) {
-          static const int kJmpSpecial[4] = {10, 12, 10, 14};
-          if (reg > 3) return Unknown();
-          base = kJmpSpecial[reg];
-          extension = reg == 1 ? 2 : 1;
-        }
-        if (base < 0) return Unknown();
-        return Of(base + ((op & 0x40) == 0 ? 8 : 0), 2 + 2 * extension);
+        static const ControlTimes kJmp = {{-1, -1, 8, -1, -1, 10, 14, 0}, {10, 12, 10, 14}};
+        const InstructionCycles jmp = ControlOf(kJmp, mode, reg);
+        if (jmp.cycles < 0 || (op & 0x40) != 0) return jmp;
+        return Of(jmp.cycles + 8, jmp.bytes);
       }
       if ((op & 0xf1c0) == 0x41c0) {  // lea
-        static const int kLea[8] = {-1, -1, 4, -1, -1, 8, 12, 0};
-        int cycles = kLea[mode];
-        int extension = mode == 5 || mode == 6 ? 1 : 0;
-        if (mode == 7) {
-          static const int kLeaSpecial[4] = {8, 12, 8, 12};
-          if (reg > 3) return Unknown();
-          cycles = kLeaSpecial[reg];
-          extension = reg == 1 ? 2 : 1;
-        }
-        if (cycles < 0) return Unknown();
-        return Of(cycles, 2 + 2 * extension);
+        static const ControlTimes kLea = {{-1, -1, 4, -1, -1, 8, 12, 0}, {8, 12, 8, 12}};
+        return ControlOf(kLea, mode, reg);
       }
       if ((op & 0xfb80) == 0x4880 && mode != 0) {  // movem: the register list word
         const bool is_long = (op & 0x40) != 0;

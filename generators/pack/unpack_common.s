@@ -237,6 +237,14 @@ Routine:
 10:
   rts
 
+/* The first stub's advance at %a4: the set-up whose template %a0 points at, its word 96 - R. */
+PutFirstAdvance:
+  move.w (%a0),(%a4)+
+  moveq #96,%d0
+  sub.w %d2,%d0
+  move.w %d0,(%a4)+
+  rts
+
 /* A stub's jmp into the routine at %a5, at %a4. */
 PutJump:
   move.w .Lk_adda+4(%pc),(%a4)+

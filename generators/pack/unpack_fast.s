@@ -615,10 +615,8 @@ PutTest:
 WriteStubs:
   cmp.w #96,%d2
   bhs.s 1f
-  move.w .Lk_lea(%pc),(%a4)+
-  moveq #96,%d0
-  sub.w %d2,%d0
-  move.w %d0,(%a4)+
+  lea .Lk_lea(%pc),%a0
+  bsr PutFirstAdvance
   bsr PutJump
   bra.s 2f
 1:

@@ -81,10 +81,8 @@ EmitRoutine:
 WriteStubs:
   cmp.w #96,%d2
   bhi.s 1f
-  move.w .Lk_adda(%pc),(%a4)+
-  moveq #96,%d0
-  sub.w %d2,%d0
-  move.w %d0,(%a4)+
+  lea .Lk_adda(%pc),%a0
+  bsr PutFirstAdvance
   bra.s 2f
 1:
   move.l .Lk_nops(%pc),(%a4)+

@@ -1,38 +1,19 @@
 #include "packed_scalers.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 #include "instruction_cycles.h"
 #include "pack_source.h"
-#include "text_out.h"
+#include "test_support.h"
 
 namespace {
-
-// A writer's text, kept in memory.
-std::string TextOf(const std::function<void(TextOut&)>& write) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = open_memstream(&buffer, &size);
-  if (memory == nullptr) return "";
-  auto out = std::make_unique<TextOut>();
-  StartText(*out, memory);
-  write(*out);
-  FlushText(*out);
-  std::fclose(memory);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
 
 PackedImage MakeImage(ScalerKind kind, ScalerLayout layout) {
   PackedImage image;
   if (!PackScalerFile(kind, layout, &image.packed, &image.error)) return image;
   const std::string unpacker =
-      TextOf([layout](TextOut& out) { WriteUnpackerSource(out, layout, ".data"); });
-  const std::string table = TextOf(
+      CaptureText([layout](TextOut& out) { WriteUnpackerSource(out, layout, ".data"); });
+  const std::string table = CaptureText(
       [&image](TextOut& out) { WritePackedTableSource(out, image.packed, ".data"); });
   // The unpacker alone first, for its size.
   AssembledCode alone;
