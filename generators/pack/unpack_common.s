@@ -10,15 +10,16 @@
      %a5 the routine's first word  %a6 the frame: the table's facts and the routine's runs
    %d0, %d1, %d3, %d5, %d6, %a0, %a3 and %a4 are scratch. */
 
-  .set .LF_KIND, -2        /* 0 opaque, 1 transparent */
-  .set .LF_LAST, -4        /* the last entry height */
-  .set .LF_STEP, -6        /* the step of the routine's band */
-  .set .LF_END, -10        /* the table's end */
-  .set .LF_BAND, -14       /* the next band: its first height, then its step */
-  .set .LF_BANDS, -32      /* 4 bands of 2 words, and a first height past every entry */
-  .set .LF_RUNEND, -36     /* past the last run */
-  .set .LF_TABLE, -40      /* the jump table */
-  .set .LF_RUNS, -136      /* per run its bit (31 - its source row) and its words, a byte each */
+  .set .LF_RUNS, -96       /* per run its bit (31 - its source row) and its words, a byte each:
+                              within an 8-bit displacement of %a6, for indexing */
+  .set .LF_KIND, -98       /* 0 opaque, 1 transparent */
+  .set .LF_LAST, -100      /* the last entry height */
+  .set .LF_STEP, -102      /* the step of the routine's band */
+  .set .LF_END, -106       /* the table's end */
+  .set .LF_BAND, -110      /* the next band: its first height, then its step */
+  .set .LF_BANDS, -128     /* 4 bands of 2 words, and a first height past every entry */
+  .set .LF_RUNEND, -132    /* past the last run */
+  .set .LF_TABLE, -136     /* the jump table */
   .set .LF_COMMON, 136
 
   .globl KorrinUnpackScalers

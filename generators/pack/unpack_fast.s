@@ -16,19 +16,18 @@
    Labels are kept per kind and run as offsets from the routine's first word; a branch to a label
    not yet placed is kept in a list and written at the routine's end.
 
-   Here a run is counted in bytes of the runs' list (2 per run: %d6, .LF_TARGET, .LF_FIRST, ...),
-   with %a3 at the list, and a chain or a kind of label is its place in the labels' list, 96
-   bytes per kind (.LK_...): so a label's place is its kind and its run added. */
+   Here a run is counted in bytes of the runs' list (2 per run: %d6, %d4, .LF_FIRST, ...), and a
+   chain or a kind of label is its place in the labels' list, 96 bytes per kind (.LK_...): so a
+   label's place is its kind and its run added. While a routine is laid out, %d2 holds the run
+   after the segment's last, %d4 the run a test tests and a branch goes to, and %a3 the labels. */
 
   .set .LF_NRUNS, -138     /* the routine's runs */
   .set .LF_NSEG, -140      /* its segments */
   .set .LF_SEG, -142       /* the segment being laid out */
   .set .LF_FIRST, -144     /* its first run */
-  .set .LF_SEGEND, -146    /* the run after its last */
   .set .LF_NEXT, -148      /* the next segment's first chain, -1 after the last segment */
   .set .LF_CC, -150        /* chains in a segment: 2 opaque, 3 transparent */
   .set .LF_PIECE, -152     /* the piece being laid out */
-  .set .LF_TARGET, -154    /* the run a test tests and a branch goes to */
   .set .LF_POOL, -155      /* the segment has a pool */
   .set .LF_FLAGS, -156     /* the block's: bit 0 its OR block uses the pool, bit 1 it draws at a cut */
   .set .LF_ORDER, -160     /* the segment's chains in order (a pointer) */
@@ -48,9 +47,10 @@
   .set .LK_TRAMPOLINE, 480
 
 EmitRoutine:
-  lea .LF_RUNS(%a6),%a3
+  movem.l %d2/%d4,-(%sp)
+  lea .LF_RUNS(%a6),%a0
   move.l .LF_RUNEND(%a6),%d0
-  sub.l %a3,%d0
+  sub.l %a0,%d0
   move.w %d0,.LF_NRUNS(%a6)
   /* The segments: each one's runs less one, and its pool. */
   lea .LF_SEGS(%a6),%a4
@@ -85,6 +85,7 @@ EmitRoutine:
   lea .LF_FIXBASE(%a6),%a0
   move.l %a0,.LF_FIXUPS(%a6)
   clr.l .LF_LASTRTS(%a6)
+  lea .LF_LABELS(%a6),%a3
   /* The head, in segment 0: the tests of run 0, running on into its OR block. */
   clr.w .LF_SEG(%a6)
   bsr SetSegment
@@ -104,7 +105,6 @@ EmitRoutine:
   /* The branches to labels placed after them. */
 5:
   move.l .LF_FIXUPS(%a6),%a4
-  lea .LF_LABELS(%a6),%a3
 6:
   lea .LF_FIXBASE(%a6),%a0
   cmpa.l %a0,%a4
@@ -116,6 +116,7 @@ EmitRoutine:
   bsr WriteDisplacement
   bra.s 6b
 7:
+  movem.l (%sp)+,%d2/%d4
   rts
 
 /* The displacement of the branch at offset %d0 (+1: the 16-bit form) to offset %d1. */
@@ -165,7 +166,7 @@ SetSegment:
   beq.s 2f
   move.w #.LK_SKIP,%d6
 2:
-  move.w %d1,.LF_SEGEND(%a6)
+  move.w %d1,%d2
   move.w %d6,.LF_NEXT(%a6)
   lea OrderOpaque(%pc),%a0
   moveq #2,%d1
@@ -227,7 +228,7 @@ PutSegment:
   move.w %d5,%d3
   move.w %d6,%d0
   addq.w #2,%d0
-  cmp.w .LF_SEGEND(%a6),%d0
+  cmp.w %d2,%d0
   blo.s 6f
   moveq #-1,%d3
   move.w .LF_PIECE(%a6),%d0
@@ -257,7 +258,7 @@ PutSegment:
   move.b %d0,.LF_FLAGS(%a6)
   bsr PutBlock
   addq.w #2,%d6
-  cmp.w .LF_SEGEND(%a6),%d6
+  cmp.w %d2,%d6
   blo.s 5b
   addq.w #1,.LF_PIECE(%a6)
   move.w .LF_PIECE(%a6),%d0
@@ -273,7 +274,7 @@ PutCutDraw:
   tst.w .LF_SEG(%a6)
   beq.s 1f
   move.w .LF_FIRST(%a6),%d0
-  move.w %d0,.LF_TARGET(%a6)
+  move.w %d0,%d4
   add.w #.LK_DRAW_OR,%d0
   add.w %d5,%d0
   bsr PutLabel
@@ -290,7 +291,7 @@ PutCutDraw:
    last, or to the next segment's first where the OR chain runs on into it. */
 PutPool:
   movem.w %d5-%d6,-(%sp)
-  move.w .LF_SEGEND(%a6),%d5
+  move.w %d2,%d5
   tst.w .LF_NEXT(%a6)
   bne.s 1f
   move.l .LF_ORDER(%a6),%a0
@@ -311,7 +312,7 @@ PutPool:
   addq.w #2,%d6
   cmp.w %d5,%d6
   bhi.s 4f
-  move.w %d6,.LF_TARGET(%a6)
+  move.w %d6,%d4
   move.w %d6,%d0
   add.w #.LK_TRAMPOLINE,%d0
   bsr PutLabel
@@ -341,7 +342,7 @@ PutBlock:
   add.w %d5,%d0
   bsr PutLabel
   moveq #0,%d0
-  move.b 1(%a3,%d6.w),%d0
+  move.b .LF_RUNS+1(%a6,%d6.w),%d0
   cmp.w #.LK_SKIP,%d5
   bne.s 3f
   /* The skip path: addq.w #2n,%a0 up to 8 bytes, else lea 2n(%a0),%a0; none for the last run. */
@@ -386,9 +387,8 @@ PutBlock:
 /* The tests of run %d6 + 1 at the end of a block of chain %d5 and run %d6 (-2: the routine's
    head), the next run's block of chain %d3 following it. */
 PutTail:
-  move.w %d6,%d0
-  addq.w #2,%d0
-  move.w %d0,.LF_TARGET(%a6)
+  move.w %d6,%d4
+  addq.w #2,%d4
   tst.w .LF_KIND(%a6)
   bne.s 1f
   /* Opaque: the source bit, known set on the OR path. */
@@ -435,7 +435,7 @@ PutTail:
      nothing; an OR block's knows its own bit set. */
   tst.w %d5
   beq.s 5f
-  move.w .LF_TARGET(%a6),%d0
+  move.w %d4,%d0
   add.w #.LK_DRAW_AND,%d0
   bsr PutLabel
   lea .Lk_tests_d0(%pc),%a0
@@ -483,7 +483,7 @@ PutDecision:
   moveq #4,%d0
   /* falls into PutBranch */
 
-/* A branch to label %d1 of run .LF_TARGET: %d0 0 taken when the bit is set, 2 when it is
+/* A branch to label %d1 of run %d4: %d0 0 taken when the bit is set, 2 when it is
    clear, 4 a bra, 6 a trampoline's bra. Its form: short inside the segment and to the next
    segment's first block, and to a trampoline; else the table's next bit. */
 PutBranch:
@@ -497,14 +497,13 @@ PutBranch:
   move.b (%a0),(%a1)
   /* The form: inside the segment short, as to a trampoline and to the next segment's first
      block; a trampoline and any other from the table. */
-  movea.w .LF_TARGET(%a6),%a4
   cmp.w #6,%d0
   beq.s 2f
-  cmpa.w .LF_SEGEND(%a6),%a4
+  cmp.w %d2,%d4
   blo.s 5f
   cmp.w #.LK_TRAMPOLINE,%d1
   beq.s 5f
-  cmpa.w .LF_SEGEND(%a6),%a4
+  cmp.w %d2,%d4
   bne.s 2f
   cmp.w #4,%d0
   bhs.s 2f
@@ -526,12 +525,10 @@ PutBranch:
   addq.l #2,%a1
 6:
   /* The branch's offset (+1 long) in %d0, its label's place in %d1. */
-  add.w %a4,%d1
-  lea .LF_LABELS(%a6),%a0
-  adda.w %d1,%a0
-  tst.w (%a0)
+  add.w %d4,%d1
+  tst.w 0(%a3,%d1.w)
   bmi.s 7f
-  move.w (%a0),%d1
+  move.w 0(%a3,%d1.w),%d1
   bra WriteDisplacement
 7:
   /* Not placed yet: kept, with its label's place, for the routine's end. */
@@ -546,13 +543,12 @@ PutBranch:
 
 /* The label at place %d0 (its kind and run) here. */
 PutLabel:
-  lea .LF_LABELS(%a6),%a0
   move.l %a1,%d1
   sub.l %a5,%d1
-  move.w %d1,0(%a0,%d0.w)
+  move.w %d1,0(%a3,%d0.w)
   rts
 
-/* The test of run .LF_TARGET's bit in the register whose tests %a0 points at, knowing the bit of
+/* The test of run %d4's bit in the register whose tests %a0 points at, knowing the bit of
    run %d6 (none for -2) to be %d0 (0 or not): where the tested bit is the one below the top bit
    of a byte or a word and the known bit is that top bit, cmpi.b or cmpi.w of the value with the
    known bit as known, the tested one set and those below clear. */
@@ -561,14 +557,13 @@ PutKnownTest:
   bmi.s PutTest
   move.w %d0,-(%sp)
   moveq #0,%d1
-  move.b 0(%a3,%d6.w),%d1
+  move.b .LF_RUNS(%a6,%d6.w),%d1
   cmp.w #7,%d1
   beq.s 1f
   cmp.w #15,%d1
   bne.s 3f
 1:
-  move.w .LF_TARGET(%a6),%d0
-  move.b 0(%a3,%d0.w),%d0
+  move.b .LF_RUNS(%a6,%d4.w),%d0
   addq.b #1,%d0
   cmp.b %d1,%d0
   bne.s 3f
@@ -601,10 +596,9 @@ PutKnownTest:
   addq.l #2,%sp
   /* falls into PutTest */
 
-/* The test of run .LF_TARGET's bit, with tst or btst. */
+/* The test of run %d4's bit, with tst or btst. */
 PutTest:
-  move.w .LF_TARGET(%a6),%d0
-  move.b 0(%a3,%d0.w),%d0
+  move.b .LF_RUNS(%a6,%d4.w),%d0
   bsr EmitTest
   move.l %a0,.LF_GROUP(%a6)
   rts

@@ -59,7 +59,8 @@ UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOpti
   UnpackOutcome outcome;
   const PackedImage& image = *unpack->image;
   const uint32_t size = static_cast<uint32_t>(image.packed.unpacked_bytes);
-  const uint32_t table_address = kPackedImageAddress + image.table;
+  const uint32_t table_address =
+      options.table_address != 0 ? options.table_address : kPackedImageAddress + image.table;
   const std::vector<uint8_t>& bytes = table.empty() ? image.packed.bytes : table;
   if (code_read) {
     std::vector<uint8_t> filler(size);
@@ -98,6 +99,7 @@ UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOpti
       ++instructions;
       std::copy(words, words + kM68kInstructionWords, pending);
       pending_address = address;
+      if (options.on_instruction) options.on_instruction(address, words);
     };
   }
   const M68kCallResult result = CallSubroutine(&unpack->machine, call);

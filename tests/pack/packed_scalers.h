@@ -63,6 +63,8 @@ struct UnpackOptions {
   std::vector<uint8_t> table;
   bool timed = false;
   bool code_read = true;
+  M68kInstructionHook on_instruction;  // with `timed`: sees every instruction too
+  uint32_t table_address = 0;          // the table copied here instead (any address), if not 0
 };
 
 UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOptions& options = {});

@@ -39,10 +39,20 @@ TEST_P(Unpacked, WritesTheAssembledFileAtEveryBase) {
   UnpackMachine machine;
   std::string error;
   ASSERT_TRUE(OpenUnpackMachine(image, &machine, &error)) << error;
-  // Long-aligned, word-aligned only, and high in memory.
-  for (uint32_t base : {0x10000u, 0x48002u, 0xd0006u}) {
-    SCOPED_TRACE("base " + std::to_string(base));
-    const UnpackOutcome outcome = RunUnpacker(&machine, base);
+  // Long-aligned, word-aligned only, and high in memory; the table read from its place in the
+  // image, then from an odd address, which it may have: it is read byte by byte.
+  struct Run {
+    uint32_t base;
+    uint32_t table_address;
+  };
+  const Run runs[] = {{0x10000u, 0}, {0x48002u, 0}, {0xd0006u, 0}, {0x30000u, 0x8001u}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE("base " + std::to_string(run.base) + ", table at " +
+                 std::to_string(run.table_address));
+    const uint32_t base = run.base;
+    UnpackOptions options;
+    options.table_address = run.table_address;
+    const UnpackOutcome outcome = RunUnpacker(&machine, base, options);
     ASSERT_TRUE(outcome.returned) << outcome.fault;
     EXPECT_EQ(outcome.jump_table, base + loaded.table);
     EXPECT_EQ(FirstDifference(outcome.code, loaded.code.data), "");
