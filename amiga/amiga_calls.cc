@@ -6,7 +6,7 @@
 
 #include "fs_uae_run.h"
 #include "hex.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "st_failures.h"  // DescribeException, NearestLabel
 #include "st_program.h"   // PutLong, PutWord, GetLong, GetWord
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "hatari_run.h"  // EnvironmentWith, StartEmulator, ReadEmulatorStatus
-#include "run_program.h"
+#include "run_tool.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "hatari_run.h"
 #include "hex.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "st_failures.h"
 #include "st_program.h"
 

@@ -7,7 +7,7 @@
 #include "fs_uae_run.h"
 #include "hex.h"
 #include "m68k_assembler.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "st_program.h"  // GetLong, GetWord
 
 namespace {

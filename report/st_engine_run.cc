@@ -5,7 +5,7 @@
 #include "hatari_run.h"
 #include "hex.h"
 #include "m68k_assembler.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "st_failures.h"
 #include "st_frame.h"
 #include "st_program.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hex.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "target_files.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "entry_layout.h"
 #include "expected_effect.h"
 #include "mutant_batch.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "target_files.h"
 
 namespace {

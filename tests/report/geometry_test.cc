@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "test_support.h"
 
 namespace {

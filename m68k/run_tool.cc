@@ -1,4 +1,4 @@
-#include "run_program.h"
+#include "run_tool.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,8 +21,8 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 
-ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& scratch_dir) {
-  ProgramRun run;
+ToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratch_dir) {
+  ToolRun run;
   if (argv.empty()) {
     run.failure = "no program given";
     return run;
@@ -72,11 +72,11 @@ ProgramRun RunProgram(const std::vector<std::string>& argv, const std::string& s
   return run;
 }
 
-bool RanCleanly(const ProgramRun& run) {
+bool RanCleanly(const ToolRun& run) {
   return run.started && run.failure.empty() && run.exit_status == 0;
 }
 
-std::string DescribeRun(const std::vector<std::string>& argv, const ProgramRun& run) {
+std::string DescribeToolRun(const std::vector<std::string>& argv, const ToolRun& run) {
   std::ostringstream text;
   for (const std::string& arg : argv) text << arg << ' ';
   if (!run.failure.empty()) {
