@@ -118,8 +118,8 @@ bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
   AmigaRunOptions options;
   options.timed_line = kTimedFirstLine;
   AmigaRun run;
-  StFailure failure;
-  if (!RunCallsOnAmiga(loaded.code, calls, {}, options, &run, &failure)) {
+  MachineFailure failure;
+  if (!RunCallsOnAmiga(SinglePiece(loaded.code), calls, {}, options, &run, &failure)) {
     *error = loaded.path + ": timing on the Amiga: " + failure.message;
     return false;
   }

@@ -7,8 +7,8 @@
 #include "fs_uae_run.h"
 #include "hex.h"
 #include "m68k_assembler.h"
+#include "memory_image.h"
 #include "run_tool.h"
-#include "st_program.h"  // GetLong, GetWord
 
 namespace {
 

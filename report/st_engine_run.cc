@@ -3,17 +3,15 @@
 #include <map>
 
 #include "hatari_run.h"
+#include "hatari_trace.h"
 #include "hex.h"
 #include "m68k_assembler.h"
+#include "machine_failures.h"
 #include "run_tool.h"
-#include "st_failures.h"
 #include "st_frame.h"
 #include "st_program.h"
 
 namespace {
-
-constexpr int kExitLeftCode = 86;   // the pc left the program's code: an exception, say
-constexpr int kExitOutOfTime = 87;  // not done within its emulated time
 // The scene takes a few frames of calls; the start a few more.
 constexpr int kMaxFrames = 200;
 // The shifter's registers from the video base's high byte (0xff8201) to the resolution
@@ -81,13 +79,13 @@ bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, st
       {"start.ini",
        "b pc = " + DebuggerHex(kStLoadAddress) + " :trace :quiet :once :file arm.ini\n"},
       {"arm.ini", arm},
-      {"left.ini", "q " + std::to_string(kExitLeftCode) + "\n"},
+      {"left.ini", "q " + std::to_string(kHatariExitLeftCode) + "\n"},
       // At the drawing's first instruction the return address is on top of the stack.
       {"draw_start.ini", "w l " + counters + " \"CycleCounter\"\n" + "w l " + return_address +
                              " \"(a7)\"\n" + "b pc = (" + return_address +
                              ").l :trace :quiet :once :file draw_end.ini\n"},
       {"draw_end.ini", "w l " + DebuggerHex(kDrawCounters + 4) + " \"CycleCounter\"\n"},
-      {"out_of_time.ini", "q " + std::to_string(kExitOutOfTime) + "\n"},
+      {"out_of_time.ini", "q " + std::to_string(kHatariExitOutOfTime) + "\n"},
       {"done.ini", "savebin screen.bin " + DebuggerHex(screen->address) + " " +
                        DebuggerHex(screen_bytes) + "\n" + "savebin video.bin " +
                        DebuggerHex(kVideoRegisters) + " " + DebuggerHex(kVideoRegisterBytes) +
@@ -105,7 +103,7 @@ bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, st
   session.options = {"--monitor", "mono"};
   session.max_frames = kMaxFrames + 10;
   session.timeout_seconds = 30;
-  const HatariOutcome outcome = RunHatari(session);
+  const EmulatorOutcome outcome = RunHatari(session);
   std::string bytes;
   std::string video;
   std::string draw;
@@ -137,15 +135,16 @@ bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, st
   }
   std::string why;
   TracedException exception;
-  if (outcome.exit_status == kExitLeftCode && FirstTracedException(outcome.output, &exception)) {
+  if (outcome.exit_status == kHatariExitLeftCode &&
+      FirstTracedException(outcome.output, &exception)) {
     why = DescribeException(exception.vector) + " at pc " + Hex(exception.pc, 6) + " (" +
           NearestLabel(symbols, exception.pc) + ")";
-  } else if (outcome.exit_status == kExitLeftCode) {
+  } else if (outcome.exit_status == kHatariExitLeftCode) {
     why = "the pc left the program's code";
-  } else if (outcome.exit_status == kExitOutOfTime) {
+  } else if (outcome.exit_status == kHatariExitOutOfTime) {
     why = "not done after " + std::to_string(kMaxFrames) + " frames of emulated time";
   } else {
-    why = "the screen was not saved: " + DescribeOutcome(session, outcome);
+    why = "the screen was not saved: " + DescribeHatariOutcome(session, outcome);
   }
   *error = st_program.program + " on the ST: " + why + EmulatorComplaints(outcome.output);
   return false;

@@ -5,10 +5,11 @@
 // and, inside the display's window, the bitplane fetch's. Colour clocks are counted as the beam
 // position register VHPOSR gives them, 0 to 226 in a line; a line has 227, an odd number.
 //
-// The slots were found on FS-UAE's cycle-exact A500 (tests/amiga/amiga_bus_test.cc times code
-// there in every screen mode from many start positions, and the cost report checks every row).
-#ifndef KORRIN_AMIGA_AMIGA_BUS_H
-#define KORRIN_AMIGA_AMIGA_BUS_H
+// The slots were found on FS-UAE's cycle-exact A500 (tests/machines/amiga/amiga_bus_test.cc
+// times code there in every screen mode from many start positions, and the cost report checks
+// every row).
+#ifndef KORRIN_MACHINES_AMIGA_AMIGA_BUS_H
+#define KORRIN_MACHINES_AMIGA_AMIGA_BUS_H
 
 #include <cstdint>
 #include <vector>
@@ -58,4 +59,4 @@ struct AmigaBusRange {
 };
 AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequence);
 
-#endif  // KORRIN_AMIGA_AMIGA_BUS_H
+#endif  // KORRIN_MACHINES_AMIGA_AMIGA_BUS_H

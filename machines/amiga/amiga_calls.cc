@@ -4,18 +4,17 @@
 #include <random>
 #include <sstream>
 
+#include "driver_source.h"
 #include "fs_uae_run.h"
 #include "hex.h"
+#include "machine_failures.h"
+#include "memory_image.h"
 #include "run_tool.h"
-#include "st_failures.h"  // DescribeException, NearestLabel
-#include "st_program.h"   // PutLong, PutWord, GetLong, GetWord
 
 namespace {
 
-// Where the machine's area lies in the ST harness's.
-constexpr uint32_t kWindowStart = kStWordsBeforeA0 - kAmigaWordsBeforeA0;
-
-uint32_t AlignUp(uint32_t value) { return (value + 3u) & ~3u; }
+// Where the machine's area lies in every machine's call area.
+constexpr uint32_t kWindowStart = kCallWordsBeforeA0 - kAmigaWordsBeforeA0;
 
 // The scan lines a run may take: a call with the driver's work around it stays below 30 lines
 // (about 13,000 cycles at most); twice that per call, on top of the start, leaves a wide margin
@@ -24,26 +23,13 @@ constexpr uint32_t kAlarmLinesPerCall = 64;
 constexpr uint32_t kAlarmStartLines = 2000;
 constexpr uint8_t kAlarmFlag = 0x04;  // CIA-B's interrupt flags: the time-of-day alarm
 
-struct Assembled {
-  bool ok = false;
-  std::string error;
-  AssembledCode code;
-};
-
-Assembled AssembleOnce(const std::string& text, const char* name) {
-  Assembled assembled;
-  assembled.ok =
-      AssembleText(ConfiguredToolPaths(), text, &assembled.code, &assembled.error, name);
-  return assembled;
-}
-
-const Assembled& Driver() {
-  static const Assembled driver = AssembleOnce(AmigaDriverSource(), "amiga_driver");
+const AssembledDriver& Driver() {
+  static const AssembledDriver driver = AssembleDriver(AmigaDriverSource(), "amiga_driver");
   return driver;
 }
 
-const Assembled& Startup() {
-  static const Assembled startup = AssembleOnce(StartupSource(), "amiga_startup");
+const AssembledDriver& Startup() {
+  static const AssembledDriver startup = AssembleDriver(StartupSource(), "amiga_startup");
   return startup;
 }
 
@@ -59,10 +45,6 @@ const std::vector<uint16_t>& Pool() {
   return pool;
 }
 
-uint32_t Label(const Assembled& assembled, const char* name) {
-  return assembled.code.symbols.at(name);
-}
-
 // Where the pieces go: offsets in the ROM, and the program's size in chip memory.
 struct Layout {
   uint32_t program_offset;  // in the ROM
@@ -75,9 +57,9 @@ struct Layout {
 
 Layout LayOut(uint32_t code_bytes, uint32_t count) {
   Layout layout;
-  layout.program_offset = AlignUp(static_cast<uint32_t>(Startup().code.data.size()));
-  layout.code_offset = AlignUp(static_cast<uint32_t>(Driver().code.data.size()));
-  layout.program_bytes = AlignUp(layout.code_offset + code_bytes);
+  layout.program_offset = AlignToLong(static_cast<uint32_t>(Startup().code.data.size()));
+  layout.code_offset = AlignToLong(static_cast<uint32_t>(Driver().code.data.size()));
+  layout.program_bytes = AlignToLong(layout.code_offset + code_bytes);
   layout.pool_offset = layout.program_offset + layout.program_bytes;
   layout.records_offset = layout.pool_offset + 2 * kAmigaPoolWords;
   layout.count = count;
@@ -91,9 +73,17 @@ uint32_t AlarmLines(const Layout& layout, const AmigaRunOptions& options) {
   return kAlarmStartLines + per_call * layout.count;
 }
 
-std::vector<uint8_t> BuildRom(const AssembledCode& code, const Layout& layout,
-                              const AmigaCall* calls, const AmigaExpectation* expected,
-                              const AmigaRunOptions& options) {
+// One emulator run: its share of the calls and the code, and where they lie.
+struct Batch {
+  const std::vector<CodePiece>* code;
+  const AmigaCall* calls;
+  const AmigaExpectation* expected;  // none in a timed run
+  CallRun run;
+  Layout layout;
+};
+
+std::vector<uint8_t> BuildRom(const Batch& batch, const AmigaRunOptions& options) {
+  const Layout& layout = batch.layout;
   // Every byte the image does not use is ILLEGAL, like the free chip memory.
   std::vector<uint8_t> rom(kAmigaRomBytes);
   for (uint32_t at = 0; at < kAmigaRomBytes; at += 2) PutWord(&rom, at, 0x4afc);
@@ -104,9 +94,8 @@ std::vector<uint8_t> BuildRom(const AssembledCode& code, const Layout& layout,
 
   const std::vector<uint8_t>& driver = Driver().code.data;
   std::copy(driver.begin(), driver.end(), rom.begin() + layout.program_offset);
-  std::copy(code.data.begin(), code.data.end(),
-            rom.begin() + layout.program_offset + layout.code_offset);
-  const uint32_t state = layout.program_offset + Label(Driver(), "state");
+  CopyRunCode(*batch.code, batch.run, &rom, layout.program_offset + layout.code_offset);
+  const uint32_t state = layout.program_offset + DriverLabel(Driver(), "state");
   PutLong(&rom, state + amiga_state::kCodeAddress, kAmigaProgramAddress + layout.code_offset);
   PutLong(&rom, state + amiga_state::kRecordsAddress, kAmigaRomAddress + layout.records_offset);
   PutLong(&rom, state + amiga_state::kRecordCount, layout.count);
@@ -119,10 +108,10 @@ std::vector<uint8_t> BuildRom(const AssembledCode& code, const Layout& layout,
     PutWord(&rom, layout.pool_offset + 2 * w, Pool()[w]);
   }
   for (uint32_t i = 0; i < layout.count; ++i) {
-    const AmigaCall& call = calls[i];
+    const AmigaCall& call = batch.calls[i];
     AmigaDigest digest;
     if (options.timed_line == 0) {
-      const AmigaExpectation& want = expected[i];
+      const AmigaExpectation& want = batch.expected[i];
       uint32_t registers[16];
       std::copy(want.d, want.d + 8, registers);
       std::copy(want.a, want.a + 8, registers + 8);
@@ -131,7 +120,7 @@ std::vector<uint8_t> BuildRom(const AssembledCode& code, const Layout& layout,
       digest = DigestOutcome(registers, kAmigaCallSystemByte, window);
     }
     const uint32_t at = layout.records_offset + i * amiga_record::kSize;
-    PutLong(&rom, at + amiga_record::kEntry, call.entry);
+    PutLong(&rom, at + amiga_record::kEntry, EntryInRun(batch.run, call.piece, call.entry));
     PutLong(&rom, at + amiga_record::kD0, call.d0);
     PutLong(&rom, at + amiga_record::kD3, call.d3);
     PutWord(&rom, at + amiga_record::kCcr, call.ccr & 0x1f);
@@ -181,14 +170,14 @@ SerialReport ParseSerial(const std::string& serial) {
       if (size - at < kMismatchBytes) break;
       AmigaMismatch mismatch;
       mismatch.call = static_cast<int>(GetLong(bytes, at + 1));
-      StCallResult& result = mismatch.result;
+      MachineCallResult& result = mismatch.result;
       result.sr_on_entry = GetWord(bytes, at + 5);
       result.sr = GetWord(bytes, at + 7);
       for (uint32_t r = 0; r < 8; ++r) {
         result.d[r] = GetLong(bytes, at + 9 + 4 * r);
         result.a[r] = GetLong(bytes, at + 41 + 4 * r);
       }
-      result.area.assign(kStAreaWords, 0);
+      result.area.assign(kCallAreaWords, 0);
       for (uint32_t w = 0; w < kAmigaAreaWords; ++w) {
         result.area[kWindowStart + w] = GetWord(bytes, at + 73 + 2 * w);
       }
@@ -220,42 +209,38 @@ SerialReport ParseSerial(const std::string& serial) {
 }
 
 // An address for messages, with the nearest label of the driver or the code when it is in one.
-std::string DescribeAddress(uint32_t address, const AssembledCode& code, const Layout& layout) {
-  const uint32_t code_start = kAmigaProgramAddress + layout.code_offset;
-  std::string label;
-  std::string where;
-  if (address >= code_start && address < code_start + code.data.size()) {
-    label = NearestLabel(code.symbols, address - code_start);
-    where = "the code under test";
-  } else if (address >= kAmigaProgramAddress && address < code_start) {
-    label = NearestLabel(Driver().code.symbols, address - kAmigaProgramAddress);
-    where = "the driver";
+std::string DescribeRunAddress(uint32_t address, const Batch& batch) {
+  const uint32_t code_start = kAmigaProgramAddress + batch.layout.code_offset;
+  std::vector<ImageRegion> regions = {
+      {"the driver", kAmigaProgramAddress, batch.layout.code_offset, &Driver().code.symbols}};
+  for (ImageRegion& region : RunCodeRegions(*batch.code, batch.run, code_start)) {
+    regions.push_back(std::move(region));
   }
-  if (where.empty()) return Hex(address);
-  return Hex(address) + " (" + (label.empty() ? "" : label + " in ") + where + ")";
+  return DescribeAddress(address, regions);
 }
 
-std::string ExplainException(const SerialReport& report, const AssembledCode& code,
-                             const Layout& layout, const AmigaRunOptions& options) {
+std::string ExplainException(const SerialReport& report, const Batch& batch,
+                             const AmigaRunOptions& options) {
   if ((report.cia_flags & kAlarmFlag) != 0) {
     return "the calls took longer than their emulated-time allowance of " +
-           std::to_string(AlarmLines(layout, options)) + " scan lines";
+           std::to_string(AlarmLines(batch.layout, options)) + " scan lines";
   }
   const std::vector<uint16_t>& frame = report.frame;
   const bool bus_fault = report.vector == 2 || report.vector == 3;
   const uint32_t pc = bus_fault ? static_cast<uint32_t>(frame[5]) << 16 | frame[6]
                                 : static_cast<uint32_t>(frame[1]) << 16 | frame[2];
   std::string text = DescribeException(report.vector) + " at pc " +
-                     DescribeAddress(pc, code, layout);
+                     DescribeRunAddress(pc, batch);
   if (bus_fault) {
     text += ", accessing " + Hex(static_cast<uint32_t>(frame[1]) << 16 | frame[2]);
   }
   return text;
 }
 
-bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
-              const AmigaExpectation* expected, int first, const Layout& layout,
-              const AmigaRunOptions& options, AmigaRun* run, StFailure* failure) {
+bool RunBatch(const Batch& batch, const AmigaRunOptions& options, AmigaRun* run,
+              MachineFailure* failure) {
+  const Layout& layout = batch.layout;
+  const int first = static_cast<int>(batch.run.first);
   std::string error;
   const std::string dir = MakeScratchDirectory(&error);
   if (dir.empty()) {
@@ -266,7 +251,7 @@ bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
   session.directory = dir;
   session.rom = "rom.bin";
   session.timeout_seconds = options.timeout_seconds;
-  const std::vector<uint8_t> rom = BuildRom(code, layout, calls, expected, options);
+  const std::vector<uint8_t> rom = BuildRom(batch, options);
   if (!WriteWholeFile(dir + "/" + session.rom, std::string(rom.begin(), rom.end()), &error)) {
     failure->message = error;
     RemoveScratchDirectory(dir);
@@ -296,7 +281,7 @@ bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
       failure->call = first + static_cast<int>(report.done);
       failure->message = "call " + std::to_string(failure->call) + ": ";
     }
-    failure->message += ExplainException(report, code, layout, options);
+    failure->message += ExplainException(report, batch, options);
   } else if (report.malformed) {
     failure->message = "the serial output is garbled: " + DescribeFsUaeOutcome(session, outcome);
   } else if (report.ended) {
@@ -304,20 +289,21 @@ bool RunBatch(const AssembledCode& code, const AmigaCall* calls,
                        std::to_string(layout.count) + " calls";
   } else {
     failure->message = "the run did not finish: " + DescribeFsUaeOutcome(session, outcome) +
-                       EmulatorComplaints(outcome.output);
+                       EmulatorComplaints(outcome.emulator.output);
   }
   return false;
 }
 
 }  // namespace
 
-StCall AmigaCallInput(const AmigaCall& call) {
+MachineCall AmigaCallInput(const AmigaCall& call) {
   const std::vector<uint16_t>& pool = Pool();
   auto pool_long = [&](std::size_t index) {
     const std::size_t at = call.pool_word + 2 * index;
     return static_cast<uint32_t>(pool[at]) << 16 | pool[at + 1];
   };
-  StCall input;
+  MachineCall input;
+  input.piece = call.piece;
   input.entry = call.entry;
   input.ccr = call.ccr & 0x1f;
   input.d[0] = call.d0;
@@ -327,16 +313,16 @@ StCall AmigaCallInput(const AmigaCall& call) {
   for (std::size_t r = 4; r < 8; ++r) input.d[r] = pool_long(r - 2);
   for (std::size_t r = 1; r < 7; ++r) input.a[r] = pool_long(r + 5);
   const auto area = pool.begin() + call.pool_word + 24;
-  input.area.assign(kStAreaWords, 0);
+  input.area.assign(kCallAreaWords, 0);
   std::copy(area, area + kAmigaAreaWords, input.area.begin() + kWindowStart);
   return input;
 }
 
 uint32_t AmigaA0OnEntry() {
-  return kAmigaProgramAddress + Label(Driver(), "area") + 2 * kAmigaWordsBeforeA0;
+  return kAmigaProgramAddress + DriverLabel(Driver(), "area") + 2 * kAmigaWordsBeforeA0;
 }
 
-uint32_t AmigaA7OnEntry() { return kAmigaProgramAddress + Label(Driver(), "stack_top"); }
+uint32_t AmigaA7OnEntry() { return kAmigaProgramAddress + DriverLabel(Driver(), "stack_top"); }
 
 bool RomForProgram(const std::vector<uint8_t>& program, std::vector<uint8_t>* rom,
                    std::string* error) {
@@ -344,8 +330,8 @@ bool RomForProgram(const std::vector<uint8_t>& program, std::vector<uint8_t>* ro
     *error = "the start-up does not assemble: " + Startup().error;
     return false;
   }
-  const uint32_t offset = AlignUp(static_cast<uint32_t>(Startup().code.data.size()));
-  const uint32_t bytes = AlignUp(static_cast<uint32_t>(program.size()));
+  const uint32_t offset = AlignToLong(static_cast<uint32_t>(Startup().code.data.size()));
+  const uint32_t bytes = AlignToLong(static_cast<uint32_t>(program.size()));
   if (offset + bytes > kAmigaRomBytes || kAmigaProgramAddress + bytes > kAmigaChipBytes) {
     *error = "the program (" + std::to_string(program.size()) + " bytes) does not fit";
     return false;
@@ -377,12 +363,12 @@ int AmigaCallsPerRun(uint32_t code_bytes) {
   return static_cast<int>((kAmigaRomBytes - layout.records_offset) / amiga_record::kSize);
 }
 
-bool RunCallsOnAmiga(const AssembledCode& code, const std::vector<AmigaCall>& calls,
+bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<AmigaCall>& calls,
                      const std::vector<AmigaExpectation>& expected,
-                     const AmigaRunOptions& options, AmigaRun* run, StFailure* failure) {
-  *failure = StFailure{};
+                     const AmigaRunOptions& options, AmigaRun* run, MachineFailure* failure) {
+  *failure = MachineFailure{};
   *run = AmigaRun{};
-  for (const Assembled* part : {&Startup(), &Driver()}) {
+  for (const AssembledDriver* part : {&Startup(), &Driver()}) {
     if (!part->ok) {
       failure->message = "the driver does not assemble: " + part->error;
       return false;
@@ -392,29 +378,27 @@ bool RunCallsOnAmiga(const AssembledCode& code, const std::vector<AmigaCall>& ca
     failure->message = "one expectation per call is needed";
     return false;
   }
+  std::vector<int> pieces;
   for (const AmigaCall& call : calls) {
     if (call.pool_word > kAmigaPoolWords - kAmigaPoolWordsPerCall) {
       failure->message = "a call's pool_word is beyond the pool";
       return false;
     }
+    pieces.push_back(call.piece);
   }
-  const int calls_per_run = AmigaCallsPerRun(static_cast<uint32_t>(code.data.size()));
-  if (calls_per_run <= 0) {
-    failure->message = "the code (" + std::to_string(code.data.size()) +
-                       " bytes) leaves no room for calls in the ROM";
+  const CallsFitting calls_fitting = [](uint32_t code_bytes) {
+    return static_cast<uint32_t>(AmigaCallsPerRun(code_bytes));
+  };
+  std::vector<CallRun> runs;
+  if (!PlanCallRuns(code, pieces, calls_fitting, "the ROM", &runs, &failure->message)) {
     return false;
   }
-  const auto per_run = static_cast<std::size_t>(calls_per_run);
-  for (std::size_t first = 0; first < calls.size(); first += per_run) {
-    const auto count =
-        static_cast<uint32_t>(std::min<std::size_t>(per_run, calls.size() - first));
-    const Layout layout = LayOut(static_cast<uint32_t>(code.data.size()), count);
-    const AmigaExpectation* batch_expected =
-        options.timed_line == 0 ? expected.data() + first : nullptr;
-    if (!RunBatch(code, calls.data() + first, batch_expected, static_cast<int>(first),
-                  layout, options, run, failure)) {
-      return false;
-    }
+  for (const CallRun& call_run : runs) {
+    const Batch batch{&code, calls.data() + call_run.first,
+                      options.timed_line == 0 ? expected.data() + call_run.first : nullptr,
+                      call_run,
+                      LayOut(call_run.code_bytes, static_cast<uint32_t>(call_run.count))};
+    if (!RunBatch(batch, options, run, failure)) return false;
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #include "amiga_driver.h"
 
-#include "st_driver.h"  // FillInTemplate
+#include "driver_source.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 //   the program: the driver, then the code under test at StateBlock::code_address, copied
 //   into chip memory at kAmigaProgramAddress;
 //   the pool of pseudo-random words, the call records.
-#ifndef KORRIN_AMIGA_AMIGA_DRIVER_H
-#define KORRIN_AMIGA_AMIGA_DRIVER_H
+#ifndef KORRIN_MACHINES_AMIGA_AMIGA_DRIVER_H
+#define KORRIN_MACHINES_AMIGA_AMIGA_DRIVER_H
 
 #include <cstdint>
 #include <string>
@@ -24,8 +24,8 @@ constexpr uint32_t kAmigaProgramAddress = 0x1000;  // in chip memory, above the 
 constexpr uint16_t kAmigaCallSystemByte = 0x2500;
 // The area a call gets around %a0, and the driver copies in and checks: guard words before %a0,
 // then the words from %a0 on (the 49 a call may write and guard words after them). Smaller than
-// the ST harness's area (st_driver.h), which it is a window of, since the copy and the check of
-// each word are most of the emulator's time.
+// every machine's call area (machine_call.h), which it is a window of, since the copy and the
+// check of each word are most of the emulator's time.
 constexpr uint32_t kAmigaWordsBeforeA0 = 16;
 constexpr uint32_t kAmigaWordsFromA0 = 64;
 constexpr uint32_t kAmigaAreaWords = kAmigaWordsBeforeA0 + kAmigaWordsFromA0;
@@ -34,7 +34,8 @@ constexpr uint32_t kAmigaShownMismatches = 8;
 
 constexpr uint32_t kAmigaTimedLines = 160;
 
-// The driver's state block, longs from its label "state". The host fills the first six.
+// The driver's state block, longs from its label "state". The host fills the first seven; the
+// driver keeps the rest.
 namespace amiga_state {
 constexpr uint32_t kCodeAddress = 0;     // where the code under test runs
 constexpr uint32_t kRecordsAddress = 4;  // the first record, in the ROM
@@ -43,16 +44,12 @@ constexpr uint32_t kPoolAddress = 12;    // the pool, in the ROM
 constexpr uint32_t kAlarmLines = 16;     // the watchdog: scan lines from the start of the calls
 constexpr uint32_t kFreeAddress = 20;    // the first byte of chip memory after the program
 // A timed run: 0, or the first of kAmigaTimedLines scan lines a call starts in (after a delay
-// of its own); then the display's registers, set once before the first call: BPLCON0 (0 leaves the display off),
-// DDFSTRT and DDFSTOP (words).
+// of its own); each call's record gives the display it runs with.
 constexpr uint32_t kTimedLine = 24;
-constexpr uint32_t kBplcon0 = 28;
-constexpr uint32_t kDdfStart = 30;
-constexpr uint32_t kDdfStop = 32;
-constexpr uint32_t kCurrent = 36;        // the record being run
-constexpr uint32_t kDone = 40;           // records finished
-constexpr uint32_t kMismatches = 44;     // records whose digest differed
-constexpr uint32_t kSize = 48;
+constexpr uint32_t kCurrent = 28;        // the record being run
+constexpr uint32_t kDone = 32;           // records finished
+constexpr uint32_t kMismatches = 36;     // records whose digest differed
+constexpr uint32_t kSize = 40;
 }  // namespace amiga_state
 
 // One call record, filled by the host.
@@ -113,4 +110,4 @@ std::string StartupSource();
 // "stack_top" and "vectors" (the exception reports).
 std::string AmigaDriverSource();
 
-#endif  // KORRIN_AMIGA_AMIGA_DRIVER_H
+#endif  // KORRIN_MACHINES_AMIGA_AMIGA_DRIVER_H

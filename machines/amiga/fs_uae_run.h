@@ -3,11 +3,13 @@
 // port written to a file. The guest cannot stop the emulator, so the run watches that file and
 // kills the emulator by its process id once the output is complete, or after a hard wall-clock
 // timeout.
-#ifndef KORRIN_AMIGA_FS_UAE_RUN_H
-#define KORRIN_AMIGA_FS_UAE_RUN_H
+#ifndef KORRIN_MACHINES_AMIGA_FS_UAE_RUN_H
+#define KORRIN_MACHINES_AMIGA_FS_UAE_RUN_H
 
 #include <functional>
 #include <string>
+
+#include "emulator_process.h"
 
 struct FsUaeSession {
   std::string directory;  // holds the ROM image, the configuration, the serial output and the
@@ -18,14 +20,8 @@ struct FsUaeSession {
 };
 
 struct FsUaeOutcome {
-  bool started = false;
-  bool complete = false;   // the serial output was complete and the emulator was stopped
-  bool timed_out = false;  // killed after the timeout
-  int exit_status = -1;    // the emulator ended by itself: its status (it never should)
-  int signal = 0;
-  std::string serial;      // everything the guest wrote to its serial port
-  std::string output;      // the emulator's stdout and stderr
-  std::string failure;     // why it could not be started
+  EmulatorOutcome emulator;  // stopped: the serial output was complete
+  std::string serial;        // everything the guest wrote to its serial port
 };
 
 // Whether the serial output so far is a finished run's output; asked whenever it grew.
@@ -36,4 +32,4 @@ FsUaeOutcome RunFsUae(const FsUaeSession& session, const SerialComplete& complet
 // How the run ended, in words, with the emulator's command line.
 std::string DescribeFsUaeOutcome(const FsUaeSession& session, const FsUaeOutcome& outcome);
 
-#endif  // KORRIN_AMIGA_FS_UAE_RUN_H
+#endif  // KORRIN_MACHINES_AMIGA_FS_UAE_RUN_H

@@ -2,15 +2,14 @@
 // 8 MHz, cycle-exact, 4 MB of memory and no TOS ROM, with a debugger script parsed at the
 // start. The run is bounded twice: in emulated time (frames) and by a hard wall-clock timeout
 // after which the emulator is killed.
-#ifndef KORRIN_ATARI_ST_HATARI_RUN_H
-#define KORRIN_ATARI_ST_HATARI_RUN_H
-
-#include <sys/types.h>
+#ifndef KORRIN_MACHINES_ATARI_ST_HATARI_RUN_H
+#define KORRIN_MACHINES_ATARI_ST_HATARI_RUN_H
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "emulator_process.h"
 
 struct HatariSession {
   std::string directory;     // holds the program and the scripts; the emulator runs in it,
@@ -23,44 +22,20 @@ struct HatariSession {
   int timeout_seconds = 60;
 };
 
-struct HatariOutcome {
-  bool started = false;
-  bool timed_out = false;  // killed after the timeout
-  int exit_status = -1;    // -1 when it did not exit by itself
-  int signal = 0;          // the signal that ended it, if one did
-  std::string output;      // everything it wrote, stdout and stderr in order
-  std::string failure;     // why it could not be started
-};
+// Exit statuses of the debugger scripts' own endings ("q <status>"), apart from a run's 0.
+constexpr int kHatariExitLeftCode = 86;   // the pc left the program's code: an exception, say
+constexpr int kHatariExitOutOfTime = 87;  // not done within the emulated-time allowance
 
-// The emulator's command line, for running and for messages.
-std::vector<std::string> HatariCommand(const HatariSession& session);
+// The emulator's process: its command line, environment and output file.
+EmulatorProcess HatariProcess(const HatariSession& session);
 
-HatariOutcome RunHatari(const HatariSession& session);
+EmulatorOutcome RunHatari(const HatariSession& session);
+
+// How the run ended, in words, with the emulator's command line.
+std::string DescribeHatariOutcome(const HatariSession& session, const EmulatorOutcome& outcome);
 
 // A number for the debugger's scripts: hexadecimal with its "$" prefix, whatever the debugger's
 // number base.
 std::string DebuggerHex(uint32_t value);
 
-// The process's environment with these variables set to these values, for an emulator's
-// execve.
-std::vector<std::string> EnvironmentWith(
-    const std::vector<std::pair<std::string, std::string>>& replaced);
-
-// Starts an emulator: command[0] (a full path) with `environment`, in `directory`, its stdin
-// from /dev/null and its stdout and stderr into `output_path`. The child's id, or -1 with
-// `failure` set. A child that cannot set itself up exits with 126, one that cannot run the
-// program with 127.
-pid_t StartEmulator(const std::vector<std::string>& command,
-                    const std::vector<std::string>& environment, const std::string& directory,
-                    const std::string& output_path, std::string* failure);
-
-// What an emulator's wait status says: its exit status (126 and 127 from StartEmulator's child
-// also as a failure to run command[0] in `directory`) or the signal that ended it.
-void ReadEmulatorStatus(int status, const std::vector<std::string>& command,
-                        const std::string& directory, int* exit_status, int* signal,
-                        std::string* failure);
-
-// How the run ended, in words: "exit status 3", "killed after 60 s", ...
-std::string DescribeOutcome(const HatariSession& session, const HatariOutcome& outcome);
-
-#endif  // KORRIN_ATARI_ST_HATARI_RUN_H
+#endif  // KORRIN_MACHINES_ATARI_ST_HATARI_RUN_H

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <sstream>
 
+#include "driver_source.h"
 #include "hatari_run.h"
+#include "hatari_trace.h"
 #include "hex.h"
+#include "machine_failures.h"
+#include "memory_image.h"
 #include "run_tool.h"
-#include "st_failures.h"
+#include "st_driver.h"
 #include "st_program.h"
 
 namespace {
-
-// Exit statuses of the debugger scripts' own endings, apart from the driver's 0.
-constexpr int kExitLeftCode = 86;    // the pc left the driver and the code under test
-constexpr int kExitOutOfTime = 87;   // the calls took longer than their emulated-time allowance
 
 // The emulated-time allowance of a run: an ST frame is about 133,000 cycles (the machine
 // starts at 60 Hz without a TOS), the longest scaler call with the driver's work around it
@@ -23,25 +23,10 @@ constexpr int kExitOutOfTime = 87;   // the calls took longer than their emulate
 constexpr int kCallsPerFrame = 10;
 constexpr int kStartFrames = 20;
 
-uint32_t AlignUp(uint32_t value) { return (value + 3u) & ~3u; }
-
-struct Driver {
-  bool ok = false;
-  std::string error;
-  AssembledCode code;
-};
-
-const Driver& AssembledDriver() {
-  static const Driver driver = [] {
-    Driver assembled;
-    assembled.ok = AssembleText(ConfiguredToolPaths(), DriverSource(), &assembled.code,
-                                &assembled.error, "st_driver");
-    return assembled;
-  }();
+const AssembledDriver& Driver() {
+  static const AssembledDriver driver = AssembleDriver(DriverSource(), "st_driver");
   return driver;
 }
-
-uint32_t Label(const Driver& driver, const char* name) { return driver.code.symbols.at(name); }
 
 struct Layout {
   uint32_t code_offset;
@@ -56,11 +41,11 @@ constexpr uint32_t kTraceStepBytes = 8;  // the pc and the cycle counter
 
 // The driver, the code, and the records from the end of the start-up's stack on (the code
 // ends far below it), so that no record's bytes lie where the start-up's stack changes them.
-Layout LayOut(const Driver& driver, uint32_t code_bytes, uint32_t count, bool traced = false) {
+Layout LayOut(uint32_t code_bytes, uint32_t count, bool traced = false) {
   Layout layout;
-  layout.code_offset = AlignUp(static_cast<uint32_t>(driver.code.data.size()));
+  layout.code_offset = AlignToLong(static_cast<uint32_t>(Driver().code.data.size()));
   layout.code_end = layout.code_offset + code_bytes;
-  layout.records_offset = AlignUp(layout.code_end);
+  layout.records_offset = AlignToLong(layout.code_end);
   if (kStLoadAddress + layout.records_offset < kStStartupStackTop) {
     layout.records_offset = kStStartupStackTop - kStLoadAddress;
   }
@@ -70,26 +55,35 @@ Layout LayOut(const Driver& driver, uint32_t code_bytes, uint32_t count, bool tr
   return layout;
 }
 
-std::vector<uint8_t> BuildImage(const Driver& driver, const AssembledCode& code,
-                                const Layout& layout, const StCall* calls) {
-  std::vector<uint8_t> image = driver.code.data;
+// One emulator run: its share of the calls and the code, and where they lie.
+struct Batch {
+  const std::vector<CodePiece>* code;
+  const MachineCall* calls;
+  CallRun run;
+  Layout layout;
+  int max_frames;
+};
+
+std::vector<uint8_t> BuildImage(const Batch& batch) {
+  const Layout& layout = batch.layout;
+  std::vector<uint8_t> image = Driver().code.data;
   image.resize(layout.trace_offset + layout.trace_bytes, 0);
-  std::copy(code.data.begin(), code.data.end(), image.begin() + layout.code_offset);
-  const uint32_t state = Label(driver, "state");
+  CopyRunCode(*batch.code, batch.run, &image, layout.code_offset);
+  const uint32_t state = DriverLabel(Driver(), "state");
   PutLong(&image, state + state_block::kCodeOffset, layout.code_offset);
   PutLong(&image, state + state_block::kRecordsOffset, layout.records_offset);
   PutLong(&image, state + state_block::kRecordCount, layout.count);
   PutLong(&image, state + state_block::kTraceNext, kStLoadAddress + layout.trace_offset);
   for (uint32_t i = 0; i < layout.count; ++i) {
-    const StCall& call = calls[i];
+    const MachineCall& call = batch.calls[i];
     const uint32_t at = layout.records_offset + i * record::kSize;
-    PutLong(&image, at + record::kEntry, call.entry);
+    PutLong(&image, at + record::kEntry, EntryInRun(batch.run, call.piece, call.entry));
     PutWord(&image, at + record::kCcr, call.ccr & 0x1f);
     for (uint32_t r = 0; r < 8; ++r) PutLong(&image, at + record::kRegistersIn + 4 * r, call.d[r]);
     for (uint32_t r = 1; r < 7; ++r) {
       PutLong(&image, at + record::kRegistersIn + 32 + 4 * r, call.a[r]);
     }
-    for (std::size_t w = 0; w < call.area.size() && w < kStAreaWords; ++w) {
+    for (std::size_t w = 0; w < call.area.size() && w < kCallAreaWords; ++w) {
       PutWord(&image, at + record::kArea + 2 * static_cast<uint32_t>(w), call.area[w]);
     }
   }
@@ -103,11 +97,12 @@ std::vector<uint8_t> BuildImage(const Driver& driver, const AssembledCode& code,
 // stores the cycle counter into the current record at the dispatch and at the return; a traced
 // run logs the pc and the cycle counter at every instruction of the code under test, until the
 // log is full.
-bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& layout,
-                  const StRunOptions& options, int max_frames, std::string* error) {
+bool WriteScripts(const std::string& dir, const Batch& batch, const StRunOptions& options,
+                  std::string* error) {
+  const Layout& layout = batch.layout;
   const bool measure_cycles = options.measure_cycles || options.trace_instructions;
   const uint32_t base = kStLoadAddress;
-  const uint32_t state = base + Label(driver, "state");
+  const uint32_t state = base + DriverLabel(Driver(), "state");
   const std::string save_state =
       "savebin state.bin " + DebuggerHex(state) + " " + DebuggerHex(state_block::kSize) + "\n";
   const std::string current = "(" + DebuggerHex(state + state_block::kCurrent) + ")";
@@ -115,14 +110,14 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
       "b pc < " + DebuggerHex(base) + " :trace :quiet :file left.ini\n" +
       "b pc > " + DebuggerHex(base + layout.code_end - 2) +
       " :trace :quiet :file left.ini\n" +
-      "b VBL > " + DebuggerHex(static_cast<uint32_t>(max_frames)) +
+      "b VBL > " + DebuggerHex(static_cast<uint32_t>(batch.max_frames)) +
       " :trace :quiet :once :file out_of_time.ini\n" +
-      "b pc = " + DebuggerHex(base + Label(driver, "all_done")) +
+      "b pc = " + DebuggerHex(base + DriverLabel(Driver(), "all_done")) +
       " :trace :quiet :once :file done.ini\n";
   if (measure_cycles) {
-    arm += "b pc = " + DebuggerHex(base + Label(driver, "dispatch")) +
+    arm += "b pc = " + DebuggerHex(base + DriverLabel(Driver(), "dispatch")) +
            " :trace :quiet :file at_dispatch.ini\n";
-    arm += "b pc = " + DebuggerHex(base + Label(driver, "returned")) +
+    arm += "b pc = " + DebuggerHex(base + DriverLabel(Driver(), "returned")) +
            " :trace :quiet :file at_return.ini\n";
   }
   const uint32_t trace_next = state + state_block::kTraceNext;
@@ -136,8 +131,8 @@ bool WriteScripts(const std::string& dir, const Driver& driver, const Layout& la
       {"start.ini", "b pc = " + DebuggerHex(base) + " :trace :quiet :once :file arm.ini\n"},
       {"arm.ini", arm},
       {"left.ini", "w l " + DebuggerHex(state + state_block::kLostPc) + " \"pc\"\n" +
-                       save_state + "q " + std::to_string(kExitLeftCode) + "\n"},
-      {"out_of_time.ini", save_state + "q " + std::to_string(kExitOutOfTime) + "\n"},
+                       save_state + "q " + std::to_string(kHatariExitLeftCode) + "\n"},
+      {"out_of_time.ini", save_state + "q " + std::to_string(kHatariExitOutOfTime) + "\n"},
       {"done.ini", save_state + "savebin records.bin " +
                        DebuggerHex(base + layout.records_offset) + " " +
                        DebuggerHex(layout.count * record::kSize) + "\n" +
@@ -172,17 +167,18 @@ void ReadRecords(const std::vector<uint8_t>& records, uint32_t count, bool measu
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = i * record::kSize;
     StCallResult result;
+    MachineCallResult& outcome = result.outcome;
     for (uint32_t r = 0; r < 8; ++r) {
-      result.d[r] = GetLong(records, at + record::kRegistersOut + 4 * r);
-      result.a[r] = GetLong(records, at + record::kRegistersOut + 32 + 4 * r);
+      outcome.d[r] = GetLong(records, at + record::kRegistersOut + 4 * r);
+      outcome.a[r] = GetLong(records, at + record::kRegistersOut + 32 + 4 * r);
     }
-    result.a0_on_entry = GetLong(records, at + record::kRegistersIn + 32);
-    result.a7_on_entry = GetLong(records, at + record::kA7In);
-    result.sr_on_entry = GetWord(records, at + record::kSrIn);
-    result.sr = GetWord(records, at + record::kSrOut);
-    result.area.resize(kStAreaWords);
-    for (uint32_t w = 0; w < kStAreaWords; ++w) {
-      result.area[w] = GetWord(records, at + record::kArea + 2 * w);
+    outcome.a0_on_entry = GetLong(records, at + record::kRegistersIn + 32);
+    outcome.a7_on_entry = GetLong(records, at + record::kA7In);
+    outcome.sr_on_entry = GetWord(records, at + record::kSrIn);
+    outcome.sr = GetWord(records, at + record::kSrOut);
+    outcome.area.resize(kCallAreaWords);
+    for (uint32_t w = 0; w < kCallAreaWords; ++w) {
+      outcome.area[w] = GetWord(records, at + record::kArea + 2 * w);
     }
     if (measured) {
       result.cycles = static_cast<int>(GetLong(records, at + record::kCyclesAtReturn) -
@@ -194,9 +190,11 @@ void ReadRecords(const std::vector<uint8_t>& records, uint32_t count, bool measu
 }
 
 // Hands each logged step to the call during which it started, by the cycle counts the call's
-// record holds: from its dispatch to its return. False when the log filled up.
-bool ReadTrace(const std::vector<uint8_t>& trace, uint32_t steps, const Layout& layout,
+// record holds: from its dispatch to its return, its offset counted in the piece the call
+// entered. False when the log filled up.
+bool ReadTrace(const std::vector<uint8_t>& trace, uint32_t steps, const Batch& batch,
                const std::vector<uint8_t>& records, StCallResult* first_result) {
+  const Layout& layout = batch.layout;
   uint32_t step = 0;
   for (uint32_t i = 0; i < layout.count; ++i) {
     const uint32_t at = i * record::kSize;
@@ -206,69 +204,54 @@ bool ReadTrace(const std::vector<uint8_t>& trace, uint32_t steps, const Layout& 
       const uint32_t cycle = GetLong(trace, step * kTraceStepBytes + 4);
       if (cycle - dispatch > returned - dispatch) break;
       const uint32_t pc = GetLong(trace, step * kTraceStepBytes);
+      const uint32_t piece_start = kStLoadAddress + layout.code_offset +
+                                   EntryInRun(batch.run, batch.calls[i].piece, 0);
       first_result[i].trace.push_back(
-          StStep{pc - kStLoadAddress - layout.code_offset,
-                 static_cast<int>(cycle - dispatch) - kDispatchCycles});
+          StStep{pc - piece_start, static_cast<int>(cycle - dispatch) - kDispatchCycles});
     }
   }
   return steps * kTraceStepBytes < layout.trace_bytes;
 }
 
 // An address for messages, with the nearest label of the driver or the code when it is in one.
-std::string DescribeAddress(uint32_t address, const Driver& driver, const AssembledCode& code,
-                            const Layout& layout) {
-  const uint32_t base = kStLoadAddress;
-  std::string label;
-  std::string where;
-  if (address >= base + layout.code_offset && address < base + layout.code_end) {
-    label = NearestLabel(code.symbols, address - base - layout.code_offset);
-    where = "the code under test";
-  } else if (address >= base && address < base + layout.code_offset) {
-    label = NearestLabel(driver.code.symbols, address - base);
-    where = "the driver";
+std::string DescribeRunAddress(uint32_t address, const Batch& batch) {
+  std::vector<ImageRegion> regions = {{"the driver", kStLoadAddress, batch.layout.code_offset,
+                                       &Driver().code.symbols}};
+  for (ImageRegion& region :
+       RunCodeRegions(*batch.code, batch.run, kStLoadAddress + batch.layout.code_offset)) {
+    regions.push_back(std::move(region));
   }
-  if (where.empty()) return Hex(address);
-  return Hex(address) + " (" + (label.empty() ? "" : label + " in ") + where + ")";
+  return DescribeAddress(address, regions);
 }
 
-struct Batch {
-  const AssembledCode* code;
-  const StCall* calls;
-  int first;  // index of calls[0] in the whole list
-  Layout layout;
-  int max_frames;
-};
-
 // Why a run gave no records, from how the emulator ended and the state the scripts saved.
-std::string ExplainFailedRun(const Driver& driver, const Batch& batch,
-                             const HatariSession& session, const HatariOutcome& outcome,
-                             const std::vector<uint8_t>* state) {
+std::string ExplainFailedRun(const Batch& batch, const HatariSession& session,
+                             const EmulatorOutcome& outcome, const std::vector<uint8_t>* state) {
   std::ostringstream text;
   if (!outcome.started || !outcome.failure.empty() || outcome.timed_out ||
       outcome.signal != 0) {
-    text << "the emulator did not finish: " << DescribeOutcome(session, outcome);
-  } else if (outcome.exit_status == kExitLeftCode && state != nullptr) {
+    text << "the emulator did not finish: " << DescribeHatariOutcome(session, outcome);
+  } else if (outcome.exit_status == kHatariExitLeftCode && state != nullptr) {
     TracedException exception;
     if (FirstTracedException(outcome.output, &exception)) {
       text << DescribeException(exception.vector) << ", pc "
-           << DescribeAddress(exception.pc, driver, *batch.code, batch.layout);
+           << DescribeRunAddress(exception.pc, batch);
       if (exception.vector == 2 || exception.vector == 3) {
         text << ", accessing " << Hex(exception.fault);
       }
     } else {
       text << "the pc reached "
-           << DescribeAddress(GetLong(*state, state_block::kLostPc), driver, *batch.code,
-                              batch.layout)
+           << DescribeRunAddress(GetLong(*state, state_block::kLostPc), batch)
            << ", outside the driver and the code under test";
     }
-  } else if (outcome.exit_status == kExitOutOfTime) {
+  } else if (outcome.exit_status == kHatariExitOutOfTime) {
     text << "not back after " << batch.max_frames
          << " frames of emulated time (an endless loop?)";
   } else if (outcome.exit_status != 0) {
-    text << "the emulator failed: " << DescribeOutcome(session, outcome);
+    text << "the emulator failed: " << DescribeHatariOutcome(session, outcome);
   } else if (state == nullptr) {
     text << "the program did not reach its end (was it loaded at " << Hex(kStLoadAddress)
-         << "?): " << DescribeOutcome(session, outcome);
+         << "?): " << DescribeHatariOutcome(session, outcome);
   } else if (GetLong(*state, state_block::kBase) != kStLoadAddress) {
     text << "the program ran at " << Hex(GetLong(*state, state_block::kBase)) << ", not at "
          << Hex(kStLoadAddress) << " where the scripts expect it";
@@ -276,13 +259,13 @@ std::string ExplainFailedRun(const Driver& driver, const Batch& batch,
     text << "the driver ended after " << GetLong(*state, state_block::kDone) << " of "
          << batch.layout.count << " calls";
   } else {
-    text << "the records were not saved: " << DescribeOutcome(session, outcome);
+    text << "the records were not saved: " << DescribeHatariOutcome(session, outcome);
   }
   return text.str() + EmulatorComplaints(outcome.output);
 }
 
-bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& options,
-              std::vector<StCallResult>* results, StFailure* failure) {
+bool RunBatch(const Batch& batch, const StRunOptions& options,
+              std::vector<StCallResult>* results, MachineFailure* failure) {
   std::string error;
   const std::string dir = MakeScratchDirectory(&error);
   if (dir.empty()) {
@@ -298,16 +281,16 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
   session.max_frames = batch.max_frames + 10;
   session.timeout_seconds = options.timeout_seconds;
   const std::vector<uint8_t> program =
-      GemdosProgram(BuildImage(driver, *batch.code, batch.layout, batch.calls));
+      GemdosProgram(BuildImage(batch));
   if (!WriteWholeFile(dir + "/" + session.program, std::string(program.begin(), program.end()),
                       &error) ||
-      !WriteScripts(dir, driver, batch.layout, options, batch.max_frames, &error)) {
+      !WriteScripts(dir, batch, options, &error)) {
     failure->message = error;
     RemoveScratchDirectory(dir);
     return false;
   }
 
-  const HatariOutcome outcome = RunHatari(session);
+  const EmulatorOutcome outcome = RunHatari(session);
   std::vector<uint8_t> state;
   std::vector<uint8_t> records;
   const bool have_state = ReadBinary(dir + "/state.bin", state_block::kSize, &state);
@@ -318,7 +301,7 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
   std::vector<uint8_t> trace;
   const bool traced = batch.layout.trace_bytes > 0;
   if (ok && traced && !ReadBinary(dir + "/trace.bin", batch.layout.trace_bytes, &trace)) {
-    failure->message = "the trace was not saved: " + DescribeOutcome(session, outcome);
+    failure->message = "the trace was not saved: " + DescribeHatariOutcome(session, outcome);
     RemoveScratchDirectory(dir);
     return false;
   }
@@ -329,7 +312,7 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
     const uint32_t trace_start = kStLoadAddress + batch.layout.trace_offset;
     if (traced && !ReadTrace(trace, (GetLong(state, state_block::kTraceNext) - trace_start) /
                                         kTraceStepBytes,
-                             batch.layout, records, results->data() + first_result)) {
+                             batch, records, results->data() + first_result)) {
       failure->message = "the calls ran more than the trace's " + std::to_string(kStTraceSteps) +
                          " instructions";
       RemoveScratchDirectory(dir);
@@ -339,11 +322,11 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
     const uint32_t done = have_state ? GetLong(state, state_block::kDone) : batch.layout.count;
     std::string prefix;
     if (done < batch.layout.count) {
-      failure->call = batch.first + static_cast<int>(done);
+      failure->call = static_cast<int>(batch.run.first + done);
       prefix = "call " + std::to_string(failure->call) + ": ";
     }
-    failure->message = prefix + ExplainFailedRun(driver, batch, session, outcome,
-                                                 have_state ? &state : nullptr);
+    failure->message =
+        prefix + ExplainFailedRun(batch, session, outcome, have_state ? &state : nullptr);
   }
   RemoveScratchDirectory(dir);
   return ok;
@@ -351,44 +334,44 @@ bool RunBatch(const Driver& driver, const Batch& batch, const StRunOptions& opti
 
 }  // namespace
 
-int CallsPerRun(uint32_t code_bytes) {
-  const Driver& driver = AssembledDriver();
-  if (!driver.ok) return 0;
-  const Layout layout = LayOut(driver, code_bytes, 0);
+int StCallsPerRun(uint32_t code_bytes) {
+  if (!Driver().ok) return 0;
+  const Layout layout = LayOut(code_bytes, 0);
   const uint32_t room = kStImageLimit - kStLoadAddress;
   if (kStLoadAddress + layout.code_end > kStStartupStackTop - kStStartupStackBytes) return 0;
   return static_cast<int>((room - layout.records_offset) / record::kSize);
 }
 
-bool RunCallsOnSt(const AssembledCode& code, const std::vector<StCall>& calls,
+bool RunCallsOnSt(const std::vector<CodePiece>& code, const std::vector<MachineCall>& calls,
                   const StRunOptions& options, std::vector<StCallResult>* results,
-                  StFailure* failure) {
-  *failure = StFailure{};
+                  MachineFailure* failure) {
+  *failure = MachineFailure{};
   results->clear();
-  const Driver& driver = AssembledDriver();
-  if (!driver.ok) {
-    failure->message = "the driver does not assemble: " + driver.error;
+  if (!Driver().ok) {
+    failure->message = "the driver does not assemble: " + Driver().error;
     return false;
   }
-  int per_run = CallsPerRun(static_cast<uint32_t>(code.data.size()));
-  if (options.trace_instructions) {
-    const uint32_t log_bytes = kStTraceSteps * kTraceStepBytes;
-    per_run -= static_cast<int>((log_bytes + record::kSize - 1) / record::kSize);
-  }
-  if (per_run <= 0) {
-    failure->message = "the code (" + std::to_string(code.data.size()) +
-                       " bytes) leaves no room for calls in the machine's memory";
+  // A traced run keeps its log after the records, in the room of as many records.
+  const int log_records =
+      options.trace_instructions
+          ? static_cast<int>((kStTraceSteps * kTraceStepBytes + record::kSize - 1) / record::kSize)
+          : 0;
+  const CallsFitting calls_fitting = [log_records](uint32_t code_bytes) {
+    return static_cast<uint32_t>(std::max(StCallsPerRun(code_bytes) - log_records, 0));
+  };
+  std::vector<int> pieces;
+  for (const MachineCall& call : calls) pieces.push_back(call.piece);
+  std::vector<CallRun> runs;
+  if (!PlanCallRuns(code, pieces, calls_fitting, "the machine's memory", &runs,
+                    &failure->message)) {
     return false;
   }
-  const auto calls_per_run = static_cast<std::size_t>(per_run);
-  for (std::size_t first = 0; first < calls.size(); first += calls_per_run) {
-    const uint32_t count =
-        static_cast<uint32_t>(std::min<std::size_t>(calls_per_run, calls.size() - first));
-    Batch batch{&code, calls.data() + first, static_cast<int>(first),
-                LayOut(driver, static_cast<uint32_t>(code.data.size()), count,
-                       options.trace_instructions),
-                kStartFrames + static_cast<int>(count) / kCallsPerFrame};
-    if (!RunBatch(driver, batch, options, results, failure)) return false;
+  for (const CallRun& run : runs) {
+    const auto count = static_cast<uint32_t>(run.count);
+    const Batch batch{&code, calls.data() + run.first, run,
+                      LayOut(run.code_bytes, count, options.trace_instructions),
+                      kStartFrames + static_cast<int>(count) / kCallsPerFrame};
+    if (!RunBatch(batch, options, results, failure)) return false;
   }
   return true;
 }

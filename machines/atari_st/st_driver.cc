@@ -1,13 +1,10 @@
 #include "st_driver.h"
 
-#include <utility>
-#include <vector>
+#include "driver_source.h"
 
 namespace {
 
-// The driver's text with {NAME} for each layout constant, so that the text and the C++ side
-// share one definition of the layout (the harness's assembler keeps only labels, so the
-// numbers go into the text instead of .equ lines).
+// The driver's text with {NAME} for each layout constant (FillInTemplate).
 const char* const kTemplate = R"(	.data
 | Set up: our own stack, the base, the first record.
 start:
@@ -89,17 +86,6 @@ stack_top:
 
 }  // namespace
 
-std::string FillInTemplate(std::string text,
-                           const std::vector<std::pair<std::string, uint32_t>>& values) {
-  for (const auto& [name, value] : values) {
-    const std::string key = "{" + name + "}";
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-      text.replace(at, key.size(), std::to_string(value));
-    }
-  }
-  return text;
-}
-
 std::string DriverSource() {
   return FillInTemplate(kTemplate,
                         {{"S_CODE", state_block::kCodeOffset},
@@ -119,6 +105,6 @@ std::string DriverSource() {
                          {"R_OUT_A6", record::kRegistersOut + 56},
                          {"R_OUT_A7", record::kRegistersOut + 60},
                          {"R_SR_OUT", record::kSrOut},
-                         {"AREA_A0", record::kArea + 2 * kStWordsBeforeA0},
+                         {"AREA_A0", record::kArea + 2 * kCallWordsBeforeA0},
                          {"R_SIZE", record::kSize}});
 }

@@ -6,19 +6,13 @@
 //   the driver's code, its state block and its stack;
 //   the code under test, at StateBlock::code_offset;
 //   the call records, at StateBlock::records_offset, each kRecordSize bytes.
-#ifndef KORRIN_ATARI_ST_ST_DRIVER_H
-#define KORRIN_ATARI_ST_ST_DRIVER_H
+#ifndef KORRIN_MACHINES_ATARI_ST_ST_DRIVER_H
+#define KORRIN_MACHINES_ATARI_ST_ST_DRIVER_H
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
-// Words of the memory area around %a0 that each call gets: guard words before it, then the
-// words from %a0 on (the ones a call may write and guard words after them).
-constexpr int kStWordsBeforeA0 = 64;
-constexpr int kStWordsFromA0 = 128;
-constexpr int kStAreaWords = kStWordsBeforeA0 + kStWordsFromA0;
+#include "machine_call.h"
 
 // The state block, longs from the label "state". The host fills the first three; the driver
 // keeps the rest; a debugger script writes lost_pc when the program leaves its code, and in a
@@ -49,21 +43,15 @@ constexpr uint32_t kSrOut = 136;        // word
 constexpr uint32_t kCyclesAtDispatch = 140;
 constexpr uint32_t kCyclesAtReturn = 144;
 constexpr uint32_t kArea = 148;
-constexpr uint32_t kSize = kArea + 2 * kStAreaWords;
+constexpr uint32_t kSize = kArea + 2 * kCallAreaWords;
 }  // namespace record
 
 // Cycles of the driver's dispatching rts, which a cycle run measures along with the call.
 constexpr int kDispatchCycles = 16;
-
-// `text` with every {NAME} replaced by the decimal value of NAME: the harnesses' assembly
-// templates take their layout constants this way (the harness's assembler keeps only labels, so
-// the numbers go into the text instead of .equ lines).
-std::string FillInTemplate(std::string text,
-                           const std::vector<std::pair<std::string, uint32_t>>& values);
 
 // The driver's source, for the GNU assembler (-m68000), all in .data. Its labels the host uses:
 // "start" (offset 0), "state", "dispatch" (the rts that enters a call), "returned" (where a
 // call comes back to) and "all_done" (reached when every record has run, before the exit).
 std::string DriverSource();
 
-#endif  // KORRIN_ATARI_ST_ST_DRIVER_H
+#endif  // KORRIN_MACHINES_ATARI_ST_ST_DRIVER_H

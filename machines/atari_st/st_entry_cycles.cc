@@ -5,9 +5,9 @@ namespace {
 bool RunEntryCalls(const LoadedScalerFile& loaded, const std::vector<StEntryCall>& calls,
                    const StRunOptions& options, std::vector<StCallResult>* results,
                    std::string* error) {
-  std::vector<StCall> st_calls;
+  std::vector<MachineCall> st_calls;
   for (const StEntryCall& call : calls) {
-    StCall st_call;
+    MachineCall st_call;
     st_call.entry = StubCodeOffset(loaded, call.entry_height, call.stub);
     st_call.d[0] = call.d0;
     st_call.d[1] = call.d1;
@@ -15,8 +15,8 @@ bool RunEntryCalls(const LoadedScalerFile& loaded, const std::vector<StEntryCall
     st_call.d[3] = call.d3;
     st_calls.push_back(st_call);
   }
-  StFailure failure;
-  if (!RunCallsOnSt(loaded.code, st_calls, options, results, &failure)) {
+  MachineFailure failure;
+  if (!RunCallsOnSt(SinglePiece(loaded.code), st_calls, options, results, &failure)) {
     *error = failure.message;
     if (failure.call >= 0) {
       const StEntryCall& call = calls[static_cast<std::size_t>(failure.call)];

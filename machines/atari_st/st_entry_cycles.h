@@ -2,8 +2,8 @@
 // the stub's first instruction to the end of the routine's rts, as the ST's cycle-exact 68000
 // counts them with its bus (every access on a 4-cycle boundary). The caller's jsr is not
 // included.
-#ifndef KORRIN_ATARI_ST_ST_ENTRY_CYCLES_H
-#define KORRIN_ATARI_ST_ST_ENTRY_CYCLES_H
+#ifndef KORRIN_MACHINES_ATARI_ST_ST_ENTRY_CYCLES_H
+#define KORRIN_MACHINES_ATARI_ST_ST_ENTRY_CYCLES_H
 
 #include <cstdint>
 #include <string>
@@ -31,4 +31,4 @@ bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntr
 bool TraceEntryCall(const LoadedScalerFile& loaded, const StEntryCall& call,
                     std::vector<StStep>* steps, int* cycles, std::string* error);
 
-#endif  // KORRIN_ATARI_ST_ST_ENTRY_CYCLES_H
+#endif  // KORRIN_MACHINES_ATARI_ST_ST_ENTRY_CYCLES_H

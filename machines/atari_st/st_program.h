@@ -2,8 +2,8 @@
 // position-independent code and data, with no relocations. Hatari started without a TOS ROM
 // loads such a file at kStLoadAddress and runs its first instruction in user mode, with
 // interrupts masked.
-#ifndef KORRIN_ATARI_ST_ST_PROGRAM_H
-#define KORRIN_ATARI_ST_ST_PROGRAM_H
+#ifndef KORRIN_MACHINES_ATARI_ST_ST_PROGRAM_H
+#define KORRIN_MACHINES_ATARI_ST_ST_PROGRAM_H
 
 #include <cstdint>
 #include <vector>
@@ -21,9 +21,4 @@ constexpr uint32_t kStImageLimit = 0x3f0000;
 // empty relocation list.
 std::vector<uint8_t> GemdosProgram(const std::vector<uint8_t>& image);
 
-void PutLong(std::vector<uint8_t>* bytes, uint32_t offset, uint32_t value);
-void PutWord(std::vector<uint8_t>* bytes, uint32_t offset, uint16_t value);
-uint32_t GetLong(const std::vector<uint8_t>& bytes, uint32_t offset);
-uint16_t GetWord(const std::vector<uint8_t>& bytes, uint32_t offset);
-
-#endif  // KORRIN_ATARI_ST_ST_PROGRAM_H
+#endif  // KORRIN_MACHINES_ATARI_ST_ST_PROGRAM_H

@@ -62,8 +62,9 @@ TEST(AmigaBus, GivesTheCyclesTheMachineTakesInEveryScreenMode) {
   AmigaRunOptions options;
   options.timed_line = 0x40;
   AmigaRun run;
-  StFailure failure;
-  ASSERT_TRUE(RunCallsOnAmiga(code, calls, {}, options, &run, &failure)) << failure.message;
+  MachineFailure failure;
+  ASSERT_TRUE(RunCallsOnAmiga(SinglePiece(code), calls, {}, options, &run, &failure))
+      << failure.message;
   ASSERT_EQ(run.beams.size(), calls.size());
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const AmigaBeam& beam = run.beams[i];

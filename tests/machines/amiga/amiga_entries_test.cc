@@ -25,14 +25,14 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, int first_entry, int last_
   const std::vector<SourcePattern> patterns =
       loaded.file->kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
   std::mt19937 random(29);
-  std::vector<MachineCall> calls;
-  std::vector<StCall> inputs;
+  std::vector<PatternCall> calls;
+  std::vector<MachineCall> inputs;
   std::vector<AmigaCall> amiga_calls;
   std::vector<AmigaExpectation> expected;
   for (Stub stub : {Stub::kFirst, Stub::kSecond}) {
     for (int entry = first_entry; entry <= last_entry; entry += 2) {
       for (const SourcePattern& pattern : patterns) {
-        const MachineCall call{entry, stub, &pattern};
+        const PatternCall call{entry, stub, &pattern};
         AmigaCall amiga_call;
         amiga_call.entry = StubCodeOffset(loaded, entry, stub == Stub::kFirst ? 1 : 2);
         amiga_call.d0 = pattern.colour;
@@ -40,7 +40,7 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, int first_entry, int last_
         amiga_call.ccr = static_cast<uint8_t>(random() & 0x1f);
         amiga_call.pool_word =
             static_cast<uint16_t>(random() % (kAmigaPoolWords - kAmigaPoolWordsPerCall + 1));
-        const StCall input = AmigaCallInput(amiga_call);
+        const MachineCall input = AmigaCallInput(amiga_call);
         const MachineState state =
             ExpectMachineState(loaded, call, input, AmigaA0OnEntry(), AmigaA7OnEntry());
         AmigaExpectation want;
@@ -57,9 +57,9 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, int first_entry, int last_
   EntriesRun run;
   run.calls = static_cast<int>(calls.size());
   AmigaRun amiga_run;
-  StFailure failure;
-  if (!RunCallsOnAmiga(loaded.code, amiga_calls, expected, AmigaRunOptions{}, &amiga_run,
-                       &failure)) {
+  MachineFailure failure;
+  if (!RunCallsOnAmiga(SinglePiece(loaded.code), amiga_calls, expected, AmigaRunOptions{},
+                       &amiga_run, &failure)) {
     run.run_failure = DescribeRunFailure(loaded, calls, failure);
     return run;
   }
@@ -67,10 +67,10 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, int first_entry, int last_
   for (const AmigaMismatch& mismatch : amiga_run.shown) {
     const auto index = static_cast<std::size_t>(mismatch.call);
     const std::string difference =
-        CompareMachineCall(loaded, calls[index], inputs[index], mismatch.result);
+        ComparePatternCall(loaded, calls[index], inputs[index], mismatch.result);
     // A digest that differs from an outcome that does not would be the harness's own fault.
     run.shown.push_back(difference.empty()
-                            ? DescribeMachineCall(loaded, calls[index]) +
+                            ? DescribePatternCall(loaded, calls[index]) +
                                   "the machine's digest differs, but not the outcome it sent"
                             : difference);
   }

@@ -22,7 +22,7 @@ AssembledCode Assemble(const std::string& body) {
 
 // What a call that changes nothing leaves.
 AmigaExpectation Unchanged(const AmigaCall& call) {
-  const StCall input = AmigaCallInput(call);
+  const MachineCall input = AmigaCallInput(call);
   AmigaExpectation expected;
   std::copy(input.d, input.d + 8, expected.d);
   std::copy(input.a, input.a + 7, expected.a);
@@ -57,23 +57,24 @@ TEST(AmigaCalls, OnlyTheCallsThatDifferComeBackWithEverythingTheyLeft) {
     AmigaExpectation want = Unchanged(call);
     want.d[5] += 4;
     want.a[0] += 2;
-    want.area[kStWordsBeforeA0 - 1] =
+    want.area[kCallWordsBeforeA0 - 1] =
         static_cast<uint16_t>(kAmigaCallSystemByte | (call.ccr & 0x1f));
-    want.area[kStWordsBeforeA0] = static_cast<uint16_t>(~want.area[kStWordsBeforeA0]);
+    want.area[kCallWordsBeforeA0] = static_cast<uint16_t>(~want.area[kCallWordsBeforeA0]);
     expected.push_back(want);
   }
   expected[0].d[5] -= 1;
   AmigaRun run;
-  StFailure failure;
-  ASSERT_TRUE(RunCallsOnAmiga(code, calls, expected, AmigaRunOptions{}, &run, &failure))
+  MachineFailure failure;
+  ASSERT_TRUE(
+      RunCallsOnAmiga(SinglePiece(code), calls, expected, AmigaRunOptions{}, &run, &failure))
       << failure.message;
   EXPECT_EQ(run.mismatched_calls, static_cast<int>(calls.size()) - 1);
   ASSERT_EQ(run.shown.size(), kAmigaShownMismatches);
   for (std::size_t i = 0; i < run.shown.size(); ++i) {
     const AmigaMismatch& mismatch = run.shown[i];
     EXPECT_EQ(mismatch.call, static_cast<int>(i) + 1);
-    const StCallResult& result = mismatch.result;
-    const StCall input = AmigaCallInput(calls[static_cast<std::size_t>(mismatch.call)]);
+    const MachineCallResult& result = mismatch.result;
+    const MachineCall input = AmigaCallInput(calls[static_cast<std::size_t>(mismatch.call)]);
     for (int r = 0; r < 8; ++r) {
       EXPECT_EQ(result.d[r], input.d[r] + (r == 5 ? 3 : 0)) << "%d" << r;
     }
@@ -84,8 +85,8 @@ TEST(AmigaCalls, OnlyTheCallsThatDifferComeBackWithEverythingTheyLeft) {
     EXPECT_EQ(result.sr_on_entry, kAmigaCallSystemByte | input.ccr);
     EXPECT_EQ(result.sr & 0xff00, kAmigaCallSystemByte);
     std::vector<uint16_t> area = input.area;
-    area[kStWordsBeforeA0 - 1] = result.sr_on_entry;
-    area[kStWordsBeforeA0] = static_cast<uint16_t>(~area[kStWordsBeforeA0]);
+    area[kCallWordsBeforeA0 - 1] = result.sr_on_entry;
+    area[kCallWordsBeforeA0] = static_cast<uint16_t>(~area[kCallWordsBeforeA0]);
     EXPECT_EQ(result.area, area);
   }
 }
@@ -115,8 +116,9 @@ TEST(AmigaCalls, AFaultNamesTheCallThatRaisedIt) {
       expected.push_back(Unchanged(calls[i]));
     }
     AmigaRun run;
-    StFailure failure;
-    EXPECT_FALSE(RunCallsOnAmiga(code, calls, expected, AmigaRunOptions{}, &run, &failure));
+    MachineFailure failure;
+    EXPECT_FALSE(
+        RunCallsOnAmiga(SinglePiece(code), calls, expected, AmigaRunOptions{}, &run, &failure));
     EXPECT_EQ(failure.call, 2);
     EXPECT_NE(failure.message.find(c.message), std::string::npos) << failure.message;
     EXPECT_EQ(failure.message.find("call 2: "), 0u) << failure.message;

@@ -30,26 +30,26 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry
   const std::vector<SourcePattern> patterns =
       loaded.file->kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
   std::mt19937 random(stub == Stub::kFirst ? 27 : 28);
-  std::vector<MachineCall> calls;
-  std::vector<StCall> st_calls;
+  std::vector<PatternCall> calls;
+  std::vector<MachineCall> st_calls;
   for (int entry = first_entry; entry <= last_entry; entry += 2) {
     for (const SourcePattern& pattern : patterns) {
       calls.push_back({entry, stub, &pattern});
-      st_calls.push_back(MakeStCall(loaded, calls.back(), random));
+      st_calls.push_back(MakeMachineCall(loaded, calls.back(), random));
     }
   }
   EntriesRun run;
   run.calls = static_cast<int>(calls.size());
   std::vector<StCallResult> results;
-  StFailure failure;
-  if (!RunCallsOnSt(loaded.code, st_calls, StRunOptions{}, &results, &failure)) {
+  MachineFailure failure;
+  if (!RunCallsOnSt(SinglePiece(loaded.code), st_calls, StRunOptions{}, &results, &failure)) {
     run.run_failure = DescribeRunFailure(loaded, calls, failure);
     return run;
   }
   int last_failed_entry = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const std::string difference =
-        CompareMachineCall(loaded, calls[i], st_calls[i], results[i]);
+        ComparePatternCall(loaded, calls[i], st_calls[i], results[i].outcome);
     if (difference.empty()) continue;
     ++run.failed_calls;
     if (calls[i].entry_height == last_failed_entry) continue;

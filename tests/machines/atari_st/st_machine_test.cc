@@ -22,8 +22,8 @@ AssembledCode Assemble(const std::string& body) {
   return code;
 }
 
-StCall CallWithRegisters() {
-  StCall call;
+MachineCall CallWithRegisters() {
+  MachineCall call;
   for (uint32_t r = 0; r < 8; ++r) call.d[r] = 0x10101010u * (r + 1) + 0x01020304u;
   for (uint32_t r = 1; r < 7; ++r) call.a[r] = 0xa0000000u + 0x01010101u * r;
   return call;
@@ -35,8 +35,8 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
   std::string body = "move.w %sr,(%a0)+\n";
   for (int r = 0; r < 8; ++r) body += "move.l %d" + std::to_string(r) + ",(%a0)+\n";
   for (int r = 0; r < 7; ++r) body += "move.l %a" + std::to_string(r) + ",(%a0)+\n";
-  body += "not.w -" + std::to_string(2 * kStWordsBeforeA0 + 62) + "(%a0)\n";
-  body += "not.w " + std::to_string(2 * kStWordsFromA0 - 64) + "(%a0)\n";
+  body += "not.w -" + std::to_string(2 * kCallWordsBeforeA0 + 62) + "(%a0)\n";
+  body += "not.w " + std::to_string(2 * kCallWordsFromA0 - 64) + "(%a0)\n";
   for (int r = 0; r < 8; ++r) {
     body += "move.l #" + std::to_string(0x5a000000 + r) + ",%d" + std::to_string(r) + "\n";
   }
@@ -46,25 +46,28 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
   body += "rts\n";
   const AssembledCode code = Assemble(body);
 
-  std::vector<StCall> calls;
+  std::vector<MachineCall> calls;
   for (uint8_t ccr : {uint8_t{0x00}, uint8_t{0x1f}, uint8_t{0x15}, uint8_t{0x0a}}) {
-    StCall call = CallWithRegisters();
+    MachineCall call = CallWithRegisters();
     call.ccr = ccr;
-    for (int w = 0; w < kStAreaWords; ++w) call.area.push_back(static_cast<uint16_t>(w * 7 + ccr));
+    for (int w = 0; w < kCallAreaWords; ++w) {
+      call.area.push_back(static_cast<uint16_t>(w * 7 + ccr));
+    }
     calls.push_back(call);
   }
   std::vector<StCallResult> results;
-  StFailure failure;
-  ASSERT_TRUE(RunCallsOnSt(code, calls, StRunOptions{}, &results, &failure)) << failure.message;
+  MachineFailure failure;
+  ASSERT_TRUE(RunCallsOnSt(SinglePiece(code), calls, StRunOptions{}, &results, &failure))
+      << failure.message;
   ASSERT_EQ(results.size(), calls.size());
 
   for (std::size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE("call " + std::to_string(i));
-    const StCall& call = calls[i];
-    const StCallResult& result = results[i];
+    const MachineCall& call = calls[i];
+    const MachineCallResult& result = results[i].outcome;
     // What the code saw, read from the area: 1 word of status register, then 15 longs.
     auto word = [&](int w) {
-      return result.area[static_cast<std::size_t>(kStWordsBeforeA0 + w)];
+      return result.area[static_cast<std::size_t>(kCallWordsBeforeA0 + w)];
     };
     auto saved = [&](int index) {
       return static_cast<uint32_t>(word(1 + 2 * index)) << 16 | word(2 + 2 * index);
@@ -82,11 +85,11 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
     for (uint32_t r = 1; r < 7; ++r) EXPECT_EQ(result.a[r], 0x6b000000u + r) << "%a" << r;
     EXPECT_EQ(result.a[7], result.a7_on_entry);
     EXPECT_EQ(result.sr & 0xff00, 0x0700);
-    ASSERT_EQ(result.area.size(), static_cast<std::size_t>(kStAreaWords));
+    ASSERT_EQ(result.area.size(), static_cast<std::size_t>(kCallAreaWords));
     EXPECT_EQ(result.area.front(), static_cast<uint16_t>(~call.area.front()));
     EXPECT_EQ(result.area.back(), static_cast<uint16_t>(~call.area.back()));
-    for (std::size_t w = 1; w < kStAreaWords - 1; ++w) {
-      if (w >= kStWordsBeforeA0 && w < kStWordsBeforeA0 + 31) continue;  // stored above
+    for (std::size_t w = 1; w < kCallAreaWords - 1; ++w) {
+      if (w >= kCallWordsBeforeA0 && w < kCallWordsBeforeA0 + 31) continue;  // stored above
       EXPECT_EQ(result.area[w], call.area[w]) << "word " << w << " of the area";
     }
   }
@@ -97,25 +100,26 @@ TEST(StCalls, ALongListIsSpreadOverSeveralRunsAndNoAreaChangesButByItsCall) {
   // start-up, the driver, another call) changes a word of any call's area.
   const AssembledCode code = Assemble("move.l %d0,(%a0)\naddq.l #1,%d0\nrts\n");
   const auto count =
-      static_cast<uint32_t>(CallsPerRun(static_cast<uint32_t>(code.data.size())) + 3);
+      static_cast<uint32_t>(StCallsPerRun(static_cast<uint32_t>(code.data.size())) + 3);
   ASSERT_GT(count, 1000u);
   auto initial = [](uint32_t call, int word) {
     return static_cast<uint16_t>(call * 193 + static_cast<uint32_t>(word));
   };
-  std::vector<StCall> calls(count);
+  std::vector<MachineCall> calls(count);
   for (uint32_t i = 0; i < count; ++i) {
     calls[i].d[0] = 0xc0000000u + i;
-    for (int w = 0; w < kStAreaWords; ++w) calls[i].area.push_back(initial(i, w));
+    for (int w = 0; w < kCallAreaWords; ++w) calls[i].area.push_back(initial(i, w));
   }
   std::vector<StCallResult> results;
-  StFailure failure;
-  ASSERT_TRUE(RunCallsOnSt(code, calls, StRunOptions{}, &results, &failure)) << failure.message;
+  MachineFailure failure;
+  ASSERT_TRUE(RunCallsOnSt(SinglePiece(code), calls, StRunOptions{}, &results, &failure))
+      << failure.message;
   ASSERT_EQ(results.size(), calls.size());
   for (uint32_t i = 0; i < count; ++i) {
-    const StCallResult& result = results[i];
+    const MachineCallResult& result = results[i].outcome;
     ASSERT_EQ(result.d[0], 0xc0000001u + i) << "call " << i;
-    for (std::size_t w = 0; w < kStAreaWords; ++w) {
-      const int from_a0 = static_cast<int>(w) - kStWordsBeforeA0;
+    for (std::size_t w = 0; w < kCallAreaWords; ++w) {
+      const int from_a0 = static_cast<int>(w) - kCallWordsBeforeA0;
       const uint16_t want = from_a0 == 0   ? 0xc000
                             : from_a0 == 1 ? static_cast<uint16_t>(i)
                                            : initial(i, static_cast<int>(w));
@@ -152,11 +156,11 @@ TEST(StCalls, AFailingCallIsNamedWithWhatWentWrong) {
     SCOPED_TRACE(failing.what);
     const AssembledCode code =
         Assemble(std::string("tst.l %d0\nbne.s fails\nrts\nfails:\n") + failing.body);
-    std::vector<StCall> calls(3);
+    std::vector<MachineCall> calls(3);
     calls[2].d[0] = 1;
     std::vector<StCallResult> results;
-    StFailure failure;
-    ASSERT_FALSE(RunCallsOnSt(code, calls, StRunOptions{}, &results, &failure));
+    MachineFailure failure;
+    ASSERT_FALSE(RunCallsOnSt(SinglePiece(code), calls, StRunOptions{}, &results, &failure));
     EXPECT_EQ(failure.call, 2);
     for (const std::string& part : failing.message_parts) {
       EXPECT_NE(failure.message.find(part), std::string::npos)
@@ -170,8 +174,9 @@ TEST(StCalls, AnEmulatorThatOverrunsItsTimeIsKilled) {
   StRunOptions options;
   options.timeout_seconds = 0;
   std::vector<StCallResult> results;
-  StFailure failure;
-  ASSERT_FALSE(RunCallsOnSt(code, std::vector<StCall>(1), options, &results, &failure));
+  MachineFailure failure;
+  ASSERT_FALSE(
+      RunCallsOnSt(SinglePiece(code), std::vector<MachineCall>(1), options, &results, &failure));
   EXPECT_EQ(failure.call, -1);
   EXPECT_NE(failure.message.find("the emulator did not finish"), std::string::npos)
       << failure.message;
@@ -206,10 +211,10 @@ TEST(StCalls, CyclesAreTheStsBusTimes) {
     body += "piece" + std::to_string(i) + ":\n" + cases[i].body;
   }
   const AssembledCode code = Assemble(body);
-  std::vector<StCall> calls;
+  std::vector<MachineCall> calls;
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
-      StCall call;
+      MachineCall call;
       call.entry = code.symbols.at("piece" + std::to_string(i));
       call.d[0] = cases[i].d0;
       calls.push_back(call);
@@ -218,8 +223,9 @@ TEST(StCalls, CyclesAreTheStsBusTimes) {
   StRunOptions options;
   options.measure_cycles = true;
   std::vector<StCallResult> results;
-  StFailure failure;
-  ASSERT_TRUE(RunCallsOnSt(code, calls, options, &results, &failure)) << failure.message;
+  MachineFailure failure;
+  ASSERT_TRUE(RunCallsOnSt(SinglePiece(code), calls, options, &results, &failure))
+      << failure.message;
   ASSERT_EQ(results.size(), calls.size());
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const TimedCode& timed = cases[i % cases.size()];

@@ -17,14 +17,14 @@ std::string RegisterName(int index) {
   return std::string(index < 8 ? "%d" : "%a") + std::to_string(index % 8);
 }
 
-ExpectedEffect ExpectedEffectOf(const LoadedScalerFile& loaded, const MachineCall& call) {
+ExpectedEffect ExpectedEffectOf(const LoadedScalerFile& loaded, const PatternCall& call) {
   return ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
                       ScalerInput{call.pattern->colour, call.pattern->mask});
 }
 
 // The state a call with this effect must leave, from `given` and the machine's %a0 and stack
 // pointer on entry.
-MachineState MachineStateOf(const ExpectedEffect& effect, const StCall& given,
+MachineState MachineStateOf(const ExpectedEffect& effect, const MachineCall& given,
                             uint32_t a0_on_entry, uint32_t a7_on_entry) {
   MachineState state;
   // Registers: the stub's changes to %d0 (and %d3), %a0 past the last word, the rest as given.
@@ -38,7 +38,7 @@ MachineState MachineStateOf(const ExpectedEffect& effect, const StCall& given,
   // The area: each expected word changed by its OR or AND, every other word as it was.
   state.area = given.area;
   for (const WordWrite& write : effect.writes) {
-    uint16_t& word = state.area[static_cast<std::size_t>(kStWordsBeforeA0 + write.word)];
+    uint16_t& word = state.area[static_cast<std::size_t>(kCallWordsBeforeA0 + write.word)];
     word = static_cast<uint16_t>(write.op == WordOp::kOr ? word | given.d[1] : word & given.d[2]);
   }
   return state;
@@ -46,21 +46,22 @@ MachineState MachineStateOf(const ExpectedEffect& effect, const StCall& given,
 
 }  // namespace
 
-StCall MakeStCall(const LoadedScalerFile& loaded, const MachineCall& call,
+MachineCall MakeMachineCall(const LoadedScalerFile& loaded, const PatternCall& call,
                   std::mt19937& random) {
-  StCall st_call;
-  st_call.entry = StubCodeOffset(loaded, call.entry_height, call.stub == Stub::kFirst ? 1 : 2);
-  for (uint32_t& d : st_call.d) d = static_cast<uint32_t>(random());
-  for (uint32_t& a : st_call.a) a = static_cast<uint32_t>(random());
-  st_call.d[0] = call.pattern->colour;
-  st_call.d[3] = call.pattern->mask;
-  st_call.ccr = static_cast<uint8_t>(random() & 0x1f);
-  st_call.area.resize(kStAreaWords);
-  for (uint16_t& word : st_call.area) word = static_cast<uint16_t>(random());
-  return st_call;
+  MachineCall machine_call;
+  machine_call.entry =
+      StubCodeOffset(loaded, call.entry_height, call.stub == Stub::kFirst ? 1 : 2);
+  for (uint32_t& d : machine_call.d) d = static_cast<uint32_t>(random());
+  for (uint32_t& a : machine_call.a) a = static_cast<uint32_t>(random());
+  machine_call.d[0] = call.pattern->colour;
+  machine_call.d[3] = call.pattern->mask;
+  machine_call.ccr = static_cast<uint8_t>(random() & 0x1f);
+  machine_call.area.resize(kCallAreaWords);
+  for (uint16_t& word : machine_call.area) word = static_cast<uint16_t>(random());
+  return machine_call;
 }
 
-std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCall& call) {
+std::string DescribePatternCall(const LoadedScalerFile& loaded, const PatternCall& call) {
   const ScalerKind kind = loaded.file->kind;
   std::ostringstream text;
   text << loaded.path << ", entry height " << call.entry_height << " (routine "
@@ -72,27 +73,28 @@ std::string DescribeMachineCall(const LoadedScalerFile& loaded, const MachineCal
 }
 
 std::string DescribeRunFailure(const LoadedScalerFile& loaded,
-                               const std::vector<MachineCall>& calls, const StFailure& failure) {
+                               const std::vector<PatternCall>& calls,
+                               const MachineFailure& failure) {
   return (failure.call >= 0
-              ? DescribeMachineCall(loaded, calls[static_cast<std::size_t>(failure.call)])
+              ? DescribePatternCall(loaded, calls[static_cast<std::size_t>(failure.call)])
               : "") +
          failure.message;
 }
 
-MachineState ExpectMachineState(const LoadedScalerFile& loaded, const MachineCall& call,
-                                const StCall& given, uint32_t a0_on_entry,
+MachineState ExpectMachineState(const LoadedScalerFile& loaded, const PatternCall& call,
+                                const MachineCall& given, uint32_t a0_on_entry,
                                 uint32_t a7_on_entry) {
   return MachineStateOf(ExpectedEffectOf(loaded, call), given, a0_on_entry, a7_on_entry);
 }
 
-std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call,
-                               const StCall& given, const StCallResult& result) {
+std::string ComparePatternCall(const LoadedScalerFile& loaded, const PatternCall& call,
+                               const MachineCall& given, const MachineCallResult& result) {
   const ExpectedEffect effect = ExpectedEffectOf(loaded, call);
   const MachineState want =
       MachineStateOf(effect, given, result.a0_on_entry, result.a7_on_entry);
   // The description is written only for a call that fails: most calls pass.
   std::ostringstream message;
-  auto failed = [&] { return DescribeMachineCall(loaded, call) + message.str(); };
+  auto failed = [&] { return DescribePatternCall(loaded, call) + message.str(); };
 
   for (int i = 0; i < 16; ++i) {
     const uint32_t got = i < 8 ? result.d[i] : result.a[i - 8];
@@ -112,9 +114,9 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
 
   const uint32_t d1 = given.d[1];
   const uint32_t d2 = given.d[2];
-  for (std::size_t index = 0; index < static_cast<std::size_t>(kStAreaWords); ++index) {
+  for (std::size_t index = 0; index < static_cast<std::size_t>(kCallAreaWords); ++index) {
     if (result.area[index] == want.area[index]) continue;
-    const int word = static_cast<int>(index) - kStWordsBeforeA0;
+    const int word = static_cast<int>(index) - kCallWordsBeforeA0;
     std::string how = "untouched";
     for (const WordWrite& write : effect.writes) {
       if (write.word != word) continue;

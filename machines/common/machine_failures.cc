@@ -1,28 +1,9 @@
-#include "st_failures.h"
+#include "machine_failures.h"
 
 #include <cstdio>
 #include <sstream>
 
-bool FirstTracedException(const std::string& output, TracedException* exception) {
-  static const std::string kPrefix = "cpu exception ";
-  std::istringstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, kPrefix.size(), kPrefix) != 0) continue;
-    std::istringstream fields(line.substr(kPrefix.size()));
-    *exception = TracedException{};
-    fields >> exception->vector;
-    std::string name;
-    std::string value;
-    while (fields >> name >> value) {
-      const uint32_t number = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 16));
-      if (name == "currpc") exception->pc = number;
-      if (name == "fault_e3") exception->fault = number;
-    }
-    return true;
-  }
-  return false;
-}
+#include "hex.h"
 
 std::string DescribeException(int vector) {
   std::string name;
@@ -57,6 +38,15 @@ std::string NearestLabel(const std::map<std::string, uint32_t>& symbols, uint32_
   char distance[16];
   std::snprintf(distance, sizeof distance, "+0x%x", offset - label_offset);
   return *label + distance;
+}
+
+std::string DescribeAddress(uint32_t address, const std::vector<ImageRegion>& regions) {
+  for (const ImageRegion& region : regions) {
+    if (address < region.address || address - region.address >= region.bytes) continue;
+    const std::string label = NearestLabel(*region.symbols, address - region.address);
+    return Hex(address) + " (" + (label.empty() ? "" : label + " in ") + region.name + ")";
+  }
+  return Hex(address);
 }
 
 std::string EmulatorComplaints(const std::string& output) {
