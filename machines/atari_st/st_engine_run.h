@@ -2,8 +2,8 @@
 // atari_st, or the first engine's) run on the emulated ST: a plain ST with a monochrome monitor
 // and no TOS, the program entered in supervisor mode as a cartridge's would be, and its screen
 // read back once it has drawn.
-#ifndef KORRIN_REPORT_ST_ENGINE_RUN_H
-#define KORRIN_REPORT_ST_ENGINE_RUN_H
+#ifndef KORRIN_MACHINES_ATARI_ST_ST_ENGINE_RUN_H
+#define KORRIN_MACHINES_ATARI_ST_ST_ENGINE_RUN_H
 
 #include <cstdint>
 #include <string>
@@ -37,4 +37,4 @@ bool RunEngineOnSt(const std::string& build, StEngineScreen* screen, std::string
 
 bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, std::string* error);
 
-#endif  // KORRIN_REPORT_ST_ENGINE_RUN_H
+#endif  // KORRIN_MACHINES_ATARI_ST_ST_ENGINE_RUN_H

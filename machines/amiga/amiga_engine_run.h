@@ -2,8 +2,8 @@
 // emulated Amiga 500: a PAL A500 without Kickstart, the program started from a ROM of our own as
 // the Amiga checks' driver is, and its screen read back from what it sends over the serial port
 // once it has drawn and shown it.
-#ifndef KORRIN_REPORT_AMIGA_ENGINE_RUN_H
-#define KORRIN_REPORT_AMIGA_ENGINE_RUN_H
+#ifndef KORRIN_MACHINES_AMIGA_AMIGA_ENGINE_RUN_H
+#define KORRIN_MACHINES_AMIGA_AMIGA_ENGINE_RUN_H
 
 #include <cstdint>
 #include <string>
@@ -21,4 +21,4 @@ struct AmigaEngineScreen {
 // symbols) and REFENG.BIN (the image the ROM starts).
 bool RunEngineOnAmiga(const std::string& build, AmigaEngineScreen* screen, std::string* error);
 
-#endif  // KORRIN_REPORT_AMIGA_ENGINE_RUN_H
+#endif  // KORRIN_MACHINES_AMIGA_AMIGA_ENGINE_RUN_H
