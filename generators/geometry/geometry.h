@@ -1,8 +1,8 @@
 // Where every jump-table entry draws: which words of the pass a call writes through each stub,
 // and which row of the column the caller passes each of those words shows. Worked out from the
 // table model and the scale walk (scaler_tables.h, scale_walk.h), not from the generated text.
-#ifndef KORRIN_REPORT_GEOMETRY_H
-#define KORRIN_REPORT_GEOMETRY_H
+#ifndef KORRIN_GENERATORS_GEOMETRY_GEOMETRY_H
+#define KORRIN_GENERATORS_GEOMETRY_GEOMETRY_H
 
 #include <cstdio>
 #include <vector>
@@ -60,4 +60,4 @@ void WriteGeometryMarkdown(std::FILE* out, const std::vector<EntryGeometry>& ent
 void WriteGeometryCsv(std::FILE* out, const std::vector<EntryGeometry>& entries);
 void WriteGeometryHeader(std::FILE* out, const std::vector<EntryGeometry>& entries);
 
-#endif  // KORRIN_REPORT_GEOMETRY_H
+#endif  // KORRIN_GENERATORS_GEOMETRY_GEOMETRY_H

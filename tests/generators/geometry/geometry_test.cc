@@ -2,16 +2,25 @@
 // the bounds every engine relies on, and the published forms against a fresh computation.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry.h"
-#include "run_tool.h"
 #include "test_support.h"
 
 namespace {
+
+// The file's bytes; false when it cannot be read.
+bool ReadCommittedFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  *text = bytes.str();
+  return static_cast<bool>(in);
+}
 
 struct GeometryCase {
   ScalerKind kind;
@@ -99,8 +108,7 @@ TEST(GeometryDocs, MatchAFreshComputation) {
   for (const Published& file : files) {
     const std::string fresh = CaptureOutput([&](std::FILE* out) { file.write(out, entries); });
     std::string kept;
-    std::string error;
-    ASSERT_TRUE(ReadWholeFile(file.path, &kept, &error)) << error;
+    ASSERT_TRUE(ReadCommittedFile(file.path, &kept)) << file.path << " cannot be read";
     EXPECT_TRUE(kept == fresh) << file.path
                                << " is out of date: rewrite it with cmake --workflow --preset report";
   }

@@ -1,9 +1,9 @@
-#include "report_file.h"
+#include "output_file.h"
 
 #include <cerrno>
 #include <cstring>
 
-bool WriteReportFile(const char* program, const std::string& path,
+bool WriteOutputFile(const char* program, const std::string& path,
                      const std::function<void(std::FILE*)>& write) {
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (out == nullptr) {
