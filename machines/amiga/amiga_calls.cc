@@ -237,16 +237,12 @@ std::string ExplainException(const SerialReport& report, const Batch& batch,
   return text;
 }
 
-bool RunBatch(const Batch& batch, const AmigaRunOptions& options, AmigaRun* run,
-              MachineFailure* failure) {
+// One emulator run in the scratch directory `dir`.
+bool RunBatchIn(const std::string& dir, const Batch& batch, const AmigaRunOptions& options,
+                AmigaRun* run, MachineFailure* failure) {
   const Layout& layout = batch.layout;
   const int first = static_cast<int>(batch.run.first);
   std::string error;
-  const std::string dir = MakeScratchDirectory(&error);
-  if (dir.empty()) {
-    failure->message = error;
-    return false;
-  }
   FsUaeSession session;
   session.directory = dir;
   session.rom = "rom.bin";
@@ -254,14 +250,12 @@ bool RunBatch(const Batch& batch, const AmigaRunOptions& options, AmigaRun* run,
   const std::vector<uint8_t> rom = BuildRom(batch, options);
   if (!WriteWholeFile(dir + "/" + session.rom, std::string(rom.begin(), rom.end()), &error)) {
     failure->message = error;
-    RemoveScratchDirectory(dir);
     return false;
   }
   const FsUaeOutcome outcome = RunFsUae(session, [](const std::string& serial) {
     const SerialReport report = ParseSerial(serial);
     return report.ended || report.exception || report.malformed;
   });
-  RemoveScratchDirectory(dir);
 
   const SerialReport report = ParseSerial(outcome.serial);
   const bool all_timed = options.timed_line == 0 || report.beams.size() == layout.count;
@@ -398,7 +392,10 @@ bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<Amiga
                       options.timed_line == 0 ? expected.data() + call_run.first : nullptr,
                       call_run,
                       LayOut(call_run.code_bytes, static_cast<uint32_t>(call_run.count))};
-    if (!RunBatch(batch, options, run, failure)) return false;
+    const bool ran = RunInScratchDirectory(
+        [&](const std::string& dir) { return RunBatchIn(dir, batch, options, run, failure); },
+        &failure->message);
+    if (!ran) return false;
   }
   return true;
 }

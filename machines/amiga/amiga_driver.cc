@@ -115,12 +115,7 @@ display_set:
 | One call per record: the registers from the record and the pool into regs_in, the area from
 | the pool, the return address and the entry on the stack, the condition codes, every register,
 | and in through rts, so that the call sees a plain jsr's stack and no register of ours.
-next_call:
-	lea	state(%pc),%a5
-	move.l	{S_DONE}(%a5),%d0
-	cmp.l	{S_COUNT}(%a5),%d0
-	bcc.w	finished
-	movea.l	{S_CURRENT}(%a5),%a6
+{NEXT_CALL}
 	moveq	#0,%d0
 	move.w	{R_POOL}(%a6),%d0
 	add.l	%d0,%d0
@@ -390,7 +385,7 @@ std::string StartupSource() {
 }
 
 std::string AmigaDriverSource() {
-  std::string text = kDriverTemplate;
+  std::string text = WithRecordLoop(kDriverTemplate);
   const std::size_t at = text.find("{VECTORS}");
   text.replace(at, 9, VectorReports());
   return FillInTemplate(text, {{"S_CODE", amiga_state::kCodeAddress},

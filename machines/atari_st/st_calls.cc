@@ -264,14 +264,10 @@ std::string ExplainFailedRun(const Batch& batch, const HatariSession& session,
   return text.str() + EmulatorComplaints(outcome.output);
 }
 
-bool RunBatch(const Batch& batch, const StRunOptions& options,
-              std::vector<StCallResult>* results, MachineFailure* failure) {
+// One emulator run in the scratch directory `dir`.
+bool RunBatchIn(const std::string& dir, const Batch& batch, const StRunOptions& options,
+                std::vector<StCallResult>* results, MachineFailure* failure) {
   std::string error;
-  const std::string dir = MakeScratchDirectory(&error);
-  if (dir.empty()) {
-    failure->message = error;
-    return false;
-  }
   HatariSession session;
   session.directory = dir;
   session.program = "CALLS.PRG";
@@ -286,7 +282,6 @@ bool RunBatch(const Batch& batch, const StRunOptions& options,
                       &error) ||
       !WriteScripts(dir, batch, options, &error)) {
     failure->message = error;
-    RemoveScratchDirectory(dir);
     return false;
   }
 
@@ -302,7 +297,6 @@ bool RunBatch(const Batch& batch, const StRunOptions& options,
   const bool traced = batch.layout.trace_bytes > 0;
   if (ok && traced && !ReadBinary(dir + "/trace.bin", batch.layout.trace_bytes, &trace)) {
     failure->message = "the trace was not saved: " + DescribeHatariOutcome(session, outcome);
-    RemoveScratchDirectory(dir);
     return false;
   }
   if (ok) {
@@ -315,7 +309,6 @@ bool RunBatch(const Batch& batch, const StRunOptions& options,
                              batch, records, results->data() + first_result)) {
       failure->message = "the calls ran more than the trace's " + std::to_string(kStTraceSteps) +
                          " instructions";
-      RemoveScratchDirectory(dir);
       return false;
     }
   } else {
@@ -328,7 +321,6 @@ bool RunBatch(const Batch& batch, const StRunOptions& options,
     failure->message =
         prefix + ExplainFailedRun(batch, session, outcome, have_state ? &state : nullptr);
   }
-  RemoveScratchDirectory(dir);
   return ok;
 }
 
@@ -371,7 +363,10 @@ bool RunCallsOnSt(const std::vector<CodePiece>& code, const std::vector<MachineC
     const Batch batch{&code, calls.data() + run.first, run,
                       LayOut(run.code_bytes, count, options.trace_instructions),
                       kStartFrames + static_cast<int>(count) / kCallsPerFrame};
-    if (!RunBatch(batch, options, results, failure)) return false;
+    const bool ran = RunInScratchDirectory(
+        [&](const std::string& dir) { return RunBatchIn(dir, batch, options, results, failure); },
+        &failure->message);
+    if (!ran) return false;
   }
   return true;
 }

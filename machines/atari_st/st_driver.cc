@@ -19,12 +19,7 @@ start:
 | One call per record: %a0 into the record's area, the return address and the entry on the
 | stack, the condition codes, then every register from the record, and in through rts, so
 | that the call sees a plain jsr's stack and no register of ours.
-next_call:
-	lea	state(%pc),%a5
-	move.l	{S_DONE}(%a5),%d0
-	cmp.l	{S_COUNT}(%a5),%d0
-	bcc.w	finished
-	movea.l	{S_CURRENT}(%a5),%a6
+{NEXT_CALL}
 	lea	{AREA_A0}(%a6),%a4
 	move.l	%a4,{R_A0_IN}(%a6)
 	move.l	%sp,{R_A7_IN}(%a6)
@@ -87,7 +82,7 @@ stack_top:
 }  // namespace
 
 std::string DriverSource() {
-  return FillInTemplate(kTemplate,
+  return FillInTemplate(WithRecordLoop(kTemplate),
                         {{"S_CODE", state_block::kCodeOffset},
                          {"S_RECORDS", state_block::kRecordsOffset},
                          {"S_COUNT", state_block::kRecordCount},

@@ -17,6 +17,12 @@
 std::string FillInTemplate(std::string text,
                            const std::vector<std::pair<std::string, uint32_t>>& values);
 
+// `text` with its line "{NEXT_CALL}" replaced by the head of a driver's loop over its records,
+// which every driver's state block shares: at the label next_call, with %a5 at the state block,
+// on to the label finished once S_DONE of S_COUNT records have run, else %a6 at the record
+// S_CURRENT gives. The template's FillInTemplate gives the three offsets.
+std::string WithRecordLoop(std::string text);
+
 struct AssembledDriver {
   bool ok = false;
   std::string error;  // why it did not assemble

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "run_tool.h"
+
 extern char** environ;
 
 namespace {
@@ -77,6 +79,15 @@ std::vector<std::string> EnvironmentWith(
   }
   for (const auto& [name, value] : replaced) environment.push_back(name + "=" + value);
   return environment;
+}
+
+bool RunInScratchDirectory(const std::function<bool(const std::string& directory)>& run,
+                           std::string* error) {
+  const std::string directory = MakeScratchDirectory(error);
+  if (directory.empty()) return false;
+  const bool ran = run(directory);
+  RemoveScratchDirectory(directory);
+  return ran;
 }
 
 EmulatorOutcome RunEmulator(const EmulatorProcess& process,

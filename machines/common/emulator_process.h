@@ -15,6 +15,12 @@
 std::vector<std::string> EnvironmentWith(
     const std::vector<std::pair<std::string, std::string>>& replaced);
 
+// Makes a directory of the run's own (under $TMPDIR or /tmp), hands it to `run`, and removes it
+// with everything in it once `run` returns, whatever it returns. False, with why in `error`, when
+// the directory cannot be made; else what `run` returns.
+bool RunInScratchDirectory(const std::function<bool(const std::string& directory)>& run,
+                           std::string* error);
+
 struct EmulatorProcess {
   std::vector<std::string> command;      // command[0] is a full path, not looked up in PATH
   std::vector<std::string> environment;

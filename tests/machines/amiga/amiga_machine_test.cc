@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "amiga_calls.h"
-#include "m68k_assembler.h"
+#include "test_code.h"
 
 namespace {
-
-AssembledCode Assemble(const std::string& body) {
-  AssembledCode code;
-  std::string error;
-  EXPECT_TRUE(AssembleText(ConfiguredToolPaths(), ".data\nstart:\n" + body, &code, &error))
-      << error;
-  return code;
-}
 
 // What a call that changes nothing leaves.
 AmigaExpectation Unchanged(const AmigaCall& call) {
@@ -49,7 +41,7 @@ TEST(AmigaCalls, OnlyTheCallsThatDifferComeBackWithEverythingTheyLeft) {
   // Every call stores the status register at -2(%a0), inverts the word at %a0 and changes %d5
   // and %a0. The expectation says so for the first call; the others are expected to leave %d5
   // one higher, so that they all differ, more than a run sends in full.
-  const AssembledCode code = Assemble(
+  const AssembledCode code = AssembleTestCode(
       "move.w %sr,-2(%a0)\nnot.w (%a0)\naddq.l #3,%d5\naddq.l #2,%a0\nrts\n");
   const std::vector<AmigaCall> calls = SomeCalls(static_cast<int>(kAmigaShownMismatches) + 4);
   std::vector<AmigaExpectation> expected;
@@ -108,7 +100,7 @@ TEST(AmigaCalls, AFaultNamesTheCallThatRaisedIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const AssembledCode code =
-        Assemble("cmpi.l #3,%d0\nbne.s 9f\n" + std::string(c.fault) + "\n9: rts\n");
+        AssembleTestCode("cmpi.l #3,%d0\nbne.s 9f\n" + std::string(c.fault) + "\n9: rts\n");
     std::vector<AmigaCall> calls = SomeCalls(4);
     std::vector<AmigaExpectation> expected;
     for (std::size_t i = 0; i < calls.size(); ++i) {

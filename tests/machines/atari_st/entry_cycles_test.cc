@@ -27,7 +27,7 @@ struct Count {
 };
 
 void CheckCounts(ScalerKind kind, const std::vector<Count>& counts) {
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+  const LoadedScalerFile& loaded = LoadTargetFile(kind, TargetLayout::kStandard);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   std::vector<StEntryCall> calls;
   for (const Count& count : counts) {
@@ -74,7 +74,7 @@ TEST(StEntryCycles, TransparentCallsCostWhatTheirBusAccessesGive) {
 // 10 + 2, btst 10, beq.s not taken 8 + 2 (btst's 2 idle and its own 4 leave its fetch off the
 // boundary), or.w 12, rts 16.
 TEST(StEntryTrace, GivesWhereEachInstructionStartsAndWhen) {
-  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kOpaque);
+  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kOpaque, TargetLayout::kStandard);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   StEntryCall call;
   call.entry_height = 4;

@@ -1,14 +1,17 @@
-// Every entry of both jump tables, through both stubs, on the emulated ST with every source
-// pattern of the target checks, against the same expected effect: a second judge whose 68000
-// raises address errors and runs nothing but 68000 instructions. And one-line faults in a
-// generated file, which these checks must catch.
+// Every entry of both jump tables of both layouts, through both stubs, on the emulated ST with
+// every source pattern of the target checks, against the same expected effect: a second judge
+// whose 68000 raises address errors and runs nothing but 68000 instructions. And one-line faults
+// in a generated file, which these checks must catch.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "machine_calls.h"
+#include "st_calls.h"
 #include "target_files.h"
 
 namespace {
@@ -16,6 +19,17 @@ namespace {
 // Failures are reported by entry: the first failing pattern of each of the first few failing
 // entries, then one count of everything.
 constexpr int kShownEntries = 10;
+
+// The calls of one file through one stub with their random state; the first stub's calls and the
+// second's each from a seed of their own, the same for every file.
+void AddCalls(const LoadedScalerFile& file, int piece, Stub stub, int first_entry,
+              int last_entry, std::vector<PatternCall>* calls, std::vector<MachineCall>* inputs) {
+  std::mt19937 random(stub == Stub::kFirst ? 27 : 28);
+  for (const PatternCall& call : PatternCallsOf(file, stub, first_entry, last_entry)) {
+    calls->push_back(call);
+    inputs->push_back(MakeMachineCall(call, piece, random));
+  }
+}
 
 struct EntriesRun {
   std::string run_failure;  // the machine run itself failed
@@ -25,31 +39,16 @@ struct EntriesRun {
   std::vector<std::string> shown;  // the first difference of each of the first failing entries
 };
 
-EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry,
-                      int last_entry) {
-  const std::vector<SourcePattern> patterns =
-      loaded.file->kind == ScalerKind::kOpaque ? OpaquePatterns() : TransparentPatterns();
-  std::mt19937 random(stub == Stub::kFirst ? 27 : 28);
-  std::vector<PatternCall> calls;
-  std::vector<MachineCall> st_calls;
-  for (int entry = first_entry; entry <= last_entry; entry += 2) {
-    for (const SourcePattern& pattern : patterns) {
-      calls.push_back({entry, stub, &pattern});
-      st_calls.push_back(MakeMachineCall(loaded, calls.back(), random));
-    }
-  }
+// The results of calls [first, end) against the convention.
+EntriesRun CompareCalls(const std::vector<PatternCall>& calls,
+                        const std::vector<MachineCall>& inputs,
+                        const std::vector<StCallResult>& results, std::size_t first,
+                        std::size_t end) {
   EntriesRun run;
-  run.calls = static_cast<int>(calls.size());
-  std::vector<StCallResult> results;
-  MachineFailure failure;
-  if (!RunCallsOnSt(SinglePiece(loaded.code), st_calls, StRunOptions{}, &results, &failure)) {
-    run.run_failure = DescribeRunFailure(loaded, calls, failure);
-    return run;
-  }
+  run.calls = static_cast<int>(end - first);
   int last_failed_entry = 0;
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    const std::string difference =
-        ComparePatternCall(loaded, calls[i], st_calls[i], results[i].outcome);
+  for (std::size_t i = first; i < end; ++i) {
+    const std::string difference = ComparePatternCall(calls[i], inputs[i], results[i].outcome);
     if (difference.empty()) continue;
     ++run.failed_calls;
     if (calls[i].entry_height == last_failed_entry) continue;
@@ -59,62 +58,119 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry
   return run;
 }
 
-void CheckEveryEntry(ScalerKind kind, Stub stub) {
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
-  ASSERT_TRUE(loaded.ok) << loaded.error;
-  const EntriesRun run = RunEntries(loaded, stub, 2, loaded.file->last_entry_height);
-  ASSERT_EQ(run.run_failure, "");
-  for (const std::string& difference : run.shown) ADD_FAILURE() << difference;
-  EXPECT_EQ(run.failed_calls, 0) << loaded.path << ", " << StubName(stub) << ": "
-                                 << run.failed_calls << " of " << run.calls
-                                 << " calls failed, in " << run.failed_entries << " entries";
-}
-
-TEST(StOpaqueEntries, FirstStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kFirst); }
-TEST(StOpaqueEntries, SecondStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kSecond); }
-TEST(StTransparentEntries, FirstStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kFirst); }
-TEST(StTransparentEntries, SecondStub) {
-  CheckEveryEntry(ScalerKind::kTransparent, Stub::kSecond);
-}
-
-// A one-line change of the generated file: the first `from` after the line `anchor` becomes
-// `to`. The entry whose call runs the changed line must fail.
-struct Fault {
-  ScalerKind kind;
-  const char* what;
-  const char* anchor;
-  const char* from;
-  const char* to;
-  int entry_height;
-  Stub stub;
+// Every call of one kind's files in both layouts, through both stubs, in one list that the
+// machine runs once for all the tests of the kind, in as few emulator runs as its memory allows:
+// the standard file's first-stub calls, its second-stub calls, then the fast file's alike.
+struct KindRun {
+  BothLayouts files;
+  std::vector<PatternCall> calls;
+  std::vector<MachineCall> inputs;
+  std::vector<StCallResult> results;  // of the emulator runs that finished
+  MachineFailure failure;
+  bool ok = false;
 };
 
+const KindRun& EveryEntryOnSt(ScalerKind kind) {
+  static std::map<ScalerKind, KindRun> runs;
+  const auto done = runs.find(kind);
+  if (done != runs.end()) return done->second;
+  KindRun& run = runs[kind];
+  run.files = BothLayoutsOf(kind);
+  if (!run.files.ok) return run;
+  for (std::size_t piece = 0; piece < run.files.files.size(); ++piece) {
+    const LoadedScalerFile& file = *run.files.files[piece];
+    for (const Stub stub : {Stub::kFirst, Stub::kSecond}) {
+      AddCalls(file, static_cast<int>(piece), stub, 2, file.file->last_entry_height, &run.calls,
+               &run.inputs);
+    }
+  }
+  run.ok = RunCallsOnSt(run.files.code, run.inputs, StRunOptions{}, &run.results, &run.failure);
+  return run;
+}
+
+void CheckEveryEntry(TargetLayout layout, ScalerKind kind, Stub stub) {
+  const KindRun& run = EveryEntryOnSt(kind);
+  ASSERT_TRUE(run.files.ok) << run.files.error;
+  const LoadedScalerFile* file = &LoadTargetFile(kind, layout);
+  std::size_t first = 0;
+  while (first < run.calls.size() &&
+         (run.calls[first].file != file || run.calls[first].stub != stub)) {
+    ++first;
+  }
+  std::size_t end = first;
+  while (end < run.calls.size() && run.calls[end].file == file && run.calls[end].stub == stub) {
+    ++end;
+  }
+  ASSERT_LT(first, end);
+  // A failed emulator run ends the list: the calls before its first have their results.
+  ASSERT_TRUE(run.ok || end <= run.results.size())
+      << (run.failure.call >= static_cast<int>(first) && run.failure.call < static_cast<int>(end)
+              ? ""
+              : "the run stopped before these calls: ")
+      << DescribeRunFailure(run.calls, run.failure);
+  const EntriesRun entries = CompareCalls(run.calls, run.inputs, run.results, first, end);
+  for (const std::string& difference : entries.shown) ADD_FAILURE() << difference;
+  EXPECT_EQ(entries.failed_calls, 0)
+      << file->path << ", " << StubName(stub) << ": " << entries.failed_calls << " of "
+      << entries.calls << " calls failed, in " << entries.failed_entries << " entries";
+}
+
+class StEntries
+    : public testing::TestWithParam<std::tuple<TargetLayout, ScalerKind, Stub>> {};
+
+TEST_P(StEntries, HaveTheConventionsEffect) {
+  const auto& [layout, kind, stub] = GetParam();
+  CheckEveryEntry(layout, kind, stub);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scalers, StEntries,
+    testing::Combine(testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
+                     testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent),
+                     testing::Values(Stub::kFirst, Stub::kSecond)),
+    [](const testing::TestParamInfo<StEntries::ParamType>& param_info) {
+      return std::string(LayoutName(std::get<0>(param_info.param))) +
+             (std::get<1>(param_info.param) == ScalerKind::kOpaque ? "Opaque" : "Transparent") +
+             (std::get<2>(param_info.param) == Stub::kFirst ? "FirstStub" : "SecondStub");
+    });
+
+// One-line faults of the generated files; the entry whose call, through the given stub, runs the
+// changed line must fail.
 TEST(StEntriesWithAFault, FailTheEntryThatRunsIt) {
-  const std::vector<Fault> faults = {
-      {ScalerKind::kOpaque, "a wrong bit number in one run of routine 46", "__scale046:",
-       "btst #20,%d0", "btst #21,%d0", 46, Stub::kFirst},
-      {ScalerKind::kOpaque, "a wrong offset in the first stub of entry 30", "ScalerJumpTable:",
-       "adda.w #66,%a0", "adda.w #68,%a0", 30, Stub::kFirst},
-      {ScalerKind::kTransparent, "a wrong clip shift in the second stub of entry 106",
-       "TransScalerJumpTable:", "lsr.l #3,%d0;lsr.l #3,%d3", "lsr.l #4,%d0;lsr.l #3,%d3", 106,
-       Stub::kSecond},
-      {ScalerKind::kTransparent, "a wrong mask bit in one run of routine 12", "__tr_scale012:",
-       "btst #26,%d3", "btst #25,%d3", 12, Stub::kFirst},
+  struct StubFault {
+    LineFault fault;
+    Stub stub;
   };
-  for (const Fault& fault : faults) {
+  const std::vector<StubFault> faults = {
+      {{ScalerKind::kOpaque, "a wrong bit number in one run of routine 46", "__scale046:",
+        "btst #20,%d0", "btst #21,%d0", 46},
+       Stub::kFirst},
+      {{ScalerKind::kOpaque, "a wrong offset in the first stub of entry 30", "ScalerJumpTable:",
+        "adda.w #66,%a0", "adda.w #68,%a0", 30},
+       Stub::kFirst},
+      {{ScalerKind::kTransparent, "a wrong clip shift in the second stub of entry 106",
+        "TransScalerJumpTable:", "lsr.l #3,%d0;lsr.l #3,%d3", "lsr.l #4,%d0;lsr.l #3,%d3", 106},
+       Stub::kSecond},
+      {{ScalerKind::kTransparent, "a wrong mask bit in one run of routine 12", "__tr_scale012:",
+        "btst #26,%d3", "btst #25,%d3", 12},
+       Stub::kFirst},
+  };
+  for (const auto& [fault, stub] : faults) {
     SCOPED_TRACE(fault.what);
-    const LoadedScalerFile loaded =
-        LoadWithOneLineChanged(fault.kind, fault.anchor, fault.from, fault.to);
+    const LoadedScalerFile loaded = LoadWithFault(fault);
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    const EntriesRun run =
-        RunEntries(loaded, fault.stub, fault.entry_height, fault.entry_height);
-    ASSERT_EQ(run.run_failure, "");
+    std::vector<PatternCall> calls;
+    std::vector<MachineCall> inputs;
+    AddCalls(loaded, 0, stub, fault.entry_height, fault.entry_height, &calls, &inputs);
+    std::vector<StCallResult> results;
+    MachineFailure failure;
+    ASSERT_TRUE(RunCallsOnSt(SinglePiece(loaded.code), inputs, StRunOptions{}, &results,
+                             &failure))
+        << DescribeRunFailure(calls, failure);
+    const EntriesRun run = CompareCalls(calls, inputs, results, 0, calls.size());
     EXPECT_GT(run.failed_calls, 0);
     ASSERT_EQ(run.shown.size(), 1u);
-    EXPECT_NE(run.shown[0].find("faulty copy, entry height " +
-                                std::to_string(fault.entry_height)),
-              std::string::npos)
-        << run.shown[0];
+    EXPECT_TRUE(NamesTheFaultyEntry(fault, run.shown[0])) << run.shown[0];
   }
 }
 

@@ -8,19 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "m68k_assembler.h"
 #include "st_calls.h"
+#include "test_code.h"
 
 namespace {
-
-// Assembles `body`, which starts at the label "start".
-AssembledCode Assemble(const std::string& body) {
-  AssembledCode code;
-  std::string error;
-  EXPECT_TRUE(AssembleText(ConfiguredToolPaths(), ".data\nstart:\n" + body, &code, &error))
-      << error;
-  return code;
-}
 
 MachineCall CallWithRegisters() {
   MachineCall call;
@@ -44,7 +35,7 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
     body += "movea.l #" + std::to_string(0x6b000000 + r) + ",%a" + std::to_string(r) + "\n";
   }
   body += "rts\n";
-  const AssembledCode code = Assemble(body);
+  const AssembledCode code = AssembleTestCode(body);
 
   std::vector<MachineCall> calls;
   for (uint8_t ccr : {uint8_t{0x00}, uint8_t{0x1f}, uint8_t{0x15}, uint8_t{0x0a}}) {
@@ -98,7 +89,7 @@ TEST(StCalls, EveryRegisterTheConditionCodesAndTheAreaGoInAndComeBack) {
 TEST(StCalls, ALongListIsSpreadOverSeveralRunsAndNoAreaChangesButByItsCall) {
   // Filling the machine's memory with calls also shows that nothing else (the emulator's
   // start-up, the driver, another call) changes a word of any call's area.
-  const AssembledCode code = Assemble("move.l %d0,(%a0)\naddq.l #1,%d0\nrts\n");
+  const AssembledCode code = AssembleTestCode("move.l %d0,(%a0)\naddq.l #1,%d0\nrts\n");
   const auto count =
       static_cast<uint32_t>(StCallsPerRun(static_cast<uint32_t>(code.data.size())) + 3);
   ASSERT_GT(count, 1000u);
@@ -155,7 +146,7 @@ TEST(StCalls, AFailingCallIsNamedWithWhatWentWrong) {
   for (const FailingCode& failing : cases) {
     SCOPED_TRACE(failing.what);
     const AssembledCode code =
-        Assemble(std::string("tst.l %d0\nbne.s fails\nrts\nfails:\n") + failing.body);
+        AssembleTestCode(std::string("tst.l %d0\nbne.s fails\nrts\nfails:\n") + failing.body);
     std::vector<MachineCall> calls(3);
     calls[2].d[0] = 1;
     std::vector<StCallResult> results;
@@ -170,7 +161,7 @@ TEST(StCalls, AFailingCallIsNamedWithWhatWentWrong) {
 }
 
 TEST(StCalls, AnEmulatorThatOverrunsItsTimeIsKilled) {
-  const AssembledCode code = Assemble("rts\n");
+  const AssembledCode code = AssembleTestCode("rts\n");
   StRunOptions options;
   options.timeout_seconds = 0;
   std::vector<StCallResult> results;
@@ -181,6 +172,30 @@ TEST(StCalls, AnEmulatorThatOverrunsItsTimeIsKilled) {
   EXPECT_NE(failure.message.find("the emulator did not finish"), std::string::npos)
       << failure.message;
   EXPECT_NE(failure.message.find("killed after 0 s"), std::string::npos) << failure.message;
+}
+
+TEST(StCalls, EachCallRunsThePieceItEntersAndAFaultIsNamedInIt) {
+  // Two pieces with labels of the same names, laid out one after the other in one image.
+  const AssembledCode first = AssembleTestCode("move.l #0x11111111,%d0\nrts\nfails:\nillegal\n");
+  const AssembledCode second = AssembleTestCode("move.l #0x22222222,%d0\nrts\nfails:\nillegal\n");
+  const std::vector<CodePiece> code = {{"the first piece", &first}, {"the second piece", &second}};
+  std::vector<MachineCall> calls(3);
+  calls[0].piece = 1;
+  calls[2].piece = 1;
+  std::vector<StCallResult> results;
+  MachineFailure failure;
+  ASSERT_TRUE(RunCallsOnSt(code, calls, StRunOptions{}, &results, &failure)) << failure.message;
+  ASSERT_EQ(results.size(), calls.size());
+  EXPECT_EQ(results[0].outcome.d[0], 0x22222222u);
+  EXPECT_EQ(results[1].outcome.d[0], 0x11111111u);
+  EXPECT_EQ(results[2].outcome.d[0], 0x22222222u);
+
+  calls[1].entry = second.symbols.at("fails");
+  calls[1].piece = 1;
+  ASSERT_FALSE(RunCallsOnSt(code, calls, StRunOptions{}, &results, &failure));
+  EXPECT_EQ(failure.call, 1);
+  EXPECT_NE(failure.message.find("(fails in the second piece)"), std::string::npos)
+      << failure.message;
 }
 
 struct TimedCode {
@@ -210,7 +225,7 @@ TEST(StCalls, CyclesAreTheStsBusTimes) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     body += "piece" + std::to_string(i) + ":\n" + cases[i].body;
   }
-  const AssembledCode code = Assemble(body);
+  const AssembledCode code = AssembleTestCode(body);
   std::vector<MachineCall> calls;
   for (int round = 0; round < 2; ++round) {
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -17,9 +17,16 @@ std::string RegisterName(int index) {
   return std::string(index < 8 ? "%d" : "%a") + std::to_string(index % 8);
 }
 
-ExpectedEffect ExpectedEffectOf(const LoadedScalerFile& loaded, const PatternCall& call) {
-  return ExpectEffect(loaded.file->kind, call.entry_height, call.stub,
+ExpectedEffect ExpectedEffectOf(const PatternCall& call) {
+  return ExpectEffect(call.file->file->kind, call.entry_height, call.stub,
                       ScalerInput{call.pattern->colour, call.pattern->mask});
+}
+
+// The target checks' patterns, kept for the whole process: calls point at them.
+const std::vector<SourcePattern>& MachinePatterns(ScalerKind kind) {
+  static const std::vector<SourcePattern> opaque = OpaquePatterns();
+  static const std::vector<SourcePattern> transparent = TransparentPatterns();
+  return kind == ScalerKind::kOpaque ? opaque : transparent;
 }
 
 // The state a call with this effect must leave, from `given` and the machine's %a0 and stack
@@ -46,11 +53,22 @@ MachineState MachineStateOf(const ExpectedEffect& effect, const MachineCall& giv
 
 }  // namespace
 
-MachineCall MakeMachineCall(const LoadedScalerFile& loaded, const PatternCall& call,
-                  std::mt19937& random) {
+std::vector<PatternCall> PatternCallsOf(const LoadedScalerFile& file, Stub stub, int first_entry,
+                                        int last_entry) {
+  std::vector<PatternCall> calls;
+  for (int entry = first_entry; entry <= last_entry; entry += 2) {
+    for (const SourcePattern& pattern : MachinePatterns(file.file->kind)) {
+      calls.push_back({&file, entry, stub, &pattern});
+    }
+  }
+  return calls;
+}
+
+MachineCall MakeMachineCall(const PatternCall& call, int piece, std::mt19937& random) {
   MachineCall machine_call;
+  machine_call.piece = piece;
   machine_call.entry =
-      StubCodeOffset(loaded, call.entry_height, call.stub == Stub::kFirst ? 1 : 2);
+      StubCodeOffset(*call.file, call.entry_height, call.stub == Stub::kFirst ? 1 : 2);
   for (uint32_t& d : machine_call.d) d = static_cast<uint32_t>(random());
   for (uint32_t& a : machine_call.a) a = static_cast<uint32_t>(random());
   machine_call.d[0] = call.pattern->colour;
@@ -61,10 +79,10 @@ MachineCall MakeMachineCall(const LoadedScalerFile& loaded, const PatternCall& c
   return machine_call;
 }
 
-std::string DescribePatternCall(const LoadedScalerFile& loaded, const PatternCall& call) {
-  const ScalerKind kind = loaded.file->kind;
+std::string DescribePatternCall(const PatternCall& call) {
+  const ScalerKind kind = call.file->file->kind;
   std::ostringstream text;
-  text << loaded.path << ", entry height " << call.entry_height << " (routine "
+  text << call.file->path << ", entry height " << call.entry_height << " (routine "
        << RoutineServingEntry(kind, call.entry_height) << "), " << StubName(call.stub)
        << ", pattern \"" << call.pattern->name << "\" (%d0=" << Hex(call.pattern->colour);
   if (kind == ScalerKind::kTransparent) text << ", %d3=" << Hex(call.pattern->mask);
@@ -72,29 +90,26 @@ std::string DescribePatternCall(const LoadedScalerFile& loaded, const PatternCal
   return text.str();
 }
 
-std::string DescribeRunFailure(const LoadedScalerFile& loaded,
-                               const std::vector<PatternCall>& calls,
+std::string DescribeRunFailure(const std::vector<PatternCall>& calls,
                                const MachineFailure& failure) {
-  return (failure.call >= 0
-              ? DescribePatternCall(loaded, calls[static_cast<std::size_t>(failure.call)])
-              : "") +
+  return (failure.call >= 0 ? DescribePatternCall(calls[static_cast<std::size_t>(failure.call)])
+                            : "") +
          failure.message;
 }
 
-MachineState ExpectMachineState(const LoadedScalerFile& loaded, const PatternCall& call,
-                                const MachineCall& given, uint32_t a0_on_entry,
-                                uint32_t a7_on_entry) {
-  return MachineStateOf(ExpectedEffectOf(loaded, call), given, a0_on_entry, a7_on_entry);
+MachineState ExpectMachineState(const PatternCall& call, const MachineCall& given,
+                                uint32_t a0_on_entry, uint32_t a7_on_entry) {
+  return MachineStateOf(ExpectedEffectOf(call), given, a0_on_entry, a7_on_entry);
 }
 
-std::string ComparePatternCall(const LoadedScalerFile& loaded, const PatternCall& call,
-                               const MachineCall& given, const MachineCallResult& result) {
-  const ExpectedEffect effect = ExpectedEffectOf(loaded, call);
+std::string ComparePatternCall(const PatternCall& call, const MachineCall& given,
+                               const MachineCallResult& result) {
+  const ExpectedEffect effect = ExpectedEffectOf(call);
   const MachineState want =
       MachineStateOf(effect, given, result.a0_on_entry, result.a7_on_entry);
   // The description is written only for a call that fails: most calls pass.
   std::ostringstream message;
-  auto failed = [&] { return DescribePatternCall(loaded, call) + message.str(); };
+  auto failed = [&] { return DescribePatternCall(call) + message.str(); };
 
   for (int i = 0; i < 16; ++i) {
     const uint32_t got = i < 8 ? result.d[i] : result.a[i - 8];
@@ -131,10 +146,26 @@ std::string ComparePatternCall(const LoadedScalerFile& loaded, const PatternCall
   return "";
 }
 
-LoadedScalerFile LoadWithOneLineChanged(ScalerKind kind, const std::string& anchor,
-                                        const std::string& from, const std::string& to) {
+BothLayouts BothLayoutsOf(ScalerKind kind) {
+  BothLayouts both;
+  for (const TargetLayout layout : {TargetLayout::kStandard, TargetLayout::kFast}) {
+    const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
+    if (!loaded.ok) {
+      both.error = loaded.error;
+      return both;
+    }
+    both.files.push_back(&loaded);
+    both.code.push_back(CodePiece{loaded.path, &loaded.code});
+  }
+  both.ok = true;
+  return both;
+}
+
+LoadedScalerFile LoadWithFault(const LineFault& fault) {
   LoadedScalerFile failed;
-  const std::string path = TargetFileOf(kind).default_path;
+  const std::string path = TargetFileOf(fault.kind, TargetLayout::kStandard).default_path;
+  const std::string anchor = fault.anchor;
+  const std::string from = fault.from;
   std::string source;
   if (!ReadWholeFile(path, &source, &failed.error)) return failed;
   const std::size_t after = source.find("\n" + anchor + "\n");
@@ -144,6 +175,11 @@ LoadedScalerFile LoadWithOneLineChanged(ScalerKind kind, const std::string& anch
     failed.error = path + ": no line \"" + from + "\" after the line \"" + anchor + "\"";
     return failed;
   }
-  source.replace(at + 1, from.size(), to);
-  return LoadScalerText(DescriptionOf(kind), "faulty copy", source);
+  source.replace(at + 1, from.size(), fault.to);
+  return LoadScalerText(DescriptionOf(fault.kind), "faulty copy", source);
+}
+
+bool NamesTheFaultyEntry(const LineFault& fault, const std::string& difference) {
+  return difference.find("faulty copy, entry height " + std::to_string(fault.entry_height)) !=
+         std::string::npos;
 }
