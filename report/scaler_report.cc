@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
   const ScalerFileDescription* files[] = {&kOpaqueFile, &kTransparentFile};
   for (int i = 0; i < argc - 2; ++i) {
     std::string error;
-    LoadedScalers* scalers =
-        LoadScalers(*files[i % 2], argv[1 + i], &error, i < 2 ? ScalerLayout::kStandard : ScalerLayout::kFast);
+    LoadedScalers* scalers = LoadScalers(*files[i % 2], argv[1 + i], &error);
     FileSize size;
     const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
                     MeasureOnSt(scalers, &costs, &error) &&

@@ -101,8 +101,16 @@ void CheckEveryEntry(ScalerKind kind) {
                                  << run.failed_calls << " of " << run.calls << " calls failed";
 }
 
-TEST(AmigaEntries, OpaqueOfBothLayouts) { CheckEveryEntry(ScalerKind::kOpaque); }
-TEST(AmigaEntries, TransparentOfBothLayouts) { CheckEveryEntry(ScalerKind::kTransparent); }
+class AmigaEntries : public testing::TestWithParam<ScalerKind> {};
+
+TEST_P(AmigaEntries, BothStubs) { CheckEveryEntry(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, AmigaEntries,
+                         testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent),
+                         [](const testing::TestParamInfo<ScalerKind>& param_info) {
+                           return param_info.param == ScalerKind::kOpaque ? "Opaque"
+                                                                          : "Transparent";
+                         });
 
 // A one-line fault of a generated file; the calls of the entry that runs the changed line, through
 // both stubs, must fail. One fault is enough here: the harness's own tests show every difference

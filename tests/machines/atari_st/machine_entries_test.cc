@@ -7,12 +7,11 @@
 #include <map>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "each_file_test.h"
 #include "machine_calls.h"
 #include "st_calls.h"
-#include "target_files.h"
 
 namespace {
 
@@ -88,7 +87,8 @@ const KindRun& EveryEntryOnSt(ScalerKind kind) {
   return run;
 }
 
-void CheckEveryEntry(TargetLayout layout, ScalerKind kind, Stub stub) {
+void CheckEveryEntry(const FileParam& checked, Stub stub) {
+  const auto& [layout, kind] = checked;
   const KindRun& run = EveryEntryOnSt(kind);
   ASSERT_TRUE(run.files.ok) << run.files.error;
   const LoadedScalerFile* file = &LoadTargetFile(kind, layout);
@@ -115,24 +115,12 @@ void CheckEveryEntry(TargetLayout layout, ScalerKind kind, Stub stub) {
       << entries.calls << " calls failed, in " << entries.failed_entries << " entries";
 }
 
-class StEntries
-    : public testing::TestWithParam<std::tuple<TargetLayout, ScalerKind, Stub>> {};
+class StEntries : public testing::TestWithParam<FileParam> {};
 
-TEST_P(StEntries, HaveTheConventionsEffect) {
-  const auto& [layout, kind, stub] = GetParam();
-  CheckEveryEntry(layout, kind, stub);
-}
+TEST_P(StEntries, FirstStub) { CheckEveryEntry(GetParam(), Stub::kFirst); }
+TEST_P(StEntries, SecondStub) { CheckEveryEntry(GetParam(), Stub::kSecond); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scalers, StEntries,
-    testing::Combine(testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
-                     testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent),
-                     testing::Values(Stub::kFirst, Stub::kSecond)),
-    [](const testing::TestParamInfo<StEntries::ParamType>& param_info) {
-      return std::string(LayoutName(std::get<0>(param_info.param))) +
-             (std::get<1>(param_info.param) == ScalerKind::kOpaque ? "Opaque" : "Transparent") +
-             (std::get<2>(param_info.param) == Stub::kFirst ? "FirstStub" : "SecondStub");
-    });
+INSTANTIATE_FOR_EACH_FILE(StEntries);
 
 // One-line faults of the generated files; the entry whose call, through the given stub, runs the
 // changed line must fail.

@@ -148,7 +148,7 @@ std::string ComparePatternCall(const PatternCall& call, const MachineCall& given
 
 BothLayouts BothLayoutsOf(ScalerKind kind) {
   BothLayouts both;
-  for (const TargetLayout layout : {TargetLayout::kStandard, TargetLayout::kFast}) {
+  for (const ScalerLayout layout : kScalerLayouts) {
     const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
     if (!loaded.ok) {
       both.error = loaded.error;
@@ -163,7 +163,7 @@ BothLayouts BothLayoutsOf(ScalerKind kind) {
 
 LoadedScalerFile LoadWithFault(const LineFault& fault) {
   LoadedScalerFile failed;
-  const std::string path = TargetFileOf(fault.kind, TargetLayout::kStandard).default_path;
+  const std::string path = TargetFileOf(fault.kind, ScalerLayout::kStandard).default_path;
   const std::string anchor = fault.anchor;
   const std::string from = fault.from;
   std::string source;
