@@ -1,7 +1,6 @@
 #include "st_calls.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "driver_source.h"
@@ -276,8 +275,7 @@ bool RunBatchIn(const std::string& dir, const Batch& batch, const StRunOptions& 
   // call was running) is the one that ends a run that takes too long.
   session.max_frames = batch.max_frames + 10;
   session.timeout_seconds = options.timeout_seconds;
-  const std::vector<uint8_t> program =
-      GemdosProgram(BuildImage(batch));
+  const std::vector<uint8_t> program = GemdosProgram(BuildImage(batch));
   if (!WriteWholeFile(dir + "/" + session.program, std::string(program.begin(), program.end()),
                       &error) ||
       !WriteScripts(dir, batch, options, &error)) {
