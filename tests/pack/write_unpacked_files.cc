@@ -7,7 +7,7 @@
 
 #include "packed_files.h"
 #include "packed_scalers.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "unpacked_file.h"
 
 namespace {
