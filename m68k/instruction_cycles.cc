@@ -81,7 +81,7 @@ InstructionCycles BranchOf(uint16_t op, uint32_t address, uint32_t next) {
 // its register: abs.w, abs.l, d16(%pc), d8(%pc,Xn); -1 where the mode is none.
 struct ControlTimes {
   int by_mode[8];
-  int special[4];
+  int by_register[4];
 };
 
 InstructionCycles ControlOf(const ControlTimes& times, int mode, int reg) {
@@ -89,7 +89,7 @@ InstructionCycles ControlOf(const ControlTimes& times, int mode, int reg) {
   int extension = mode == 5 || mode == 6 ? 1 : 0;
   if (mode == 7) {
     if (reg > 3) return Unknown();
-    cycles = times.special[reg];
+    cycles = times.by_register[reg];
     extension = reg == 1 ? 2 : 1;
   }
   if (cycles < 0) return Unknown();
