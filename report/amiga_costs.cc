@@ -118,8 +118,8 @@ bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
   AmigaRunOptions options;
   options.timed_line = kTimedFirstLine;
   AmigaRun run;
-  StFailure failure;
-  if (!RunCallsOnAmiga(loaded.code, calls, {}, options, &run, &failure)) {
+  MachineFailure failure;
+  if (!RunCallsOnAmiga(SinglePiece(loaded.code), calls, {}, options, &run, &failure)) {
     *error = loaded.path + ": timing on the Amiga: " + failure.message;
     return false;
   }
@@ -169,7 +169,7 @@ void WriteAmigaMarkdownReport(std::FILE* out, const std::vector<AmigaEntryCost>&
                "Fast memory, the blitter, the copper and interrupts are left out: code in fast "
                "memory runs\nwithout waits, and a blit, a copper list or an interrupt only takes "
                "more.\n\n"
-               "The figures come from the Amiga's bus model (`amiga/amiga_bus.h`) applied to the "
+               "The figures come from the Amiga's bus model (`machines/amiga/amiga_bus.h`) applied to the "
                "path the\n68000 model ran; every cell's pattern was also timed on FS-UAE's "
                "cycle-exact A500 from one\nstart position, and matched the model there to the "
                "colour clock.\n",

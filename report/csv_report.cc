@@ -35,6 +35,6 @@ void WriteCsvReport(std::FILE* out, const std::vector<EntryCost>& costs) {
                  cost.st.all_or, cost.st.all_and);
     WriteField(out, cost.st.all_skipped);
     std::fprintf(out, ",%d,%d,%d,%d,%s\n", cost.st.best, cost.st.worst, cost.st.at_best_bits,
-                 cost.st.at_worst_bits, LayoutName(cost.layout));
+                 cost.st.at_worst_bits, DescriptionOf(cost.layout).name);
   }
 }

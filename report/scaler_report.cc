@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "amiga_costs.h"
-#include "report_file.h"
+#include "output_file.h"
 #include "scaler_costs.h"
 #include "st_costs.h"
 
@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
   const ScalerFileDescription* files[] = {&kOpaqueFile, &kTransparentFile};
   for (int i = 0; i < argc - 2; ++i) {
     std::string error;
-    LoadedScalers* scalers =
-        LoadScalers(*files[i % 2], argv[1 + i], &error, i < 2 ? ScalerLayout::kStandard : ScalerLayout::kFast);
+    LoadedScalers* scalers = LoadScalers(*files[i % 2], argv[1 + i], &error);
     FileSize size;
     const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
                     MeasureOnSt(scalers, &costs, &error) &&
@@ -49,14 +48,14 @@ int main(int argc, char** argv) {
   }
   const std::string docs = argv[argc - 1];
   const bool ok =
-      WriteReportFile("scaler_report", docs + "/scaler-costs.md",
+      WriteOutputFile("scaler_report", docs + "/scaler-costs.md",
                       [&](std::FILE* out) { WriteMarkdownReport(out, costs, sizes); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs.csv",
+      WriteOutputFile("scaler_report", docs + "/scaler-costs.csv",
                       [&](std::FILE* out) { WriteCsvReport(out, costs); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs-amiga.md",
+      WriteOutputFile("scaler_report", docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); }) &&
+      WriteOutputFile("scaler_report", docs + "/scaler-costs-amiga.md",
                       [&](std::FILE* out) { WriteAmigaMarkdownReport(out, amiga, costs); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs-amiga.csv",
+      WriteOutputFile("scaler_report", docs + "/scaler-costs-amiga.csv",
                       [&](std::FILE* out) { WriteAmigaCsvReport(out, amiga); });
   return ok ? 0 : 1;
 }

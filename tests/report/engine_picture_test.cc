@@ -95,7 +95,7 @@ void CheckScreen(const ScreenLayout& layout, const std::vector<uint16_t>& words)
 }
 
 // The fast layout's engine shows the same screen, word for word, and draws the frame in fewer
-// cycles (both figures are in the README).
+// cycles (it prints both figures).
 TEST(StEngine, WithTheFastLayoutShowsTheSameScreenSooner) {
   const EngineRunResult& standard = EngineRun();
   const EngineRunResult& fast = FastEngineRun();

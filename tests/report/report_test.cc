@@ -11,7 +11,7 @@
 
 #include "m68k_assembler.h"
 #include "m68k_timing.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "amiga_costs.h"
 #include "bus_sequence.h"
 #include "frame_budget.h"
@@ -38,11 +38,11 @@ Scalers& Loaded() {
       s.transparent = LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FILE, &s.error);
     }
     if (s.transparent != nullptr) {
-      s.opaque_fast = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FAST_FILE, &s.error, ScalerLayout::kFast);
+      s.opaque_fast = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FAST_FILE, &s.error);
     }
     if (s.opaque_fast != nullptr) {
       s.transparent_fast =
-          LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FAST_FILE, &s.error, ScalerLayout::kFast);
+          LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FAST_FILE, &s.error);
     }
     return s;
   }();
