@@ -10,7 +10,7 @@
 #
 # The generators' README describes every keyword, its default and what it needs (its reference
 # of korrin_generate_scalers), and what the build rules promise of each file; the defaults of
-# the files a LIBRARY call does not name are korrin_scalers_default_names below.
+# the files a LIBRARY call does not name are korrin_scalers_default_name below.
 #
 # The programs are the package's targets Korrin::<program> (KorrinScalersPrograms.cmake):
 # imported executables from find_package(KorrinScalers), or aliases of the programs' own targets
@@ -29,16 +29,26 @@ function(korrin_scalers_keywords file_variable all_variable)
   set(${all_variable} ${files} TARGET SECTION LIBRARY LAYOUT PARENT_SCOPE)
 endfunction()
 
-# korrin_scalers_default_names(<keyword> <variable>): the name of the file of a keyword that a
-# call with LIBRARY does not name, in the folder <library>.
-function(korrin_scalers_default_names keyword variable)
-  set(name_OPAQUE opaque_scalers.c)
-  set(name_OPAQUE_ASM opaque_scalers.s)
-  set(name_OPAQUE_C opaque_scalers.h)
-  set(name_TRANSPARENT transparent_scalers.c)
-  set(name_TRANSPARENT_ASM transparent_scalers.s)
-  set(name_TRANSPARENT_C transparent_scalers_data.c)
-  set(${variable} ${name_${keyword}} PARENT_SCOPE)
+# korrin_scalers_default_name(<keyword> <variable> [<infix>]): the name of the file of a keyword
+# that a call with LIBRARY does not name, in the folder <library>: the kind's, opaque_scalers or
+# transparent_scalers, then the infix (the project's own build names its fast layout's files
+# with _fast there), then .c for the program's output, .s for the assembler source, and .h or
+# _data.c for the opaque or transparent C part.
+function(korrin_scalers_default_name keyword variable)
+  set(ending_OPAQUE .c)
+  set(ending_OPAQUE_ASM .s)
+  set(ending_OPAQUE_C .h)
+  set(ending_TRANSPARENT .c)
+  set(ending_TRANSPARENT_ASM .s)
+  set(ending_TRANSPARENT_C _data.c)
+  # (ARGV2 beyond ARGC would be a caller's.)
+  set(infix "")
+  if(ARGC GREATER 2)
+    set(infix "${ARGV2}")
+  endif()
+  string(REGEX REPLACE "_(ASM|C)$" "" kind "${keyword}")
+  string(TOLOWER "${kind}" kind)
+  set(${variable} "${kind}_scalers${infix}${ending_${keyword}}" PARENT_SCOPE)
 endfunction()
 
 # korrin_scalers_read_arguments(): the call's arguments, which the caller keeps one by one in
@@ -93,7 +103,7 @@ function(korrin_scalers_default_library_files)
   foreach(kind IN LISTS run_kinds)
     foreach(keyword ${kind} ${kind}_ASM ${kind}_C)
       if(NOT DEFINED arg_${keyword})
-        korrin_scalers_default_names(${keyword} name)
+        korrin_scalers_default_name(${keyword} name)
         set(arg_${keyword} "${arg_LIBRARY}/${name}" PARENT_SCOPE)
       endif()
     endforeach()

@@ -1,7 +1,8 @@
-// What each generator program writes: for a kind of scaler file and a layout, the name its
-// banner gives the program and the writer of the file after the banner. The programs themselves,
-// each a name with its kind and layout, are the CMake package's table
-// (cmake/package/KorrinScalersPrograms.cmake), from which main.cc is built once per program.
+// What each generator program writes: for a kind of scaler file and a layout, the writer of the
+// file after the banner. The programs themselves, each a name with its kind and layout, are the
+// CMake package's table (cmake/package/KorrinScalersPrograms.cmake), from which main.cc is built
+// once per program; the names the program gives itself, in its banner and its messages, are the
+// core's (the file's program and banner names with the layout's suffix).
 #ifndef KORRIN_GENERATORS_PROGRAMS_SCALER_PROGRAMS_H
 #define KORRIN_GENERATORS_PROGRAMS_SCALER_PROGRAMS_H
 
@@ -16,15 +17,14 @@
 struct ScalerProgramText {
   ScalerKind kind;
   ScalerLayout layout;
-  const char* banner_name;  // "Brenwick-fast"
   void (*generate_scalers)(TextOut& out);
 };
 
 inline constexpr ScalerProgramText kScalerProgramTexts[] = {
-    {ScalerKind::kOpaque, ScalerLayout::kStandard, "Brenwick", brenwick::GenerateScalers},
-    {ScalerKind::kTransparent, ScalerLayout::kStandard, "Talvorn", talvorn::GenerateScalers},
-    {ScalerKind::kOpaque, ScalerLayout::kFast, "Brenwick-fast", brenwick_fast::GenerateScalers},
-    {ScalerKind::kTransparent, ScalerLayout::kFast, "Talvorn-fast", talvorn_fast::GenerateScalers},
+    {ScalerKind::kOpaque, ScalerLayout::kStandard, brenwick::GenerateScalers},
+    {ScalerKind::kTransparent, ScalerLayout::kStandard, talvorn::GenerateScalers},
+    {ScalerKind::kOpaque, ScalerLayout::kFast, brenwick_fast::GenerateScalers},
+    {ScalerKind::kTransparent, ScalerLayout::kFast, talvorn_fast::GenerateScalers},
 };
 
 // The text of a kind and layout. Evaluated where the program is compiled: a kind and layout
