@@ -83,8 +83,15 @@ std::string UsageText() {
   return "usage: korrin-scaler-step --kind opaque|transparent --program <generator> --output <file>\n"
          "       [--asm <file>] [--c <file>] [--section " + sections + "] [--timeout <seconds>]\n"
          "       [--timeout-setting <name>] [--lock <file>]\n"
+         "Runs the generator and makes --output hold its output, and --asm and --c the sources\n"
+         "derived from it, rewriting only the files that differ, all of them or none.\n"
          "--timeout is whole seconds from " + std::to_string(kFewestSeconds) + " to " +
-         std::to_string(kMostSeconds) + ", " + std::to_string(kDefaultSeconds) + " when not given.\n";
+         std::to_string(kMostSeconds) + ", " + std::to_string(kDefaultSeconds) + " when not given.\n"
+         "--timeout-setting names how the caller sets it, for the message of a program stopped there.\n"
+         "--lock is a file of the build tree, locked while the step works: runs of one tree take turns.\n"
+         "The output folders are locked while the files are compared and replaced.\n"
+         "Exit status: 0 when every file holds what it should; 1 on a failure, whose message says\n"
+         "what became of each file; 2 on a misuse of these options, which touches nothing.\n";
 }
 
 bool ParseSeconds(const std::string& text, int& seconds) {
