@@ -2,15 +2,11 @@
 # what the generators write.
 #
 #   korrin_generate_scalers(LIBRARY scalers SECTION .text)    the short call: every file defaulted
+#   korrin_generate_scalers(<keyword> <value> ...)            korrin_scalers_keywords lists them
 #
-#   korrin_generate_scalers([OPAQUE <file>] [TRANSPARENT <file>] [OPAQUE_ASM <file>]
-#                           [OPAQUE_C <file>] [TRANSPARENT_ASM <file>] [TRANSPARENT_C <file>]
-#                           [TARGET <name>] [SECTION .text|.data] [LIBRARY <name>]
-#                           [LAYOUT standard|fast])
-#
-# The generators' README describes every keyword, its default and what it needs (its reference
-# of korrin_generate_scalers), and what the build rules promise of each file; the defaults of
-# the files a LIBRARY call does not name are korrin_scalers_default_name below.
+# The generators' reference of the function (docs/generate-scalers.md in their source) describes
+# every keyword, its default and what it needs, and what the build rules promise of each file;
+# the default names of the files a LIBRARY call does not name are korrin_scalers_default_name's.
 #
 # The programs are the package's targets Korrin::<program> (KorrinScalersPrograms.cmake):
 # imported executables from find_package(KorrinScalers), or aliases of the programs' own targets
