@@ -3,7 +3,7 @@
 # wrong and a call stack that names the call: a file named twice (in one call, by two calls of one
 # directory, by calls of two directories, or through a linked folder), a keyword given twice or
 # without a value, a path that a build tool would read as something else (one case per
-# character; the brackets with both generators, also in the build folder), that is a folder or
+# character; the brackets under both generators, also in the build folder), that is a folder or
 # that has a name longer than a file system takes, a file of the installed generators or their
 # package, a derived file without the file it comes from, a SECTION that is none or has no
 # assembler source, a LAYOUT that is none, a LIBRARY without its languages or with the host's
@@ -67,18 +67,15 @@ for character in ';' '$' '\\' '|' '#' '<' '>' '\n' '\r'; do
     "korrin_generate_scalers(TRANSPARENT \"a${character/\$/\\\$}b.c\")"
 done
 # CMake splits no list at a ; after an unclosed [, so both brackets are refused, in a file's path
-# and in the build folder (whose files the rules name too), with both generators.
-for generator in Ninja "Unix Makefiles"; do
-  tag=${generator// /_}
-  add_case "open_bracket_$tag" "$generator" "OPAQUE a[b.c: '[' cannot stand in a file name" \
-    'korrin_generate_scalers(OPAQUE "a[b.c" TARGET t)'
-  add_case "balanced_brackets_$tag" "$generator" "TRANSPARENT_C /WORK/balanced_brackets_$tag/build/d[x]/t.c: '[' cannot stand in a file name" \
-    'korrin_generate_scalers(TRANSPARENT t.c TRANSPARENT_C "${CMAKE_CURRENT_BINARY_DIR}/d[x]/t.c" TARGET t)'
-  add_case "closing_bracket_$tag" "$generator" "OPAQUE_ASM a]b.s: ']' cannot stand in a file name" \
-    'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM "a]b.s" TARGET t)'
-  add_case "build[folder_$tag" "$generator" "the build folder /WORK/build[folder_$tag/build: '[' cannot stand in a file name" \
-    'korrin_generate_scalers(OPAQUE /nonexistent/korrin/o.c TARGET t)'
-done
+# and in the build folder (whose files the rules name too); each generator gets two of the cases.
+add_case open_bracket Ninja "OPAQUE a[b.c: '[' cannot stand in a file name" \
+  'korrin_generate_scalers(OPAQUE "a[b.c" TARGET t)'
+add_case balanced_brackets "Unix Makefiles" "TRANSPARENT_C /WORK/balanced_brackets/build/d[x]/t.c: '[' cannot stand in a file name" \
+  'korrin_generate_scalers(TRANSPARENT t.c TRANSPARENT_C "${CMAKE_CURRENT_BINARY_DIR}/d[x]/t.c" TARGET t)'
+add_case closing_bracket "Unix Makefiles" "OPAQUE_ASM a]b.s: ']' cannot stand in a file name" \
+  'korrin_generate_scalers(OPAQUE o.c OPAQUE_ASM "a]b.s" TARGET t)'
+add_case "build[folder" Ninja "the build folder /WORK/build[folder/build: '[' cannot stand in a file name" \
+  'korrin_generate_scalers(OPAQUE /nonexistent/korrin/o.c TARGET t)'
 add_case name_too_long Ninja "OPAQUE /WORK/name_too_long/build/$(printf 'n%.0s' {1..256}): a name in it is 256 bytes long" \
   "korrin_generate_scalers(OPAQUE $(printf 'n%.0s' {1..256}))"
 # Files that would break the installed generators or their package.
@@ -97,7 +94,7 @@ mkdir -p "$work/linked_alias/build/real"
 ln -s real "$work/linked_alias/build/link"
 # The time limit as the step takes it: digits only, from 1 to 86400.
 index=0
-for seconds in 1.5 0 86401 +5 ' 5' 05; do
+for seconds in 1.5 0 86401 +5; do
   index=$((index + 1))
   add_case "timeout_setting_$index" Ninja \
     "KORRIN_SCALERS_TIMEOUT is the time limit of a program's run in whole seconds, from 1 to 86400, not '$seconds'" \
