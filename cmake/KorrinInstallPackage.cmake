@@ -1,8 +1,9 @@
 # cmake --install: the programs (the package's table of them, KorrinScalersPrograms.cmake) and
-# their build step (korrin-scaler-step) in bin/, the C interface for engines in include/korrin/ and the CMake package KorrinScalers in
-# lib/cmake/KorrinScalers/ (GNUInstallDirs' folders, so lib may be lib64 or lib/<multiarch> where
-# that is the system's way), whose imported targets carry the namespace Korrin::. Everything in
-# cmake/package/ is the package; the other modules in cmake/ serve this project's own build.
+# their build step (korrin-scaler-step) in bin/, the C interface for engines in include/korrin/
+# and the CMake package KorrinScalers in lib/cmake/KorrinScalers/ (GNUInstallDirs' folders, so
+# lib may be lib64 or lib/<multiarch> where that is the system's way), whose imported targets
+# carry the namespace Korrin::. Everything in cmake/package/ is the package; the other modules in
+# cmake/ serve this project's own build.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -28,8 +28,9 @@ if(NOT "${_korrin_scalers_missing}" STREQUAL "")
   list(JOIN _korrin_scalers_missing ", " _korrin_scalers_missing)
   list(JOIN _korrin_scalers_components ", " _korrin_scalers_components)
   set(KorrinScalers_FOUND FALSE)
-  string(CONCAT KorrinScalers_NOT_FOUND_MESSAGE "KorrinScalers has no component ${_korrin_scalers_missing}; "
-                                                "its components are ${_korrin_scalers_components}")
+  string(CONCAT KorrinScalers_NOT_FOUND_MESSAGE
+         "KorrinScalers has no component ${_korrin_scalers_missing}; "
+         "its components are ${_korrin_scalers_components}")
 else()
   include("${CMAKE_CURRENT_LIST_DIR}/KorrinScalersTargets.cmake")
   include("${CMAKE_CURRENT_LIST_DIR}/KorrinScalersFunctions.cmake")

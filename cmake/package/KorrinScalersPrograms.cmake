@@ -59,7 +59,8 @@ function(korrin_scalers_program_of wanted_kind wanted_layout variable)
       return()
     endif()
   endforeach()
-  message(FATAL_ERROR "KorrinScalers has no program for ${wanted_kind} files in the ${wanted_layout} layout")
+  message(FATAL_ERROR "KorrinScalers has no program for ${wanted_kind} files in the "
+                      "${wanted_layout} layout")
 endfunction()
 
 # korrin_scalers_components(<variable>): the package's components: the programs, and c_interface

@@ -16,7 +16,9 @@ int main() {
   char banner_name[32];
   FormatBannerName(banner_name, sizeof banner_name, file, text.layout);
   char command[32];
-  std::snprintf(command, sizeof command, "%s%s", file.program, DescriptionOf(text.layout).program_suffix);
-  const GeneratorProgram program{banner_name, command, "$Revision: " KORRIN_VERSION " $", text.generate_scalers};
+  std::snprintf(command, sizeof command, "%s%s", file.program,
+                DescriptionOf(text.layout).program_suffix);
+  const GeneratorProgram program{banner_name, command, "$Revision: " KORRIN_VERSION " $",
+                                 text.generate_scalers};
   return GeneratorMain(program);
 }

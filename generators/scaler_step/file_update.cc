@@ -32,7 +32,8 @@ bool ReadAll(int file, std::string& content, const FileCalls& calls) {
   content.clear();
   char block[1 << 16];
   for (;;) {
-    const ssize_t count = calls.pread(file, block, sizeof block, static_cast<off_t>(content.size()));
+    const ssize_t count =
+        calls.pread(file, block, sizeof block, static_cast<off_t>(content.size()));
     if (count > 0) {
       content.append(block, static_cast<std::size_t>(count));
     } else if (count == 0) {
@@ -65,7 +66,8 @@ std::string MakeFolder(const std::string& folder) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
     if (stat(part.c_str(), &status) == 0) {
-      if (!S_ISDIR(status.st_mode)) return "The folder " + folder + " cannot be made: " + part + " is a file.";
+      if (!S_ISDIR(status.st_mode))
+        return "The folder " + folder + " cannot be made: " + part + " is a file.";
       continue;
     }
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -88,7 +90,8 @@ std::string RandomPart() {
     // Without it, the clock and the process keep names apart.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+    std::uint64_t mix =
+        static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32);
     for (unsigned char& byte : bytes) {
       mix = mix * 6364136223846793005u + 1442695040888963407u;
       byte = static_cast<unsigned char>(mix >> 56);
@@ -122,16 +125,18 @@ int CreateTemporary(FileUpdate& update, const std::string& tag, std::string& fau
       return file;
     }
     if (errno == EACCES || errno == EPERM || errno == EROFS) {
-      fault = "The folder " + FolderOf(update.path) + " is not writable: creating a file in it failed " +
-              Reason(errno) + ".";
+      fault = "The folder " + FolderOf(update.path) +
+              " is not writable: creating a file in it failed " + Reason(errno) + ".";
       return -1;
     }
     if (errno != EEXIST) {
-      fault = "Creating a temporary file " + name + " for " + update.path + " failed " + Reason(errno) + ".";
+      fault = "Creating a temporary file " + name + " for " + update.path + " failed " +
+              Reason(errno) + ".";
       return -1;
     }
   }
-  fault = "No free temporary name for " + update.path + " after " + std::to_string(kNameAttempts) + " attempts.";
+  fault = "No free temporary name for " + update.path + " after " + std::to_string(kNameAttempts) +
+          " attempts.";
   return -1;
 }
 
@@ -149,17 +154,20 @@ std::string WriteTemporary(FileUpdate& update, const std::string& tag, const Fil
   } else if (calls.fsync(file) != 0) {
     fault = writing + ": flushing it to the disk failed " + Reason(errno) + ".";
   } else if (!ReadAll(file, held, calls)) {
-    fault = writing + ": its temporary file " + update.temporary + " cannot be read back " + Reason(errno) + ".";
+    fault = writing + ": its temporary file " + update.temporary + " cannot be read back " +
+            Reason(errno) + ".";
   } else if (held.size() < update.content.size()) {
-    fault = writing + ": only " + std::to_string(held.size()) + " of its " + std::to_string(update.content.size()) +
-            " bytes reached the disk.";
+    fault = writing + ": only " + std::to_string(held.size()) + " of its " +
+            std::to_string(update.content.size()) + " bytes reached the disk.";
   } else if (held != update.content) {
-    fault = writing + ": its temporary file " + update.temporary + " does not hold what was written.";
+    fault =
+        writing + ": its temporary file " + update.temporary + " does not hold what was written.";
   }
   struct stat standing {};
   if (fault.empty() && lstat(update.path.c_str(), &standing) == 0 && S_ISREG(standing.st_mode) &&
       fchmod(file, standing.st_mode & 0777) != 0) {
-    fault = writing + ": its temporary file cannot take the mode of the file it replaces " + Reason(errno) + ".";
+    fault = writing + ": its temporary file cannot take the mode of the file it replaces " +
+            Reason(errno) + ".";
   }
   if (calls.close(file) != 0 && fault.empty()) fault = writing + " " + Reason(errno) + ".";
   return fault;
@@ -172,7 +180,8 @@ struct Standing {
   std::string kept;  // empty: nothing to keep, or the file system refused the link
 };
 
-std::string KeepUnderSecondName(const std::string& path, const std::string& tag, const FileCalls& calls) {
+std::string KeepUnderSecondName(const std::string& path, const std::string& tag,
+                                const FileCalls& calls) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string name = FreshName(path, tag);
     if (calls.link(path.c_str(), name.c_str()) == 0) return name;
@@ -192,14 +201,17 @@ void RemoveNames(std::vector<FileUpdate>& updates, std::vector<Standing>& standi
 // Puts back what stood at the renamed files' paths, the last renamed first; a file that cannot be
 // put back keeps `written`, and the fault names it.
 void UndoRenames(std::vector<FileUpdate>& updates, std::vector<Standing>& standing,
-                 const std::vector<std::size_t>& renamed, const FileCalls& calls, std::string& fault) {
+                 const std::vector<std::size_t>& renamed, const FileCalls& calls,
+                 std::string& fault) {
   for (auto index = renamed.rbegin(); index != renamed.rend(); ++index) {
     FileUpdate& update = updates[*index];
     Standing& before = standing[*index];
     std::string why = "the file system took no second name to keep the file it replaced";
     if (!before.exists) {
-      if (unlink(update.path.c_str()) == 0) update.written = false;
-      else why = "removing it failed " + Reason(errno);
+      if (unlink(update.path.c_str()) == 0)
+        update.written = false;
+      else
+        why = "removing it failed " + Reason(errno);
     } else if (!before.kept.empty()) {
       if (calls.rename(before.kept.c_str(), update.path.c_str()) == 0) {
         before.kept.clear();
@@ -235,7 +247,8 @@ bool FileHolds(const std::string& path, const std::string& content, std::string&
   }
   // The size first: most stale files are told apart by it without reading them.
   std::string held;
-  bool same = fstat(file, &status) == 0 && static_cast<std::uint64_t>(status.st_size) == content.size();
+  bool same =
+      fstat(file, &status) == 0 && static_cast<std::uint64_t>(status.st_size) == content.size();
   if (same && !ReadAll(file, held, kSystemFileCalls)) {
     fault = path + " cannot be read " + Reason(errno) + ".";
     same = false;
@@ -293,10 +306,12 @@ std::string LockFile(const std::string& path, std::FILE* notes) {
   if (errno == EACCES || errno == EAGAIN) {
     struct flock holder = lock;
     const bool known = fcntl(file, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
-    std::fprintf(notes,
-                 "korrin-scaler-step: waiting for the lock file %s, which %s holds: another run of this "
-                 "step in the same build tree (one that is stopped holds it until it goes on).\n",
-                 path.c_str(), known ? ("process " + std::to_string(holder.l_pid)).c_str() : "another process");
+    std::fprintf(
+        notes,
+        "korrin-scaler-step: waiting for the lock file %s, which %s holds: another run of this "
+        "step in the same build tree (one that is stopped holds it until it goes on).\n",
+        path.c_str(),
+        known ? ("process " + std::to_string(holder.l_pid)).c_str() : "another process");
     std::fflush(notes);
   }
   while (fcntl(file, F_SETLKW, &lock) != 0) {
@@ -314,7 +329,8 @@ std::string LockFolders(const std::vector<std::string>& paths, std::FILE* notes)
     const std::string fault = MakeFolder(folder);
     if (!fault.empty()) return fault;
     struct stat status {};
-    if (stat(folder.c_str(), &status) == 0) folders.emplace_back(status.st_dev, status.st_ino, folder);
+    if (stat(folder.c_str(), &status) == 0)
+      folders.emplace_back(status.st_dev, status.st_ino, folder);
   }
   std::sort(folders.begin(), folders.end());
   for (std::size_t i = 0; i < folders.size(); ++i) {
@@ -332,13 +348,15 @@ std::string LockFolders(const std::vector<std::string>& paths, std::FILE* notes)
       close(file);  // a file system without such locks (NFS): the folder goes unlocked
       continue;
     }
-    std::fprintf(notes,
-                 "korrin-scaler-step: waiting for the folder %s, where another run of this step, of "
-                 "this or another build tree, is writing (one that is stopped holds it until it goes on).\n",
-                 folder.c_str());
+    std::fprintf(
+        notes,
+        "korrin-scaler-step: waiting for the folder %s, where another run of this step, of "
+        "this or another build tree, is writing (one that is stopped holds it until it goes on).\n",
+        folder.c_str());
     std::fflush(notes);
     while (flock(file, LOCK_EX) != 0) {
-      if (errno != EINTR) return "The folder " + folder + " cannot be locked " + Reason(errno) + ".";
+      if (errno != EINTR)
+        return "The folder " + folder + " cannot be locked " + Reason(errno) + ".";
     }
   }
   return "";
@@ -352,7 +370,8 @@ std::string ReplaceFiles(std::vector<FileUpdate>& updates, const std::vector<std
   }
   std::vector<Standing> standing;
   std::string fault;
-  for (std::size_t i = 0; i < updates.size() && fault.empty(); ++i) fault = WriteTemporary(updates[i], tags[i], calls);
+  for (std::size_t i = 0; i < updates.size() && fault.empty(); ++i)
+    fault = WriteTemporary(updates[i], tags[i], calls);
   // Every temporary is complete before anything is renamed; what stands at each path gets its
   // second name. The files that can be put back are renamed first, so that a failed rename finds
   // all renamed files but, at most, the ones after the first without a second name.
@@ -377,7 +396,8 @@ std::string ReplaceFiles(std::vector<FileUpdate>& updates, const std::vector<std
   for (std::size_t k = 0; k < order.size() && fault.empty(); ++k) {
     FileUpdate& update = updates[order[k]];
     if (calls.rename(update.temporary.c_str(), update.path.c_str()) != 0) {
-      fault = "Renaming " + update.temporary + " over " + update.path + " failed " + Reason(errno) + ".";
+      fault = "Renaming " + update.temporary + " over " + update.path + " failed " + Reason(errno) +
+              ".";
       UndoRenames(updates, standing, renamed, calls, fault);
       break;
     }

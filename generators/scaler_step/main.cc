@@ -37,12 +37,13 @@ namespace {
   std::string states;
   for (const std::string& path : paths) {
     bool written = false;
-    for (const FileUpdate& update : updates) written = written || (update.path == path && update.written);
+    for (const FileUpdate& update : updates)
+      written = written || (update.path == path && update.written);
     struct stat status {};
     states += "\n  " + path +
-              (written ? " now holds the new output."
+              (written                             ? " now holds the new output."
                : lstat(path.c_str(), &status) == 0 ? " is unchanged."
-                                                    : " was not created.");
+                                                   : " was not created.");
   }
   std::fprintf(stderr, "korrin-scaler-step: %s\n%s\n", what.c_str(), states.c_str());
   std::exit(1);
@@ -59,7 +60,8 @@ std::string StandardErrorNote(const std::string& errors) {
 // and how the time limit is set when it was stopped there.
 std::string RunNote(const ProgramRun& run, const StepArguments& arguments) {
   if (run.end == RunEnd::kEnded) return StandardErrorNote(run.errors);
-  if ((run.end == RunEnd::kTimedOut || run.end == RunEnd::kStreamsHeld) && !arguments.timeout_setting.empty()) {
+  if ((run.end == RunEnd::kTimedOut || run.end == RunEnd::kStreamsHeld) &&
+      !arguments.timeout_setting.empty()) {
     return " The time limit is " + arguments.timeout_setting + ", in seconds.";
   }
   return "";
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
   std::string problem = ParseStepArguments(argc, argv, arguments);
   if (problem.empty()) problem = FindPathMisuse(arguments);
   if (!problem.empty()) Usage(problem);
-  const ScalerFileDescription& file = arguments.kind == kOpaqueFile.name ? kOpaqueFile : kTransparentFile;
+  const ScalerFileDescription& file =
+      arguments.kind == kOpaqueFile.name ? kOpaqueFile : kTransparentFile;
   const std::vector<std::string> paths = OutputPaths(arguments);
 
   if (!arguments.lock.empty()) {
@@ -93,8 +96,8 @@ int main(int argc, char** argv) {
   }
   const std::string fault = FindFragmentFault(file, run.output);
   if (!fault.empty()) {
-    Fail("The output of " + arguments.program + " is not a complete " + arguments.kind + " scaler file: " + fault +
-             ". Nothing was written.",
+    Fail("The output of " + arguments.program + " is not a complete " + arguments.kind +
+             " scaler file: " + fault + ". Nothing was written.",
          paths);
   }
   std::vector<std::string> contents = {run.output};

@@ -61,7 +61,8 @@ void ClosePipes(RunPipes& pipes) {
 
 // Standard streams set up, then the program, with the signal mask this step was started with (a
 // mask outlives exec; handlers do not). An exec that fails sends its errno through `report`.
-[[noreturn]] void ExecProgram(const std::string& program, const RunPipes& pipes, const sigset_t& start_mask) {
+[[noreturn]] void ExecProgram(const std::string& program, const RunPipes& pipes,
+                              const sigset_t& start_mask) {
   signal(SIGCHLD, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
   sigprocmask(SIG_SETMASK, &start_mask, nullptr);
@@ -100,7 +101,8 @@ extern "C" void NoteChildEnd(int) {}
 // Starts the program in a new process group and waits for it, and for the end of the step: a
 // step that ends while its program runs, without stopping the group itself (SIGKILL gives it no
 // chance), leaves `watch` without a writer, and the guard kills the group, itself included.
-[[noreturn]] void GuardProgram(const std::string& program, RunPipes& pipes, const sigset_t& start_mask) {
+[[noreturn]] void GuardProgram(const std::string& program, RunPipes& pipes,
+                               const sigset_t& start_mask) {
   setpgid(0, 0);
   for (const int signal_number : kEndingSignals) signal(signal_number, SIG_DFL);
   CloseEnd(pipes.output[0]);
@@ -200,17 +202,19 @@ void StopGroup(pid_t guard, bool reaped) {
 // What this step saw of a run while it read the program's streams.
 struct Watched {
   RunEnd end = RunEnd::kEnded;
-  bool reaped = false;     // the guard has ended and been waited for
-  int status = 0;          // then its wait status, the program's end
-  std::string report;      // what came through the report pipe
+  bool reaped = false;                    // the guard has ended and been waited for
+  int status = 0;                         // then its wait status, the program's end
+  std::string report;                     // what came through the report pipe
   bool open_streams[2] = {false, false};  // at the end: output, errors
 };
 
 // Reads both streams, and waits for the guard's end, until all three have ended, the time is up
 // or a stream has brought too much.
-Watched CollectRun(pid_t guard, RunPipes& pipes, long long deadline, ProgramRun& run, RunPhaseHook at_phase) {
+Watched CollectRun(pid_t guard, RunPipes& pipes, long long deadline, ProgramRun& run,
+                   RunPhaseHook at_phase) {
   Watched watched;
-  pollfd ends[3] = {{pipes.output[0], POLLIN, 0}, {pipes.errors[0], POLLIN, 0}, {pipes.report[0], POLLIN, 0}};
+  pollfd ends[3] = {
+      {pipes.output[0], POLLIN, 0}, {pipes.errors[0], POLLIN, 0}, {pipes.report[0], POLLIN, 0}};
   std::string* texts[3] = {&run.output, &run.errors, &watched.report};
   int* owners[3] = {&pipes.output[0], &pipes.errors[0], &pipes.report[0]};
   char block[1 << 16];
@@ -250,7 +254,9 @@ Watched CollectRun(pid_t guard, RunPipes& pipes, long long deadline, ProgramRun&
   return watched;
 }
 
-std::string Seconds(int seconds) { return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"); }
+std::string Seconds(int seconds) {
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
 
 std::string DescribeStop(const std::string& program, int seconds, const Watched& watched) {
   if (watched.end == RunEnd::kTooMuch) {
@@ -260,16 +266,19 @@ std::string DescribeStop(const std::string& program, int seconds, const Watched&
   if (watched.end == RunEnd::kTimedOut) {
     return program + " did not finish within " + Seconds(seconds) + " and was stopped.";
   }
-  const std::string streams = watched.open_streams[0] && watched.open_streams[1] ? "standard output and error"
-                              : watched.open_streams[0]                          ? "standard output"
-                                                                                 : "standard error";
+  const std::string streams = watched.open_streams[0] && watched.open_streams[1]
+                                  ? "standard output and error"
+                              : watched.open_streams[0] ? "standard output"
+                                                        : "standard error";
   return program + " ended, but a process it started still held its " + streams + " open after " +
          Seconds(seconds) + "; they were stopped.";
 }
 
 std::string DescribeEnd(const std::string& program, int status) {
-  if (WIFSIGNALED(status)) return program + " was killed by a signal (" + strsignal(WTERMSIG(status)) + ").";
-  if (WEXITSTATUS(status) != 0) return program + " failed with exit status " + std::to_string(WEXITSTATUS(status)) + ".";
+  if (WIFSIGNALED(status))
+    return program + " was killed by a signal (" + strsignal(WTERMSIG(status)) + ").";
+  if (WEXITSTATUS(status) != 0)
+    return program + " failed with exit status " + std::to_string(WEXITSTATUS(status)) + ".";
   return "";
 }
 
@@ -279,7 +288,9 @@ ProgramRun RunProgram(const std::string& program, int seconds, RunPhaseHook at_p
   ProgramRun run;
   struct stat status {};
   if (stat(program.c_str(), &status) != 0) {
-    run.fault = program + (errno == ENOENT ? " does not exist." : " cannot be run (" + std::string(strerror(errno)) + ").");
+    run.fault =
+        program + (errno == ENOENT ? " does not exist."
+                                   : " cannot be run (" + std::string(strerror(errno)) + ").");
     return run;
   }
   if (S_ISDIR(status.st_mode)) {
@@ -287,7 +298,8 @@ ProgramRun RunProgram(const std::string& program, int seconds, RunPhaseHook at_p
     return run;
   }
   RunPipes pipes;
-  if (!MakePipe(pipes.output) || !MakePipe(pipes.errors) || !MakePipe(pipes.report) || !MakePipe(pipes.watch)) {
+  if (!MakePipe(pipes.output) || !MakePipe(pipes.errors) || !MakePipe(pipes.report) ||
+      !MakePipe(pipes.watch)) {
     run.fault = program + " cannot be run: no pipe (" + strerror(errno) + ").";
     ClosePipes(pipes);
     return run;
@@ -304,8 +316,8 @@ ProgramRun RunProgram(const std::string& program, int seconds, RunPhaseHook at_p
   CloseEnd(pipes.watch[0]);
   if (at_phase != nullptr) at_phase(RunPhase::kStarted);
 
-  const Watched watched =
-      CollectRun(guard, pipes, NowMilliseconds() + static_cast<long long>(seconds) * 1000, run, at_phase);
+  const Watched watched = CollectRun(
+      guard, pipes, NowMilliseconds() + static_cast<long long>(seconds) * 1000, run, at_phase);
   if (watched.end != RunEnd::kEnded) {
     if (at_phase != nullptr) at_phase(RunPhase::kStopping);
     StopGroup(guard, watched.reaped);
@@ -321,8 +333,10 @@ ProgramRun RunProgram(const std::string& program, int seconds, RunPhaseHook at_p
   int start_error = 0;
   if (watched.report.size() == sizeof start_error) {
     std::memcpy(&start_error, watched.report.data(), sizeof start_error);
-    run.fault = program + (start_error == EACCES ? " cannot be run: it is not executable (" : " cannot be run (") +
-                strerror(start_error) + ").";
+    run.fault =
+        program +
+        (start_error == EACCES ? " cannot be run: it is not executable (" : " cannot be run (") +
+        strerror(start_error) + ").";
     return run;
   }
   run.end = RunEnd::kEnded;

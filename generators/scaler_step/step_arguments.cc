@@ -18,10 +18,10 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--kind", &StepArguments::kind},       {"--program", &StepArguments::program},
-    {"--output", &StepArguments::output},   {"--asm", &StepArguments::assembly},
-    {"--c", &StepArguments::c_part},        {"--section", &StepArguments::section},
-    {"--lock", &StepArguments::lock},       {"--timeout-setting", &StepArguments::timeout_setting},
+    {"--kind", &StepArguments::kind},     {"--program", &StepArguments::program},
+    {"--output", &StepArguments::output}, {"--asm", &StepArguments::assembly},
+    {"--c", &StepArguments::c_part},      {"--section", &StepArguments::section},
+    {"--lock", &StepArguments::lock},     {"--timeout-setting", &StepArguments::timeout_setting},
 };
 
 bool IsSection(const std::string& name) {
@@ -67,28 +67,39 @@ std::string ResolvedFolder(const std::string& folder) {
 }
 
 // The directory entry a path names, as one string for all its spellings.
-std::string EntryOf(const std::string& path) { return ResolvedFolder(FolderPart(path)) + "/" + LastPart(path); }
+std::string EntryOf(const std::string& path) {
+  return ResolvedFolder(FolderPart(path)) + "/" + LastPart(path);
+}
 
 bool SameFile(const std::string& one, const std::string& other) {
-  struct stat first {}, second {};
-  return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  struct stat first {
+  }, second{};
+  return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 }  // namespace
 
 std::string UsageText() {
   std::string sections;
-  for (const char* section : kSections) sections += std::string(sections.empty() ? "" : "|") + section;
-  return "usage: korrin-scaler-step --kind opaque|transparent --program <generator> --output <file>\n"
-         "       [--asm <file>] [--c <file>] [--section " + sections + "] [--timeout <seconds>]\n"
+  for (const char* section : kSections)
+    sections += std::string(sections.empty() ? "" : "|") + section;
+  return "usage: korrin-scaler-step --kind opaque|transparent --program <generator> --output "
+         "<file>\n"
+         "       [--asm <file>] [--c <file>] [--section " +
+         sections +
+         "] [--timeout <seconds>]\n"
          "       [--timeout-setting <name>] [--lock <file>]\n"
          "Runs the generator and makes --output hold its output, and --asm and --c the sources\n"
          "derived from it, rewriting only the files that differ, all of them or none.\n"
-         "--timeout is whole seconds from " + std::to_string(kFewestSeconds) + " to " +
-         std::to_string(kMostSeconds) + ", " + std::to_string(kDefaultSeconds) + " when not given.\n"
-         "--timeout-setting names how the caller sets it, for the message of a program stopped there.\n"
-         "--lock is a file of the build tree, locked while the step works: runs of one tree take turns.\n"
+         "--timeout is whole seconds from " +
+         std::to_string(kFewestSeconds) + " to " + std::to_string(kMostSeconds) + ", " +
+         std::to_string(kDefaultSeconds) +
+         " when not given.\n"
+         "--timeout-setting names how the caller sets it, for the message of a program stopped "
+         "there.\n"
+         "--lock is a file of the build tree, locked while the step works: runs of one tree take "
+         "turns.\n"
          "The output folders are locked while the files are compared and replaced.\n"
          "Exit status: 0 when every file holds what it should; 1 on a failure, whose message says\n"
          "what became of each file; 2 on a misuse of these options, which touches nothing.\n";
@@ -125,14 +136,15 @@ std::string ParseStepArguments(int argc, const char* const* argv, StepArguments&
   if (arguments.kind != kOpaqueFile.name && arguments.kind != kTransparentFile.name) {
     return "--kind is opaque or transparent";
   }
-  if (arguments.program.empty() || arguments.output.empty()) return "--program and --output are needed";
+  if (arguments.program.empty() || arguments.output.empty())
+    return "--program and --output are needed";
   if (!arguments.section.empty() && !IsSection(arguments.section)) {
     return "--section is one of the sections in the usage below, not '" + arguments.section + "'";
   }
   arguments.seconds = kDefaultSeconds;
   if (!timeout.empty() && !ParseSeconds(timeout, arguments.seconds)) {
-    return "--timeout is a whole number of seconds from " + std::to_string(kFewestSeconds) + " to " +
-           std::to_string(kMostSeconds) + ", not '" + timeout + "'";
+    return "--timeout is a whole number of seconds from " + std::to_string(kFewestSeconds) +
+           " to " + std::to_string(kMostSeconds) + ", not '" + timeout + "'";
   }
   return "";
 }
@@ -153,7 +165,8 @@ std::string FindPathMisuse(const StepArguments& arguments) {
   }
   for (std::size_t i = 0; i < paths.size(); ++i) {
     for (std::size_t j = i + 1; j < paths.size(); ++j) {
-      if (EntryOf(paths[i]) == EntryOf(paths[j])) return paths[i] + " and " + paths[j] + " name the same file";
+      if (EntryOf(paths[i]) == EntryOf(paths[j]))
+        return paths[i] + " and " + paths[j] + " name the same file";
     }
   }
   for (const std::string& path : OutputPaths(arguments)) {

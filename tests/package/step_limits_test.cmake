@@ -7,8 +7,8 @@ include("${KORRIN_SOURCE_DIR}/cmake/package/KorrinScalersChecks.cmake")
 korrin_scalers_step_limits()
 file(READ "${KORRIN_SOURCE_DIR}/generators/scaler_step/step_limits.h" header)
 set(failures 0)
-foreach(constant_and_variable kDefaultSeconds:step_default_seconds kFewestSeconds:step_fewest_seconds
-        kMostSeconds:step_most_seconds)
+foreach(constant_and_variable kDefaultSeconds:step_default_seconds
+        kFewestSeconds:step_fewest_seconds kMostSeconds:step_most_seconds)
   string(REPLACE ":" ";" pair "${constant_and_variable}")
   list(GET pair 0 constant)
   list(GET pair 1 variable)
@@ -16,7 +16,8 @@ foreach(constant_and_variable kDefaultSeconds:step_default_seconds kFewestSecond
     message(SEND_ERROR "step_limits.h states no ${constant}")
     math(EXPR failures "${failures} + 1")
   elseif(NOT "${CMAKE_MATCH_1}" STREQUAL "${${variable}}")
-    message(SEND_ERROR "${variable} is ${${variable}}, and the step's ${constant} is ${CMAKE_MATCH_1}")
+    message(SEND_ERROR "${variable} is ${${variable}}, and the step's ${constant} is "
+                       "${CMAKE_MATCH_1}")
     math(EXPR failures "${failures} + 1")
   endif()
 endforeach()

@@ -95,7 +95,8 @@ ino_t InodeOf(const std::string& path) {
 
 // A fault with the scratch folder written <s> and every temporary or second name <tmp>.
 std::string Shown(const std::string& fault, const std::string& scratch) {
-  std::string shown = std::regex_replace(fault, std::regex("/\\.[0-9a-f]{16}\\.[0-9a-z]{12}\\.tmp"), "/<tmp>");
+  std::string shown =
+      std::regex_replace(fault, std::regex("/\\.[0-9a-f]{16}\\.[0-9a-z]{12}\\.tmp"), "/<tmp>");
   for (std::size_t at = shown.find(scratch); at != std::string::npos; at = shown.find(scratch)) {
     shown.replace(at, scratch.size(), "<s>");
   }
@@ -125,8 +126,8 @@ struct ProgramFiles {
 struct ReplaceCase {
   const char* what;
   Faults faults;
-  const char* fault;       // <s> the scratch folder, <tmp> a temporary or second name
-  const char* contents[3]; // out.c, out.s, out.h afterwards
+  const char* fault;        // <s> the scratch folder, <tmp> a temporary or second name
+  const char* contents[3];  // out.c, out.s, out.h afterwards
 };
 
 TEST(ReplaceFiles, AllOfAProgramsFilesOrNoneWhicheverCallFails) {
@@ -151,33 +152,56 @@ TEST(ReplaceFiles, AllOfAProgramsFilesOrNoneWhicheverCallFails) {
   unclosed.close_error = EIO;
   const ReplaceCase cases[] = {
       {"every call succeeds", Faults{}, "", {kNew[0], kNew[1], kNew[2]}},
-      {"the first rename fails", first, "Renaming <s>/<tmp> over <s>/out.c failed (Operation not permitted).",
+      {"the first rename fails",
+       first,
+       "Renaming <s>/<tmp> over <s>/out.c failed (Operation not permitted).",
        {kOld[0], kOld[1], kOld[2]}},
-      {"the second rename fails: the first is undone", second,
-       "Renaming <s>/<tmp> over <s>/out.s failed (Operation not permitted).", {kOld[0], kOld[1], kOld[2]}},
-      {"the last rename fails: both before it are undone", rename_refused_last,
-       "Renaming <s>/<tmp> over <s>/out.h failed (Operation not permitted).", {kOld[0], kOld[1], kOld[2]}},
-      {"a rename back fails too: that file is named", undo_refused,
-       "Renaming <s>/<tmp> over <s>/out.h failed (Operation not permitted).\n<s>/out.c was replaced and cannot be "
+      {"the second rename fails: the first is undone",
+       second,
+       "Renaming <s>/<tmp> over <s>/out.s failed (Operation not permitted).",
+       {kOld[0], kOld[1], kOld[2]}},
+      {"the last rename fails: both before it are undone",
+       rename_refused_last,
+       "Renaming <s>/<tmp> over <s>/out.h failed (Operation not permitted).",
+       {kOld[0], kOld[1], kOld[2]}},
+      {"a rename back fails too: that file is named",
+       undo_refused,
+       "Renaming <s>/<tmp> over <s>/out.h failed (Operation not permitted).\n<s>/out.c was "
+       "replaced and cannot be "
        "put back: renaming <s>/<tmp> back failed (Operation not permitted).",
        {kNew[0], kOld[1], kOld[2]}},
       // Without links, the files that cannot be put back are renamed last: only one of them
       // before the failing one stays replaced.
-      {"no second names, the last rename fails", no_links_last,
-       "Renaming <s>/<tmp> over <s>/out.h failed (Operation not permitted).\n<s>/out.c was replaced and cannot be "
+      {"no second names, the last rename fails",
+       no_links_last,
+       "Renaming <s>/<tmp> over <s>/out.h failed (Operation not permitted).\n<s>/out.c was "
+       "replaced and cannot be "
        "put back: the file system took no second name to keep the file it replaced.",
        {kNew[0], kOld[1], kOld[2]}},
-      {"no second names, the first of those renames fails", no_links_second,
-       "Renaming <s>/<tmp> over <s>/out.c failed (Operation not permitted).", {kOld[0], kOld[1], kOld[2]}},
-      {"a full disk", full, "Writing <s>/out.c failed (No space left on device).", {kOld[0], kOld[1], kOld[2]}},
-      {"half the file read back", short_read, "Writing <s>/out.c failed: only 3 of its 6 bytes reached the disk.",
+      {"no second names, the first of those renames fails",
+       no_links_second,
+       "Renaming <s>/<tmp> over <s>/out.c failed (Operation not permitted).",
        {kOld[0], kOld[1], kOld[2]}},
-      {"other bytes read back", altered,
+      {"a full disk",
+       full,
+       "Writing <s>/out.c failed (No space left on device).",
+       {kOld[0], kOld[1], kOld[2]}},
+      {"half the file read back",
+       short_read,
+       "Writing <s>/out.c failed: only 3 of its 6 bytes reached the disk.",
+       {kOld[0], kOld[1], kOld[2]}},
+      {"other bytes read back",
+       altered,
        "Writing <s>/out.c failed: its temporary file <s>/<tmp> does not hold what was written.",
        {kOld[0], kOld[1], kOld[2]}},
-      {"no flush to the disk", unflushed,
-       "Writing <s>/out.c failed: flushing it to the disk failed (Input/output error).", {kOld[0], kOld[1], kOld[2]}},
-      {"a close that fails", unclosed, "Writing <s>/out.c failed (Input/output error).", {kOld[0], kOld[1], kOld[2]}},
+      {"no flush to the disk",
+       unflushed,
+       "Writing <s>/out.c failed: flushing it to the disk failed (Input/output error).",
+       {kOld[0], kOld[1], kOld[2]}},
+      {"a close that fails",
+       unclosed,
+       "Writing <s>/out.c failed (Input/output error).",
+       {kOld[0], kOld[1], kOld[2]}},
   };
   for (const ReplaceCase& c : cases) {
     ProgramFiles files;
@@ -199,7 +223,8 @@ TEST(ReplaceFiles, AllOfAProgramsFilesOrNoneWhicheverCallFails) {
       EXPECT_EQ(InodeOf(files.Path("out.h")), files.old_h) << c.what;
     }
     // Nothing else is left: no temporary, no second name.
-    EXPECT_EQ(ListFolder(files.scratch.path), Exists(files.Path("out.s")) ? "out.c out.h out.s" : "out.c out.h")
+    EXPECT_EQ(ListFolder(files.scratch.path),
+              Exists(files.Path("out.s")) ? "out.c out.h out.s" : "out.c out.h")
         << c.what;
   }
   faults = Faults{};
@@ -218,7 +243,8 @@ TEST(ReplaceFiles, ALinkAtAPathIsReplacedByAFileOrPutBack) {
     struct stat status {};
     ASSERT_EQ(lstat(files.Path("out.h").c_str(), &status), 0);
     EXPECT_EQ(S_ISLNK(status.st_mode), rename_fails);
-    EXPECT_EQ(ReadFile(files.Path("out.h")), rename_fails ? "not to be written through\n" : "new h\n");
+    EXPECT_EQ(ReadFile(files.Path("out.h")),
+              rename_fails ? "not to be written through\n" : "new h\n");
     EXPECT_EQ(ReadFile(files.Path("elsewhere")), "not to be written through\n");
   }
   faults = Faults{};
@@ -244,7 +270,8 @@ TEST(ReplaceFiles, ARewrittenFileKeepsItsModeAndANewOneTakesTheUmask) {
 TEST(ReplaceFiles, AFolderMadeAtAPathIsNamedAndNothingIsRenamed) {
   ProgramFiles files;
   ASSERT_EQ(mkdir(files.Path("out.s").c_str(), 0755), 0);
-  EXPECT_EQ(Shown(ReplaceFiles(files.updates, files.tags), files.scratch.path), "<s>/out.s is a folder, not a file.");
+  EXPECT_EQ(Shown(ReplaceFiles(files.updates, files.tags), files.scratch.path),
+            "<s>/out.s is a folder, not a file.");
   EXPECT_EQ(ReadFile(files.Path("out.c")), "old c\n");
   EXPECT_EQ(ListFolder(files.scratch.path), "out.c out.h out.s");
 }
@@ -263,8 +290,13 @@ TEST(FileHolds, ComparesRegularFilesAndNamesWhatItCannotRead) {
     bool holds;
     std::string fault;
   } cases[] = {
-      {"same", true, ""},       {"link", true, ""},     {"shorter", false, ""}, {"other", false, ""},
-      {"absent", false, ""},    {"pipe", false, ""},    {"folder", false, s + "/folder is a folder, not a file."},
+      {"same", true, ""},
+      {"link", true, ""},
+      {"shorter", false, ""},
+      {"other", false, ""},
+      {"absent", false, ""},
+      {"pipe", false, ""},
+      {"folder", false, s + "/folder is a folder, not a file."},
   };
   for (const auto& c : cases) {
     std::string fault;
@@ -283,7 +315,8 @@ TEST(FileHolds, AFileItCannotReadFailsWhateverItsSize) {
     for (const char* name : {"same_size", "other_size"}) {
       std::string fault;
       if (FileHolds(s + "/" + name, "content\n", fault)) said += std::string(name) + " held it. ";
-      if (fault != s + "/" + name + " cannot be read (Permission denied).") said += name + (": " + fault + " ");
+      if (fault != s + "/" + name + " cannot be read (Permission denied).")
+        said += name + (": " + fault + " ");
     }
     return said;
   };
@@ -299,7 +332,8 @@ TEST(FileHolds, AFileItCannotReadFailsWhateverItsSize) {
 // As an unprivileged user in a sticky folder (as /tmp is), a file of another user cannot be
 // renamed over, nor linked: it is renamed last, and its failure undoes the others.
 TEST(ReplaceFiles, InAStickyFolderAnotherUsersFileUndoesTheOthers) {
-  if (!IsRoot()) GTEST_SKIP() << "needs root, to give a file to another user and to work as an unprivileged one";
+  if (!IsRoot())
+    GTEST_SKIP() << "needs root, to give a file to another user and to work as an unprivileged one";
   ScratchFolder scratch;
   const std::string s = scratch.path + "/sticky";
   ASSERT_EQ(mkdir(s.c_str(), 0755), 0);
@@ -317,7 +351,8 @@ TEST(ReplaceFiles, InAStickyFolderAnotherUsersFileUndoesTheOthers) {
     for (const FileUpdate& update : updates) tags.push_back(TemporaryTag(s + "/lock", update.path));
     const std::string fault = ReplaceFiles(updates, tags);
     std::string problems;
-    if (Shown(fault, s) != "Renaming <s>/<tmp> over <s>/theirs.h failed (Operation not permitted).") {
+    if (Shown(fault, s) !=
+        "Renaming <s>/<tmp> over <s>/theirs.h failed (Operation not permitted).") {
       problems += "fault: " + fault + "\n";
     }
     for (const FileUpdate& update : updates) {
@@ -340,7 +375,8 @@ TEST(ReplaceFiles, AFolderThatCannotBeWrittenToIsNamed) {
     std::vector<FileUpdate> updates = {{s + "/x.c", "x\n", "", false, false}};
     return ReplaceFiles(updates, {TemporaryTag("", s + "/x.c")});
   };
-  const std::string expected = "The folder " + s + " is not writable: creating a file in it failed (Permission denied).";
+  const std::string expected =
+      "The folder " + s + " is not writable: creating a file in it failed (Permission denied).";
   EXPECT_EQ(IsRoot() ? RunAsUnprivileged(check) : check(), expected);
   EXPECT_EQ(ListFolder(s), "");
 }
@@ -361,8 +397,9 @@ TEST(Temporaries, EachTreeAndFileHasItsOwnAndRemovesOnlyThose) {
   WriteFile(s + "/." + other_file + ".aaaaaaaaaaaa.tmp", "another file's");
   WriteFile(s + "/x.c.tmp", "a name of its own");
   RemoveStaleTemporaries(s + "/x.c", mine);
-  std::vector<std::string> kept = {"." + other_file + ".aaaaaaaaaaaa.tmp", "." + other_tree + ".aaaaaaaaaaaa.tmp",
-                                    "." + mine + ".cccccccccccc.tmp", "x.c.tmp"};
+  std::vector<std::string> kept = {"." + other_file + ".aaaaaaaaaaaa.tmp",
+                                   "." + other_tree + ".aaaaaaaaaaaa.tmp",
+                                   "." + mine + ".cccccccccccc.tmp", "x.c.tmp"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(ListFolder(s), kept[0] + " " + kept[1] + " " + kept[2] + " " + kept[3]);
 }
@@ -418,7 +455,7 @@ void EndHolder(LockHolder& holder) {
 
 struct LockCase {
   const char* what;
-  std::function<std::string(const std::string& scratch)> first, second;
+  std::function<std::string(const std::string&scratch)> first, second;
   const char* waiting;  // what the second one says, <s> the scratch folder, <pid> the first
 };
 
@@ -426,13 +463,17 @@ TEST(Locks, ASecondTakerWaitsSayingSoUntilTheFirstEnds) {
   const auto tree = [](const std::string& s) { return LockFile(s + "/tree/lock", stderr); };
   const LockCase cases[] = {
       {"a tree's lock file", tree, tree,
-       "korrin-scaler-step: waiting for the lock file <s>/tree/lock, which process <pid> holds: another run of "
+       "korrin-scaler-step: waiting for the lock file <s>/tree/lock, which process <pid> holds: "
+       "another run of "
        "this step in the same build tree (one that is stopped holds it until it goes on).\n"},
       // The second takes a free folder as well, before or after the one it waits for.
       {"an output folder, reached from another file of it",
        [](const std::string& s) { return LockFolders({s + "/out/a.c"}, stderr); },
-       [](const std::string& s) { return LockFolders({s + "/out/b.h", s + "/other/c.s", s + "/out/d.s"}, stderr); },
-       "korrin-scaler-step: waiting for the folder <s>/out, where another run of this step, of this or another "
+       [](const std::string& s) {
+         return LockFolders({s + "/out/b.h", s + "/other/c.s", s + "/out/d.s"}, stderr);
+       },
+       "korrin-scaler-step: waiting for the folder <s>/out, where another run of this step, of "
+       "this or another "
        "build tree, is writing (one that is stopped holds it until it goes on).\n"},
   };
   for (const LockCase& c : cases) {
@@ -444,7 +485,8 @@ TEST(Locks, ASecondTakerWaitsSayingSoUntilTheFirstEnds) {
     EXPECT_FALSE(HoldsWithin(second, 300)) << c.what << ": the second taker did not wait";
     std::string waiting = c.waiting;
     waiting.replace(waiting.find("<s>"), 3, s);
-    if (waiting.find("<pid>") != std::string::npos) waiting.replace(waiting.find("<pid>"), 5, std::to_string(first.pid));
+    if (waiting.find("<pid>") != std::string::npos)
+      waiting.replace(waiting.find("<pid>"), 5, std::to_string(first.pid));
     EXPECT_EQ(ReadFile(s + "/notes"), waiting) << c.what;
     EndHolder(first);
     EXPECT_TRUE(HoldsWithin(second, 5000)) << c.what << ": the second taker did not go on";

@@ -31,7 +31,8 @@ long long Milliseconds() {
 
 // Runs `check` for every case at once, each in a child process of its own, so that the waits
 // of their time limits overlap; returns what each found wrong, "" for nothing.
-std::vector<std::string> CheckAtOnce(std::size_t count, const std::function<std::string(std::size_t)>& check) {
+std::vector<std::string> CheckAtOnce(std::size_t count,
+                                     const std::function<std::string(std::size_t)>& check) {
   std::vector<std::pair<pid_t, int>> children;
   std::fflush(nullptr);
   for (std::size_t i = 0; i < count; ++i) {
@@ -53,7 +54,8 @@ std::vector<std::string> CheckAtOnce(std::size_t count, const std::function<std:
     std::string problems;
     char block[4096];
     ssize_t count_read;
-    while ((count_read = read(said, block, sizeof block)) > 0) problems.append(block, static_cast<std::size_t>(count_read));
+    while ((count_read = read(said, block, sizeof block)) > 0)
+      problems.append(block, static_cast<std::size_t>(count_read));
     close(said);
     int status = 0;
     waitpid(child, &status, 0);
@@ -65,7 +67,8 @@ std::vector<std::string> CheckAtOnce(std::size_t count, const std::function<std:
 
 // "" when `actual` is `expected`, otherwise both, named.
 std::string Compare(const char* what, const std::string& actual, const std::string& expected) {
-  return actual == expected ? "" : std::string(what) + " is '" + actual + "', not '" + expected + "'. ";
+  return actual == expected ? ""
+                            : std::string(what) + " is '" + actual + "', not '" + expected + "'. ";
 }
 
 struct EndCase {
@@ -73,27 +76,35 @@ struct EndCase {
   const char* commands;  // the program, a shell script; empty: no program at that path
   int seconds;
   RunEnd end;
-  const char* fault;     // <p> the program
-  const char* output;    // null: not compared
+  const char* fault;   // <p> the program
+  const char* output;  // null: not compared
   const char* errors;
 };
 
 const char* EndName(RunEnd end) {
   switch (end) {
-    case RunEnd::kNotStarted: return "not started";
-    case RunEnd::kEnded: return "ended";
-    case RunEnd::kTimedOut: return "timed out";
-    case RunEnd::kStreamsHeld: return "streams held";
-    case RunEnd::kTooMuch: return "too much";
+    case RunEnd::kNotStarted:
+      return "not started";
+    case RunEnd::kEnded:
+      return "ended";
+    case RunEnd::kTimedOut:
+      return "timed out";
+    case RunEnd::kStreamsHeld:
+      return "streams held";
+    case RunEnd::kTooMuch:
+      return "too much";
   }
   return "?";
 }
 
 TEST(RunProgram, NamesHowARunEnded) {
   const EndCase cases[] = {
-      {"writes and exits", "printf 'out\\n'; printf 'err' >&2", 5, RunEnd::kEnded, "", "out\n", "err"},
-      {"fails", "echo partial; exit 3", 5, RunEnd::kEnded, "<p> failed with exit status 3.", "partial\n", ""},
-      {"is killed", "kill -KILL $$", 5, RunEnd::kEnded, "<p> was killed by a signal (Killed).", "", ""},
+      {"writes and exits", "printf 'out\\n'; printf 'err' >&2", 5, RunEnd::kEnded, "", "out\n",
+       "err"},
+      {"fails", "echo partial; exit 3", 5, RunEnd::kEnded, "<p> failed with exit status 3.",
+       "partial\n", ""},
+      {"is killed", "kill -KILL $$", 5, RunEnd::kEnded, "<p> was killed by a signal (Killed).", "",
+       ""},
       {"is missing", "", 5, RunEnd::kNotStarted, "<p> does not exist.", "", ""},
       {"has no interpreter", "#!/nonexistent/shell", 5, RunEnd::kNotStarted,
        "<p> cannot be run (No such file or directory).", "", ""},
@@ -101,12 +112,16 @@ TEST(RunProgram, NamesHowARunEnded) {
        "<p> wrote more than 64 MiB, far more than a scaler file, and was stopped.", nullptr, ""},
       {"closes its streams and goes on", "exec >&- 2>&-; exec sleep 30", 1, RunEnd::kTimedOut,
        "<p> did not finish within 1 second and was stopped.", "", ""},
-      {"ends, leaving a child with its output", "echo started; sleep 30 & exit 0", 1, RunEnd::kStreamsHeld,
-       "<p> ended, but a process it started still held its standard output and error open after 1 second; they "
+      {"ends, leaving a child with its output", "echo started; sleep 30 & exit 0", 1,
+       RunEnd::kStreamsHeld,
+       "<p> ended, but a process it started still held its standard output and error open after 1 "
+       "second; they "
        "were stopped.",
        "started\n", ""},
-      {"ends, leaving a child with its standard error", "sleep 30 >/dev/null & exit 0", 1, RunEnd::kStreamsHeld,
-       "<p> ended, but a process it started still held its standard error open after 1 second; they were stopped.",
+      {"ends, leaving a child with its standard error", "sleep 30 >/dev/null & exit 0", 1,
+       RunEnd::kStreamsHeld,
+       "<p> ended, but a process it started still held its standard error open after 1 second; "
+       "they were stopped.",
        "", ""},
   };
   ScratchFolder scratch;
@@ -121,7 +136,8 @@ TEST(RunProgram, NamesHowARunEnded) {
     const ProgramRun run = RunProgram(program, c.seconds);
     std::string fault = c.fault;
     if (fault.find("<p>") != std::string::npos) fault.replace(fault.find("<p>"), 3, program);
-    return Compare("the fault", run.fault, fault) + Compare("the end", EndName(run.end), EndName(c.end)) +
+    return Compare("the fault", run.fault, fault) +
+           Compare("the end", EndName(run.end), EndName(c.end)) +
            (c.output != nullptr ? Compare("the output", run.output, c.output) : "") +
            Compare("standard error", run.errors, c.errors);
   });
@@ -132,7 +148,8 @@ TEST(RunProgram, NamesAProgramThatIsNoProgram) {
   ScratchFolder scratch;
   ASSERT_EQ(mkdir((scratch.path + "/folder").c_str(), 0755), 0);
   WriteFile(scratch.path + "/plain", "echo not executable\n", 0644);
-  EXPECT_EQ(RunProgram(scratch.path + "/folder", 5).fault, scratch.path + "/folder is a folder, not a program.");
+  EXPECT_EQ(RunProgram(scratch.path + "/folder", 5).fault,
+            scratch.path + "/folder is a folder, not a program.");
   // Root too runs only a file that has an execute bit.
   EXPECT_EQ(RunProgram(scratch.path + "/plain", 5).fault,
             scratch.path + "/plain cannot be run: it is not executable (Permission denied).");
@@ -165,7 +182,8 @@ TEST(RunProgram, KeepsTheTimeLimitAndLeavesNothingBehind) {
     const ProgramRun run = RunProgram(program, c.seconds);
     const long long took = Milliseconds() - start;
     std::string problems = Compare("the end", EndName(run.end), EndName(c.end));
-    if (c.end == RunEnd::kTimedOut && (took < 1000 * c.seconds || took >= 1000 * c.seconds + 4000)) {
+    if (c.end == RunEnd::kTimedOut &&
+        (took < 1000 * c.seconds || took >= 1000 * c.seconds + 4000)) {
       problems += "stopped after " + std::to_string(took) + " ms. ";
     }
     if (c.leaves) {
@@ -191,8 +209,9 @@ void RaiseAt(RunPhase phase) {
 }
 
 TEST(RunProgram, AnEndingSignalAtAnyMomentStopsTheProgramsGroup) {
-  const char* kLeaves = "echo $$ >\"$(dirname \"$0\")/program.pid\"; "
-                        "sleep 30 >/dev/null 2>&1 </dev/null & echo $! >\"$(dirname \"$0\")/left\"; ";
+  const char* kLeaves =
+      "echo $$ >\"$(dirname \"$0\")/program.pid\"; "
+      "sleep 30 >/dev/null 2>&1 </dev/null & echo $! >\"$(dirname \"$0\")/left\"; ";
   const struct {
     const char* what;
     RunPhase phase;
@@ -227,7 +246,8 @@ TEST(RunProgram, AnEndingSignalAtAnyMomentStopsTheProgramsGroup) {
     const char* what = cases[i].what;
     int status = 0;
     waitpid(runners[i], &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << what << ": the runner was not ended by its signal";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << what << ": the runner was not ended by its signal";
     for (const char* file : {"left", "program.pid"}) {
       const pid_t pid = WaitForPidFile(folders[i]->path + "/" + file);
       ASSERT_GT(pid, 0) << what << ": no " << file;
@@ -239,8 +259,9 @@ TEST(RunProgram, AnEndingSignalAtAnyMomentStopsTheProgramsGroup) {
 // SIGKILL gives the runner no chance to stop anything: its guard does.
 TEST(RunProgram, AProgramDiesWithARunnerKilledOutright) {
   ScratchFolder scratch;
-  WriteScript(scratch.path + "/program", "echo $$ >\"$(dirname \"$0\")/program.pid\"; "
-                                         "sleep 30 & echo $! >\"$(dirname \"$0\")/left\"; wait");
+  WriteScript(scratch.path + "/program",
+              "echo $$ >\"$(dirname \"$0\")/program.pid\"; "
+              "sleep 30 & echo $! >\"$(dirname \"$0\")/left\"; wait");
   std::fflush(nullptr);
   const pid_t runner = fork();
   ASSERT_GE(runner, 0);

@@ -20,10 +20,10 @@ TEST(StepTimeLimit, TakesWholeSecondsWithinTheBoundsAsTheFunctionWritesThem) {
     bool taken;
     int seconds;
   } cases[] = {
-      {"1", true, 1},          {"5", true, 5},         {"60", true, 60},      {"86400", true, 86400},
-      {"0", false, 0},         {"86401", false, 0},    {"99999999999", false, 0}, {"", false, 0},
-      {" 5", false, 0},        {"5 ", false, 0},       {"+5", false, 0},      {"-5", false, 0},
-      {"05", false, 0},        {"5s", false, 0},       {"1.5", false, 0},     {"0x10", false, 0},
+      {"1", true, 1},   {"5", true, 5},      {"60", true, 60},          {"86400", true, 86400},
+      {"0", false, 0},  {"86401", false, 0}, {"99999999999", false, 0}, {"", false, 0},
+      {" 5", false, 0}, {"5 ", false, 0},    {"+5", false, 0},          {"-5", false, 0},
+      {"05", false, 0}, {"5s", false, 0},    {"1.5", false, 0},         {"0x10", false, 0},
   };
   for (const auto& c : cases) {
     int seconds = -1;
@@ -45,16 +45,19 @@ std::string Parse(std::vector<const char*> words, StepArguments& arguments) {
 
 TEST(StepArguments, TakesAWholeCallAndTheDefaultTimeLimit) {
   StepArguments arguments;
-  ASSERT_EQ(Parse({"--kind", "transparent", "--program", "p", "--output", "o.c", "--asm", "o.s", "--c", "o.h",
-                   "--section", ".text", "--lock", "l", "--timeout-setting", "SETTING"},
-                  arguments),
-            "");
+  ASSERT_EQ(
+      Parse({"--kind", "transparent", "--program", "p", "--output", "o.c", "--asm", "o.s", "--c",
+             "o.h", "--section", ".text", "--lock", "l", "--timeout-setting", "SETTING"},
+            arguments),
+      "");
   EXPECT_EQ(arguments.kind, "transparent");
   EXPECT_EQ(arguments.section, ".text");
   EXPECT_EQ(arguments.timeout_setting, "SETTING");
   EXPECT_EQ(arguments.seconds, kDefaultSeconds);
   EXPECT_EQ(OutputPaths(arguments), (std::vector<std::string>{"o.c", "o.s", "o.h"}));
-  ASSERT_EQ(Parse({"--kind", "opaque", "--program", "p", "--output", "o.c", "--timeout", "7"}, arguments), "");
+  ASSERT_EQ(
+      Parse({"--kind", "opaque", "--program", "p", "--output", "o.c", "--timeout", "7"}, arguments),
+      "");
   EXPECT_EQ(arguments.seconds, 7);
   EXPECT_EQ(OutputPaths(arguments), std::vector<std::string>{"o.c"});
 }
@@ -64,10 +67,12 @@ TEST(StepArguments, NamesEachMisuse) {
     std::vector<const char*> words;
     const char* problem;
   } cases[] = {
-      {{"--kind", "opaque", "--program", "p", "--output", "o", "--bogus", "x"}, "unknown argument '--bogus'"},
+      {{"--kind", "opaque", "--program", "p", "--output", "o", "--bogus", "x"},
+       "unknown argument '--bogus'"},
       {{"--kind", "opaque", "--program", "p", "--output"}, "no value given after --output"},
       {{"--kind", "opaque", "--program", "p", "--output", ""}, "no value given after --output"},
-      {{"--kind", "opaque", "--program", "p", "--output", "o", "--output", "q"}, "--output is given twice"},
+      {{"--kind", "opaque", "--program", "p", "--output", "o", "--output", "q"},
+       "--output is given twice"},
       {{"--kind", "opaque", "--program", "p", "--output", "o", "--timeout", "5", "--timeout", "6"},
        "--timeout is given twice"},
       {{"--kind", "both", "--program", "p", "--output", "o"}, "--kind is opaque or transparent"},
@@ -89,9 +94,10 @@ TEST(StepArguments, NamesEachMisuse) {
 TEST(StepArguments, UsageStatesTheLimits) {
   const std::string usage = UsageText();
   EXPECT_NE(usage.find("[--section .text|.data]"), std::string::npos) << usage;
-  EXPECT_NE(usage.find("from " + std::to_string(kFewestSeconds) + " to " + std::to_string(kMostSeconds) + ", " +
-                       std::to_string(kDefaultSeconds) + " when not given"),
-            std::string::npos)
+  EXPECT_NE(
+      usage.find("from " + std::to_string(kFewestSeconds) + " to " + std::to_string(kMostSeconds) +
+                 ", " + std::to_string(kDefaultSeconds) + " when not given"),
+      std::string::npos)
       << usage;
 }
 
@@ -123,12 +129,15 @@ TEST(StepPaths, RefusesFoldersAndOneFileNamedTwiceHoweverSpelled) {
       {"<s>/a.c", "", "", "<s>/real/../a.c", "<s>/a.c and <s>/real/../a.c name the same file"},
       {"<s>/a.c", "<s>/sub/", "", "", "<s>/sub/ names a folder, not a file"},
       {"<s>/a.c", "", "<s>/..", "", "<s>/.. names a folder, not a file"},
-      {"<s>/program", "", "", "", "<s>/program is a program this step runs; it is not written over"},
-      {"<s>/a.c", "<s>/program_too", "", "", "<s>/program_too is a program this step runs; it is not written over"},
+      {"<s>/program", "", "", "",
+       "<s>/program is a program this step runs; it is not written over"},
+      {"<s>/a.c", "<s>/program_too", "", "",
+       "<s>/program_too is a program this step runs; it is not written over"},
   };
   for (const auto& c : cases) {
     auto spelled = [&](std::string text) {
-      for (std::size_t at = text.find("<s>"); at != std::string::npos; at = text.find("<s>")) text.replace(at, 3, s);
+      for (std::size_t at = text.find("<s>"); at != std::string::npos; at = text.find("<s>"))
+        text.replace(at, 3, s);
       return text;
     };
     StepArguments arguments;
@@ -137,7 +146,8 @@ TEST(StepPaths, RefusesFoldersAndOneFileNamedTwiceHoweverSpelled) {
     arguments.assembly = spelled(c.assembly);
     arguments.c_part = spelled(c.c_part);
     arguments.lock = spelled(c.lock);
-    EXPECT_EQ(FindPathMisuse(arguments), spelled(c.problem)) << c.output << " " << c.assembly << " " << c.c_part;
+    EXPECT_EQ(FindPathMisuse(arguments), spelled(c.problem))
+        << c.output << " " << c.assembly << " " << c.c_part;
   }
   // Relative paths, from the working folder.
   char here[4096];

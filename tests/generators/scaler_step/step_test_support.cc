@@ -44,7 +44,8 @@ void Pause(long milliseconds) {
 
 ScratchFolder::ScratchFolder() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/korrin_step_XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/korrin_step_XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) != nullptr) {
@@ -117,7 +118,8 @@ bool EndsSoon(pid_t pid) {
 pid_t WaitForPidFile(const std::string& path) {
   for (int i = 0; i < 250; ++i) {
     const std::string text = ReadFile(path);
-    if (!text.empty() && text != "<absent>" && text.back() == '\n') return static_cast<pid_t>(std::atoi(text.c_str()));
+    if (!text.empty() && text != "<absent>" && text.back() == '\n')
+      return static_cast<pid_t>(std::atoi(text.c_str()));
     Pause(20);
   }
   return 0;
@@ -149,7 +151,8 @@ std::string RunAsUnprivileged(const std::function<std::string()>& work) {
   std::string said;
   char block[4096];
   ssize_t count;
-  while ((count = read(result[0], block, sizeof block)) > 0) said.append(block, static_cast<std::size_t>(count));
+  while ((count = read(result[0], block, sizeof block)) > 0)
+    said.append(block, static_cast<std::size_t>(count));
   close(result[0]);
   int status = 0;
   waitpid(child, &status, 0);
