@@ -192,7 +192,9 @@ done
 # What is no misuse: names that if() reads as false, and paths with spaces, quotes and non-ASCII
 # letters, which are plain paths for Ninja and make alike; a second call of the same directory
 # for another OPAQUE file, with names of 240 and 255 bytes (the most a file system takes) and a
-# SECTION for its one assembler source; the longest time limit. Every file is written.
+# SECTION for its one assembler source; the longest time limit; variables of the caller's that
+# look like the function's own (arg_LIBRARY, path_OPAQUE_C), which it must not take. Every file is
+# written.
 plain=(OPAQUE off OPAQUE_ASM 0 OPAQUE_C FALSE TRANSPARENT "a b/it's \"ü\".c"
        TRANSPARENT_ASM "%=+,@~.s" TRANSPARENT_C x-NOTFOUND)
 call='korrin_generate_scalers('
@@ -200,6 +202,8 @@ for word in "${plain[@]}"; do call+=" \"${word//\"/\\\"}\""; done
 long_c=$(printf 'c%.0s' {1..238}).c
 long_s=$(printf 's%.0s' {1..253}).s
 add_case plain "Unix Makefiles" '' "set(KORRIN_SCALERS_TIMEOUT 86400)
+set(arg_LIBRARY leaked)
+set(path_OPAQUE_C \"\${CMAKE_CURRENT_BINARY_DIR}/leaked.h\")
 $call TARGET plain)
 korrin_generate_scalers(OPAQUE $long_c OPAQUE_ASM $long_s SECTION .text TARGET long_names)"
 tree=$work/plain/build
@@ -214,5 +218,6 @@ done
 [ "$(head -n 1 "$tree/$long_s")" = .text ] || fail "the assembler source with a name of 255 bytes does not start with .text"
 no_temporaries "$tree" "names of 240 and 255 bytes"
 grep -rqF -- "--timeout 86400 " "$tree/CMakeFiles" || fail "the longest time limit did not reach the step's command"
+[ ! -e "$tree/leaked.h" ] || fail "a variable of the caller's passed for a file of the call"
 
 finish "misuse"
