@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <regex>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -492,6 +494,33 @@ TEST(Locks, ASecondTakerWaitsSayingSoUntilTheFirstEnds) {
     EXPECT_TRUE(HoldsWithin(second, 5000)) << c.what << ": the second taker did not go on";
     EndHolder(second);
   }
+}
+
+// Two runs that lock the same two folders take them in one order, whatever the order of their
+// files: otherwise each could hold one and wait for the other. While the first folder is held
+// elsewhere, a run holds the second only if that comes first in the order, and so for either
+// order of its files alike.
+TEST(Locks, FoldersAreTakenInOneOrderWhateverTheOrderOfTheFiles) {
+  ScratchFolder scratch;
+  const std::string s = scratch.path;
+  ASSERT_EQ(mkdir((s + "/x").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((s + "/y").c_str(), 0755), 0);
+  const int x = open((s + "/x").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(x, LOCK_EX), 0);
+  std::vector<bool> holds_y;
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{s + "/y/a.c", s + "/x/b.c"}, {s + "/x/b.c", s + "/y/a.c"}}) {
+    LockHolder run = HoldInChild([&]() { return LockFolders(files, stderr); }, s + "/notes");
+    EXPECT_FALSE(HoldsWithin(run, 200));
+    const int y = open((s + "/y").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool y_free = flock(y, LOCK_EX | LOCK_NB) == 0;
+    close(y);
+    holds_y.push_back(!y_free);
+    kill(run.pid, SIGKILL);
+    EndHolder(run);
+  }
+  close(x);
+  EXPECT_EQ(holds_y[0], holds_y[1]) << "the order of the files decided the order of the locks";
 }
 
 TEST(Locks, TheFolderLockMakesFoldersAndNamesOneItCannotMake) {
