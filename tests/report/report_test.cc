@@ -13,6 +13,7 @@
 #include "m68k_timing.h"
 #include "run_program.h"
 #include "amiga_costs.h"
+#include "pattern_extremes.h"
 #include "bus_sequence.h"
 #include "frame_budget.h"
 #include "scaler_costs.h"
@@ -161,6 +162,55 @@ TEST(WherePathsPart, NamesTheInstructionWhereTheBusModelAndTheStPart) {
     EXPECT_EQ(words.empty(), c.said.empty()) << c.what << ": " << words;
     for (const std::string& part : c.said) {
       EXPECT_NE(words.find(part), std::string::npos) << c.what << ": " << words;
+    }
+  }
+}
+
+// The search's own check, with calls of a planted cost instead of the model's: 100 cycles, 10
+// more for each run drawn with its bit set, and, where planted, 6 more when the first and the
+// third run are both set, which no call of one run or of two neighbouring runs shows. Costs that
+// add up give their extremes; the planted term must stop the search, on the bus it is planted on.
+TEST(SearchExtremes, StopsWhenTheRunsCostsDoNotAddUp) {
+  const std::vector<int> bits = TestedInputBits(ScalerKind::kOpaque, 16, 1);
+  ASSERT_GE(bits.size(), 3u);
+  uint32_t all_bits = 0;
+  for (int bit : bits) all_bits |= uint32_t{1} << bit;
+  struct Case {
+    const char* what;
+    int zero_wait_term;
+    int st_term;
+    const char* said;  // "" when the search must succeed
+  };
+  const Case cases[] = {
+      {"adding up", 0, 0, ""},
+      {"planted at zero wait states", 6, 0, "do not add up at zero wait states"},
+      {"planted on the ST's bus", 0, 6, "do not add up on the ST's bus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto call = [&](SourceBits pattern) {
+      CallCost cost;
+      cost.ok = true;
+      int set = 0;
+      for (int bit : bits) set += ((pattern.colour >> bit) & 1u) != 0 ? 1 : 0;
+      const bool both = ((pattern.colour >> bits[0]) & 1) != 0 && ((pattern.colour >> bits[2]) & 1) != 0;
+      cost.cycles = 100 + 10 * set + (both ? c.zero_wait_term : 0);
+      cost.st_cycles = 104 + 10 * set + (both ? c.st_term : 0);
+      return cost;
+    };
+    EntryCost cost{};
+    std::string error;
+    const bool found = SearchExtremes(ScalerKind::kOpaque, 16, 1, call, "planted", &cost, &error);
+    if (std::string(c.said).empty()) {
+      ASSERT_TRUE(found) << error;
+      EXPECT_EQ(cost.cycles_best, 100);
+      EXPECT_EQ(cost.cycles_worst, 100 + 10 * static_cast<int>(bits.size()));
+      EXPECT_EQ(cost.worst_bits.colour, all_bits);
+      EXPECT_EQ(cost.st_predicted.worst, 104 + 10 * static_cast<int>(bits.size()));
+    } else {
+      EXPECT_FALSE(found);
+      EXPECT_NE(error.find(c.said), std::string::npos) << error;
+      EXPECT_NE(error.find("planted, entry height 16, stub 1"), std::string::npos) << error;
     }
   }
 }
