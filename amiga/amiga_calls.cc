@@ -360,11 +360,15 @@ bool RomForProgram(const std::vector<uint8_t>& program, std::vector<uint8_t>* ro
   return true;
 }
 
-std::string TimedWindow(const std::string& call) {
+std::string TimedWindowBeforeCall() {
   // The first read's write and prefetch, movem.l's 2 x 15 + 3 accesses, rts.
   std::string sequence = "nw np";
   for (int i = 0; i < 33; ++i) sequence += " np";
-  return sequence + " nU nu np np " + call + " np np";
+  return sequence + " nU nu np np";
+}
+
+std::string TimedWindow(const std::string& call) {
+  return TimedWindowBeforeCall() + " " + call + " np np";
 }
 
 int AmigaCallsPerRun(uint32_t code_bytes) {

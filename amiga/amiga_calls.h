@@ -76,8 +76,10 @@ struct AmigaBeam {
 };
 
 // The bus sequence (bus_sequence.h) between a timed call's two beam reads, for the call's own
-// sequence: AmigaBeam's window.
+// sequence: AmigaBeam's window. The window's part before the call's first instruction: a run
+// of accesses without an idle clock.
 std::string TimedWindow(const std::string& call);
+std::string TimedWindowBeforeCall();
 
 struct AmigaRun {
   int mismatched_calls = 0;          // every call whose outcome differed
