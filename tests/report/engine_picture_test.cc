@@ -11,13 +11,16 @@
 
 #include "amiga_engine_run.h"
 #include "amiga_frame.h"
+#include "engine_page.h"
 #include "engine_picture.h"
 #include "geometry.h"
 #include "geometry_drawing.h"
 #include "png_image.h"
+#include "run_program.h"
 #include "st_engine_run.h"
 #include "st_frame.h"
 #include "test_scene.h"
+#include "test_support.h"
 
 namespace {
 
@@ -61,16 +64,18 @@ constexpr ScreenLayout kAmigaScreen = {"the Amiga", AMIGA_LINE_WORDS, AMIGA_SCRE
                                        AMIGA_SCENE_LEFT_WORD, AMIGA_SCENE_TOP_LINE};
 
 // The scene's passes as the tables draw them (a word free after each, for the entries that
-// write one after their pass), each shown as a column of words one line under the other from the
-// scene's corner; every other word of the screen 0, as .bss starts.
+// write one after their pass), each shown as a column of words one line under the other from its
+// band's corner, the bands TEST_SCENE_BAND_LINES apart; every other word of the screen 0, as
+// .bss starts.
 std::vector<uint16_t> ExpectedScreen(const ScreenLayout& layout) {
   const int stride = KORRIN_CALL_MAX_WORDS;
-  const std::vector<uint16_t> passes = TestSceneByGeometry(TEST_SCENE_PASSES, stride);
+  const std::vector<uint16_t> passes = TestSceneByGeometry(stride);
   std::vector<uint16_t> screen(static_cast<std::size_t>(layout.line_words * layout.lines), 0);
   for (int p = 0; p < TEST_SCENE_PASSES; ++p) {
+    const int top = layout.top_line + p / TEST_SCENE_BAND_PASSES * TEST_SCENE_BAND_LINES;
     for (int row = 0; row < KORRIN_PASS_WORDS; ++row) {
-      screen[static_cast<std::size_t>((layout.top_line + row) * layout.line_words +
-                                      layout.left_word + p)] =
+      screen[static_cast<std::size_t>((top + row) * layout.line_words + layout.left_word +
+                                      p % TEST_SCENE_BAND_PASSES)] =
           passes[static_cast<std::size_t>(p * stride + row)];
     }
   }
@@ -86,8 +91,10 @@ void CheckScreen(const ScreenLayout& layout, const std::vector<uint16_t>& words)
     if (++wrong > 8) continue;
     const int line = static_cast<int>(i) / layout.line_words;
     const int word = static_cast<int>(i) % layout.line_words;
-    ADD_FAILURE() << "line " << line << ", word " << word << " (pass "
-                  << word - layout.left_word << ", row " << line - layout.top_line << "): "
+    const int below_top = line - layout.top_line;
+    ADD_FAILURE() << "line " << line << ", word " << word << " (band "
+                  << below_top / TEST_SCENE_BAND_LINES << ", pass " << word - layout.left_word
+                  << ", row " << below_top % TEST_SCENE_BAND_LINES << "): "
                   << layout.machine << " shows " << std::hex << words[i]
                   << ", the tables say " << expected[i];
   }
@@ -95,7 +102,7 @@ void CheckScreen(const ScreenLayout& layout, const std::vector<uint16_t>& words)
 }
 
 // The fast layout's engine shows the same screen, word for word, and draws the frame in fewer
-// cycles (both figures are in the README).
+// cycles; docs/reference-engine.md gives both counts.
 TEST(StEngine, WithTheFastLayoutShowsTheSameScreenSooner) {
   const EngineRunResult& standard = EngineRun();
   const EngineRunResult& fast = FastEngineRun();
@@ -107,8 +114,15 @@ TEST(StEngine, WithTheFastLayoutShowsTheSameScreenSooner) {
   EXPECT_GT(standard.screen.draw_cycles, 0);
   EXPECT_GT(fast.screen.draw_cycles, 0);
   EXPECT_LT(fast.screen.draw_cycles, standard.screen.draw_cycles);
-  std::printf("the test scene's drawing on the ST: %ld cycles standard, %ld fast\n",
-              standard.screen.draw_cycles, fast.screen.draw_cycles);
+  const std::string fresh = CaptureOutput([&](std::FILE* out) {
+    WriteEnginePage(out, standard.screen.draw_cycles, fast.screen.draw_cycles);
+  });
+  std::string kept;
+  std::string error;
+  ASSERT_TRUE(ReadWholeFile(std::string(KORRIN_DOCS_DIR) + "/reference-engine.md", &kept, &error))
+      << error;
+  EXPECT_TRUE(kept == fresh)
+      << "docs/reference-engine.md is out of date: rebuild it with cmake --workflow --preset report";
 }
 
 void CheckPicture(const GreyImage& fresh, const char* name) {

@@ -62,11 +62,15 @@ static void ShowScreen(const uint16_t *screen) {
 }
 
 static void ShowPasses(const struct PassLayout *layout, uint16_t *screen) {
-  for (int p = 0; p < layout->passes; ++p) {
-    const uint16_t *pass = layout->first_pass + p * layout->pass_stride;
-    uint16_t *column = screen + AMIGA_SCENE_TOP_LINE * AMIGA_LINE_WORDS + AMIGA_SCENE_LEFT_WORD + p;
-    for (int row = 0; row < KORRIN_PASS_WORDS; ++row, column += AMIGA_LINE_WORDS) {
-      *column = pass[row];
+  const uint16_t *pass = layout->first_pass;
+  for (int band = 0; band < TEST_SCENE_BANDS; ++band) {
+    uint16_t *band_top =
+        screen + (AMIGA_SCENE_TOP_LINE + band * TEST_SCENE_BAND_LINES) * AMIGA_LINE_WORDS;
+    for (int p = 0; p < TEST_SCENE_BAND_PASSES; ++p, pass += layout->pass_stride) {
+      uint16_t *column = band_top + AMIGA_SCENE_LEFT_WORD + p;
+      for (int row = 0; row < KORRIN_PASS_WORDS; ++row, column += AMIGA_LINE_WORDS) {
+        *column = pass[row];
+      }
     }
   }
 }

@@ -10,10 +10,11 @@
 #define AMIGA_LINE_WORDS (AMIGA_SCREEN_WIDTH / 16)
 #define AMIGA_SCREEN_WORDS (AMIGA_LINE_WORDS * AMIGA_SCREEN_LINES)
 
-/* The scene's passes side by side, pass p in word column AMIGA_SCENE_LEFT_WORD + p, row r of
- * every pass on line AMIGA_SCENE_TOP_LINE + r: in the middle of the screen. */
-#define AMIGA_SCENE_LEFT_WORD 4
-#define AMIGA_SCENE_TOP_LINE 104
+/* The scene's bands one under the other, in the middle of the screen: pass p of band b in word
+ * column AMIGA_SCENE_LEFT_WORD + p, its row r on line AMIGA_SCENE_TOP_LINE + b *
+ * TEST_SCENE_BAND_LINES + r (test_scene.h). */
+#define AMIGA_SCENE_LEFT_WORD 1
+#define AMIGA_SCENE_TOP_LINE 72
 
 /* Sent once the screen is shown: "KSCR", the screen's address and the address the copper list
  * points the bitplane at (longs), the screen's words line after line, then "KEND". */

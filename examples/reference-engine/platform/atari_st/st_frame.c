@@ -1,6 +1,7 @@
 /* The ST's frame: the test scene drawn into passes as on every platform, then shown on the
  * screen, each pass a strip 16 pixels wide with its rows one under the other, since the ST's
- * screen lays out a line's 16-pixel words side by side where a pass has its rows. */
+ * screen lays out a line's 16-pixel words side by side where a pass has its rows; the scene's two
+ * bands one under the other. */
 #include <korrin/scalers.h>
 
 #include "st_frame.h"
@@ -30,10 +31,16 @@ static void ShowScreen(const uint16_t *screen) {
 }
 
 static void ShowPasses(const struct PassLayout *layout, uint16_t *screen) {
-  for (int p = 0; p < layout->passes; ++p) {
-    const uint16_t *pass = layout->first_pass + p * layout->pass_stride;
-    uint16_t *column = screen + ST_SCENE_TOP_LINE * ST_LINE_WORDS + ST_SCENE_LEFT_WORD + p;
-    for (int row = 0; row < KORRIN_PASS_WORDS; ++row, column += ST_LINE_WORDS) *column = pass[row];
+  const uint16_t *pass = layout->first_pass;
+  for (int band = 0; band < TEST_SCENE_BANDS; ++band) {
+    uint16_t *band_top =
+        screen + (ST_SCENE_TOP_LINE + band * TEST_SCENE_BAND_LINES) * ST_LINE_WORDS;
+    for (int p = 0; p < TEST_SCENE_BAND_PASSES; ++p, pass += layout->pass_stride) {
+      uint16_t *column = band_top + ST_SCENE_LEFT_WORD + p;
+      for (int row = 0; row < KORRIN_PASS_WORDS; ++row, column += ST_LINE_WORDS) {
+        *column = pass[row];
+      }
+    }
   }
 }
 
