@@ -16,13 +16,37 @@ LoadedScalerFile LoadScalerFile(const ScalerFileDescription& file, const std::st
   return LoadScalerText(file, path, source);
 }
 
+namespace {
+
+// "" when the text's banner names a program that writes `file`, in either layout, which it then
+// gives; else why not.
+std::string BannerFault(const ScalerFileDescription& file, const std::string& source,
+                        ScalerLayout* layout) {
+  const BannerIdentity banner = ReadBanner(source.data(), source.size());
+  if (banner.known && banner.kind == file.kind) {
+    *layout = banner.layout;
+    return "";
+  }
+  const std::string expected = "the " + std::string(file.name) + " file's programs are " +
+                               BannerName(file, ScalerLayout::kStandard) + " and " +
+                               BannerName(file, ScalerLayout::kFast);
+  if (banner.program == nullptr) return "the text opens with no banner (" + expected + ")";
+  const std::string named(banner.program, banner.program_length);
+  const std::string what = banner.known ? std::string("the ") + DescriptionOf(banner.kind).name +
+                                              " file's program"
+                                        : std::string("no scaler program");
+  return "its banner names \"" + named + "\", " + what + " (" + expected + ")";
+}
+
+}  // namespace
+
 LoadedScalerFile LoadScalerText(const ScalerFileDescription& file, const std::string& path,
                                 const std::string& source) {
   LoadedScalerFile loaded;
   loaded.file = &file;
   loaded.path = path;
-  std::string error;
-  if (!SplitGeneratedFile(source, &loaded.parts, &error) ||
+  std::string error = BannerFault(file, source, &loaded.layout);
+  if (!error.empty() || !SplitGeneratedFile(source, &loaded.parts, &error) ||
       !AssembleText(ConfiguredToolPaths(), loaded.parts.asm_text, &loaded.code, &error, path,
                     loaded.parts.asm_first_line)) {
     loaded.error = path + ": " + error;

@@ -1,5 +1,6 @@
-// A generated scaler file made ready to run on the 68000: read, cut at its asm statement,
-// assembled for the plain 68000, with its jump table and routines found by their labels. The
+// A generated scaler file made ready to run on the 68000: read, known by its banner, cut at its
+// asm statement, assembled for the plain 68000, with its jump table and routines found by their
+// labels. The
 // one loader of the target checks, the cost report and the machine checks; what the files are
 // called and how their tables are laid out comes from the generators' own description of them
 // (scaler_tables.h).
@@ -16,12 +17,15 @@ struct LoadedScalerFile {
   bool ok = false;
   std::string error;  // why not, with the path
   const ScalerFileDescription* file = nullptr;
+  ScalerLayout layout = ScalerLayout::kStandard;  // as the banner's program name gives it
   std::string path;
   GeneratedFileParts parts;
   AssembledCode code;
   uint32_t table = 0;  // offset of the jump table's label in the code
 };
 
+// A file whose banner does not name a program that writes `file` (in either layout) is not
+// loaded: its error names the program the banner names and the ones expected.
 LoadedScalerFile LoadScalerFile(const ScalerFileDescription& file, const std::string& path);
 
 // The same for a file's text in memory (a changed copy, say), named `path` in messages.

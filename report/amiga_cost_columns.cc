@@ -26,7 +26,7 @@ const std::vector<AmigaCostColumn>& AmigaCostColumns() {
       {"file", nullptr, false,
        [](const AmigaCellOfRow& c) { return std::string(DescriptionOf(c.row.kind).name); }},
       {"layout", nullptr, false,
-       [](const AmigaCellOfRow& c) { return std::string(LayoutName(c.row.layout)); }},
+       [](const AmigaCellOfRow& c) { return std::string(DescriptionOf(c.row.layout).name); }},
       {"entry_height", "entry", false,
        [](const AmigaCellOfRow& c) { return std::to_string(c.row.entry_height); }},
       {"stub", "stub", false, [](const AmigaCellOfRow& c) { return std::to_string(c.row.stub); }},

@@ -53,7 +53,7 @@ std::string RoutineSequence(const AmigaTimedCall& timed, const std::string& call
 }
 
 std::string DescribeCell(const AmigaEntryCost& row, std::size_t pattern, std::size_t mode) {
-  return std::string(DescriptionOf(row.kind).name) + " " + LayoutName(row.layout) +
+  return std::string(DescriptionOf(row.kind).name) + " " + DescriptionOf(row.layout).name +
          ", entry height " + std::to_string(row.entry_height) + ", stub " +
          std::to_string(row.stub) + ", " + AmigaPatterns()[pattern].name + ", " +
          AmigaScreenModes()[mode].name;

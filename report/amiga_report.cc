@@ -161,7 +161,7 @@ void WriteBudgetTable(std::FILE* out, const std::vector<AmigaEntryCost>& rows,
         continue;
       }
       std::fprintf(out, "| %s | %s | %d | %d |", DescriptionOf(budget.kind).name,
-                   LayoutName(budget.layout), budget.height, budget.st_columns_per_frame);
+                   DescriptionOf(budget.layout).name, budget.height, budget.st_columns_per_frame);
       for (std::size_t m = 0; m < modes.size(); ++m) {
         const AmigaCycles& column = DearestColumn(row, m, by_most);
         if (by_most) {

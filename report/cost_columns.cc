@@ -68,7 +68,7 @@ const std::vector<CostColumn>& CostColumns() {
        [](const EntryCost& c) { return Figure(c.st.at_best_bits); }},
       {"st_cycles_at_zero_wait_worst", nullptr,
        [](const EntryCost& c) { return Figure(c.st.at_worst_bits); }},
-      {"layout", nullptr, [](const EntryCost& c) { return std::string(LayoutName(c.layout)); }},
+      {"layout", nullptr, [](const EntryCost& c) { return std::string(DescriptionOf(c.layout).name); }},
   };
   return columns;
 }

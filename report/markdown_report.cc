@@ -43,7 +43,7 @@ void WriteFrameBudget(std::FILE* out, const std::vector<EntryCost>& costs) {
   const std::vector<ColumnBudget> budget = WorkedExample(costs);
   for (const ColumnBudget& row : budget) {
     std::fprintf(out, "| %s | %s | %d | %d | %d | %d | %d | %d | %d |\n",
-                 DescriptionOf(row.kind).name, LayoutName(row.layout), row.height, row.call_cycles,
+                 DescriptionOf(row.kind).name, DescriptionOf(row.layout).name, row.height, row.call_cycles,
                  row.column_cycles, row.columns_per_frame, row.st_call_cycles,
                  row.st_column_cycles, row.st_columns_per_frame);
   }

@@ -14,8 +14,7 @@
 #include "pattern_extremes.h"
 
 struct LoadedScalers {
-  LoadedScalerFile loaded;
-  ScalerLayout layout;
+  LoadedScalerFile loaded;  // its layout names the rows
   M68kMachine machine;
 };
 
@@ -81,9 +80,8 @@ int RoutineBytes(const LoadedScalerFile& loaded, int routine_height) {
 }  // namespace
 
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error, ScalerLayout layout) {
+                           std::string* error) {
   auto* scalers = new LoadedScalers;
-  scalers->layout = layout;
   scalers->loaded = LoadScalerFile(file, path);
   scalers->machine.trace_instructions = true;
   if (!scalers->loaded.ok) {
@@ -104,11 +102,7 @@ void FreeScalers(LoadedScalers* scalers) {
 
 const LoadedScalerFile& LoadedFileOf(const LoadedScalers* scalers) { return scalers->loaded; }
 
-ScalerLayout LayoutOf(const LoadedScalers* scalers) { return scalers->layout; }
-
-const char* LayoutName(ScalerLayout layout) {
-  return layout == ScalerLayout::kFast ? "fast" : "standard";
-}
+ScalerLayout LayoutOf(const LoadedScalers* scalers) { return scalers->loaded.layout; }
 
 CallCost MeasureCall(LoadedScalers* scalers, int entry_height, int stub, SourceBits bits,
                      std::vector<PathStep>* path) {
@@ -160,7 +154,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
   const LoadedScalerFile& loaded = scalers->loaded;
   const ScalerFileDescription& file = *loaded.file;
   size->kind = file.kind;
-  size->layout = scalers->layout;
+  size->layout = scalers->loaded.layout;
   size->routine_bytes = static_cast<int>(loaded.table);
   size->table_bytes = static_cast<int>(loaded.code.data.size() - loaded.table);
   const ScalerTable table = BuildScalerTable(file.kind);
@@ -175,7 +169,7 @@ bool MeasureAllEntries(LoadedScalers* scalers, std::vector<EntryCost>* costs, Fi
     for (int stub = 1; stub <= 2; ++stub) {
       EntryCost cost;
       cost.kind = file.kind;
-      cost.layout = scalers->layout;
+      cost.layout = scalers->loaded.layout;
       cost.entry_height = height;
       cost.stub = stub;
       cost.routine_height = routine_height;

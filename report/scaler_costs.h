@@ -42,13 +42,6 @@ struct StCycles {
   int at_worst_bits = -1;  // worst_bits, on the ST
 };
 
-// The layout a generated file's routines are written in: the standard one, or the fast one whose
-// blocks fall through or branch to the next.
-enum class ScalerLayout { kStandard, kFast };
-
-// "standard" or "fast", as the report names the layout.
-const char* LayoutName(ScalerLayout layout);
-
 struct EntryCost {
   ScalerKind kind;      // the file: its name is DescriptionOf(kind).name
   ScalerLayout layout = ScalerLayout::kStandard;  // the routines' layout
@@ -113,9 +106,9 @@ struct CallCost {
 struct LoadedScalers;  // the file's code in a 68000 model, ready to call
 
 // Reads and assembles a generated file and loads it into a fresh model; its rows are named by
-// `layout`.
+// the layout its banner gives.
 LoadedScalers* LoadScalers(const ScalerFileDescription& file, const std::string& path,
-                           std::string* error, ScalerLayout layout = ScalerLayout::kStandard);
+                           std::string* error);
 void FreeScalers(LoadedScalers* scalers);
 
 // Calls the entry of `entry_height` through stub 1 or 2 and counts the cycles of every

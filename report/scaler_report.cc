@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
   std::string error;
   bool ok = true;
   for (int i = 0; ok && i < argc - 2; ++i) {
-    LoadedScalers* scalers = LoadScalers(*files[i % 2], argv[1 + i], &error,
-                                         i < 2 ? ScalerLayout::kStandard : ScalerLayout::kFast);
+    LoadedScalers* scalers = LoadScalers(*files[i % 2], argv[1 + i], &error);
     FileSize size;
     ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
          MeasureOnSt(scalers, &costs, &error);

@@ -1,5 +1,6 @@
 #include "banner.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,6 +8,14 @@ namespace {
 
 // "$Revision: " -- skipped whatever the characters are.
 constexpr std::size_t kKeywordPrefixLength = 11;
+
+constexpr char kRule[] =
+    "//=============================================================================\n";
+
+// Everything the banner holds before the program's name.
+constexpr char kBannerHead[] =
+    "//=============================================================================\n"
+    "// this file was automatically generated with:\n//\n// ";
 
 }  // namespace
 
@@ -23,9 +32,7 @@ RevisionStamp ReadRevisionStamp(const char* revision_keyword) {
 
 void WriteBanner(TextOut& out, const char* program_name, const char* revision_keyword) {
   const RevisionStamp stamp = ReadRevisionStamp(revision_keyword);
-  PutLiteral(out, "//=============================================================================\n");
-  PutLiteral(out, "// this file was automatically generated with:\n//\n");
-  PutLiteral(out, "// ");
+  PutLiteral(out, kBannerHead);
   PutText(out, program_name);
   PutChar(out, ' ');
   // "v%d.%02d": a minor number of one digit gets a leading zero, a longer one prints in full.
@@ -35,5 +42,36 @@ void WriteBanner(TextOut& out, const char* program_name, const char* revision_ke
   PutZeroPadded(out, stamp.minor, 2);
   PutLiteral(out, " - Part of Korrin-Engine\n"
                   "// written by the Korrin-Engine authors\n");
-  PutLiteral(out, "//=============================================================================\n\n");
+  PutLiteral(out, kRule);
+  PutChar(out, '\n');
+}
+
+void FormatBannerName(char* name, std::size_t size, const ScalerFileDescription& file,
+                      ScalerLayout layout) {
+  std::snprintf(name, size, "%s%s", file.banner_name, DescriptionOf(layout).program_suffix);
+}
+
+BannerIdentity ReadBanner(const char* text, std::size_t length) {
+  BannerIdentity identity{};
+  constexpr std::size_t kHeadLength = sizeof kBannerHead - 1;
+  if (length <= kHeadLength || std::memcmp(text, kBannerHead, kHeadLength) != 0) return identity;
+  identity.program = text + kHeadLength;
+  const char* end = identity.program;
+  while (end < text + length && *end != ' ' && *end != '\n') ++end;
+  identity.program_length = static_cast<std::size_t>(end - identity.program);
+  const ScalerFileDescription* const files[] = {&kOpaqueFile, &kTransparentFile};
+  for (const ScalerFileDescription* file : files) {
+    for (const ScalerLayout layout : kScalerLayouts) {
+      char name[32];
+      FormatBannerName(name, sizeof name, *file, layout);
+      if (std::strlen(name) != identity.program_length ||
+          std::memcmp(name, identity.program, identity.program_length) != 0) {
+        continue;
+      }
+      identity.known = true;
+      identity.kind = file->kind;
+      identity.layout = layout;
+    }
+  }
+  return identity;
 }

@@ -31,44 +31,57 @@
 // Which branches need the 16-bit form is settled by relaxation, after the segments are fixed.
 // The writers print this plan and nothing else; the sizes below are the 68000's encodings of the
 // instructions printed.
+//
+// The planner's jobs stand in files of their own: the items of a segment (fast_items.h), the
+// branch forms (fast_branches.h), the choice of segments (fast_segments.h); the stubs of the
+// table are fast_stubs.h. It keeps nothing between calls: a plan depends on its kind and height
+// alone, whichever thread asks and whatever it planned before.
 #ifndef KORRIN_GENERATORS_CORE_FAST_LAYOUT_H
 #define KORRIN_GENERATORS_CORE_FAST_LAYOUT_H
 
 #include "scale_walk.h"
 #include "scaler_tables.h"
 
-enum class FastChain { kOr, kAnd, kSkip };
+enum class FastChain : unsigned char { kOr, kAnd, kSkip };
 constexpr int kFastChainCount = 3;
 
-enum class FastItemKind {
+enum class FastItemKind : unsigned char {
   kBlockLabel,  // the start of the block of `chain` and `run`
   kDrawLabel,   // the colour test of `run`, running on into the block of `chain` (transparent):
                 // in an AND block's tail, where the skip chain comes back to draw, or at the
                 // start of a segment's AND or OR piece
-  kWrites,      // `count` lines or.w %d1,(%a0)+ (chain kOr) or and.w %d2,(%a0)+ (kAnd)
-  kAdvance,     // the skip path's advance of `count` bytes: addq.w up to 8, lea above
+  kWrites,      // `rows` lines or.w %d1,(%a0)+ (chain kOr) or and.w %d2,(%a0)+ (kAnd)
+  kAdvance,     // the skip path's advance of `advance_bytes`: addq.w up to 8, lea above
   kTest,        // the test of `bit` in %d0 or, with `mask`, %d3: tst for 7, 15, 31, else btst,
                 // or, with `compare_bytes`, cmpi.b or cmpi.w #compare_value
   kBranch,      // conditional on the test before it: taken when the bit is 1 (`on_set`) or 0
   kJump,        // bra
   kReturn,      // rts
-  kTrampoline,  // labelled bra to the skip block of `run`
+  kTrampoline,  // bra labelled by its `run`, to the skip block of that run (its target)
 };
 
 struct FastItem {
   FastItemKind kind;
-  FastChain chain;  // labels, writes: the block's chain; branch, jump, trampoline: the target's
-  int run;          // label, test: its run; branch, jump, trampoline: the target's run
-  int count;        // writes: rows; advance: bytes
-  int bit;          // test: the bit number, 31 - source row
-  bool mask;        // test: of the mask bits in %d3 rather than the colour bits in %d0
+  // Where the item stands: labels and writes, the block's chain; labels, tests and trampolines,
+  // their run.
+  FastChain chain;
+  int run;
+  // Where a branch, jump or trampoline goes: the block of `target_chain` and `target_run`, or
+  // with `to_draw` the colour test that runs on into it, or with `to_trampoline` the trampoline
+  // of `target_run`, which goes on to its skip block.
+  FastChain target_chain;
+  bool to_draw;
+  bool to_trampoline;
+  int target_run;
+  bool on_set;     // branch: taken when the tested bit is 1
+  bool long_form;  // branch, jump, trampoline: 16-bit displacement (.w), else 8-bit (.s)
+  bool mask;       // test: of the mask bits in %d3 rather than the colour bits in %d0
+  int bit;         // test: the bit number, 31 - source row
   int compare_bytes;  // test: 0 for tst or btst; 1 or 2 for cmpi.b or cmpi.w #compare_value
   int compare_value;  // test: the least byte or word value with `bit` set, given the bits above
-  bool on_set;      // branch: taken when the tested bit is 1
-  bool to_draw;     // branch, jump: to the draw label of `chain` and `run` rather than a block
-  bool to_trampoline;  // branch: to the trampoline of `run`, which goes on to its skip block
-  bool long_form;   // branch, jump: 16-bit displacement (.w), else 8-bit (.s)
-  int offset;       // bytes from the routine's label to the item
+  int rows;           // writes: the rows written
+  int advance_bytes;  // advance: the bytes %a0 moves on
+  int offset;         // bytes from the routine's label to the item
 };
 
 constexpr int kMaxFastRuns = HALF_VIEW_ROWS;
@@ -76,7 +89,6 @@ constexpr int kMaxFastItems = 1024;
 
 struct FastRoutinePlan {
   ScalerKind kind;
-  int height;
   int run_count;
   int segment_count;
   int segment_first_run[kMaxFastRuns];  // ascending; segment k ends where k + 1 starts
@@ -93,6 +105,13 @@ struct FastRoutinePlan {
 // The plan of the routine of a routine height: segments, blocks, branch forms and offsets.
 FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height);
 
+// The same with room for `item_capacity` items (at most kMaxFastItems). A plan's items are
+// counted past its room, never cut off: a routine that needs more stops the program with an
+// internal error naming the routine and both counts, as a table that breaks a bound does (the
+// programs have no input, so only a change of the model can bring this about, and a routine cut
+// short would run off its end). So do more runs than kMaxFastRuns.
+FastRoutinePlan PlanFastRoutine(ScalerKind kind, int height, int item_capacity);
+
 // The end of the longest segment from run `first` that the planner finds to fit as segment
 // number `segment` of the routine (whose parity sets the transparent chain order), with a pool
 // where one is needed: the limit every segment of a plan keeps to.
@@ -100,16 +119,5 @@ int LongestFastSegmentEnd(ScalerKind kind, int height, int segment, int first);
 
 // Bytes of the instruction an item prints (0 for labels).
 int FastItemBytes(const FastItem& item);
-
-// The stubs of the fast table. A stub whose set-up changes nothing is the jmp alone, followed by
-// 4 bytes that are never run, so that the entries keep their size and place; the first stub
-// advances %a0 with lea (which, like adda, leaves the condition codes alone).
-struct FastStubs {
-  bool first_jumps_at_once;   // no advance: jmp, then padding
-  int first_advance_bytes;    // otherwise lea first_advance_bytes(%a0),%a0, then jmp
-  bool second_jumps_at_once;  // the second set-up does nothing: jmp, then padding
-};
-
-FastStubs FastStubsOf(const TableEntry& entry);
 
 #endif  // KORRIN_GENERATORS_CORE_FAST_LAYOUT_H

@@ -1,5 +1,6 @@
 #include "fast_text.h"
 
+#include "fast_stubs.h"
 #include "scaler_text.h"
 
 namespace {
@@ -49,9 +50,9 @@ void WriteBranch(TextOut& out, const FastItem& branch, const FastItem& test, int
   PutText(out, BranchMnemonic(branch, test));
   PutLiteral(out, branch.long_form ? ".w " : ".s ");
   PutRunLabel(out, branch.to_trampoline ? kTrampolinePrefix
-                   : branch.to_draw     ? DrawPrefix(branch.chain)
-                                        : BlockPrefix(branch.chain),
-              first_label + branch.run);
+                   : branch.to_draw     ? DrawPrefix(branch.target_chain)
+                                        : BlockPrefix(branch.target_chain),
+              first_label + branch.target_run);
   PutChar(out, '\n');
 }
 
@@ -87,13 +88,13 @@ void WriteFastRoutine(TextOut& out, LabelCounter& labels, const FastRoutinePlan&
         break;
       case FastItemKind::kWrites:
         if (item.chain == FastChain::kOr) {
-          WriteOrBlock(out, item.count);
+          WriteOrBlock(out, item.rows);
         } else {
-          WriteAndBlock(out, item.count);
+          WriteAndBlock(out, item.rows);
         }
         break;
       case FastItemKind::kAdvance:
-        WriteAdvance(out, item.count);
+        WriteAdvance(out, item.advance_bytes);
         break;
       case FastItemKind::kTest:
         WriteTest(out, item);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "banner.h"
 #include "scale_walk.h"
 #include "scaler_tables.h"
 
@@ -25,6 +26,20 @@ inline std::string RoutineLabel(const ScalerFileDescription& file, int routine_h
   char label[32];
   FormatRoutineLabel(label, sizeof label, file, routine_height);
   return label;
+}
+
+// "Brenwick", "Talvorn-fast": the banner's name of the program that writes a file in a layout.
+inline std::string BannerName(const ScalerFileDescription& file, ScalerLayout layout) {
+  char name[32];
+  FormatBannerName(name, sizeof name, file, layout);
+  return name;
+}
+
+// "opaque_scalers_fast.c": the name the build gives a file of a layout.
+inline std::string FileNameOf(const ScalerFileDescription& file, ScalerLayout layout) {
+  const std::string name = file.file_name;
+  const std::size_t dot = name.rfind('.');
+  return name.substr(0, dot) + DescriptionOf(layout).file_suffix + name.substr(dot);
 }
 
 #endif  // KORRIN_GENERATORS_CORE_SCALER_READERS_H

@@ -7,13 +7,14 @@
 
 // constexpr, so that the checks below can stop the build of a table whose records break a bound.
 constexpr ScalerFileDescription kOpaqueFile = {
-    ScalerKind::kOpaque, "opaque",      "brenwick", "opaque_scalers.c", "ScalerJumpTable",
-    "__scale",           "CLIP_HEIGHT", 168,        170,                false};
+    ScalerKind::kOpaque, "opaque",          "brenwick",    "Brenwick", "opaque_scalers.c",
+    "ScalerJumpTable",   "__scale",         "CLIP_HEIGHT", 168,        170,
+    false};
 
 constexpr ScalerFileDescription kTransparentFile = {
-    ScalerKind::kTransparent, "transparent",       "talvorn", "transparent_scalers.c",
-    "TransScalerJumpTable",   "__tr_scale",        "TRANS_CLIP_HEIGHT", 118,
-    120,                      true};
+    ScalerKind::kTransparent, "transparent",  "talvorn",           "Talvorn",
+    "transparent_scalers.c",  "TransScalerJumpTable", "__tr_scale", "TRANS_CLIP_HEIGHT",
+    118,                      120,            true};
 
 const ScalerFileDescription& DescriptionOf(ScalerKind kind) {
   return kind == ScalerKind::kOpaque ? kOpaqueFile : kTransparentFile;

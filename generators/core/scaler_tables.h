@@ -7,13 +7,16 @@
 #include <cstddef>
 
 #include "scaler_kind.h"
+#include "scaler_layout.h"
 
 // One generated file as the engine and every reader of it see it.
 struct ScalerFileDescription {
   ScalerKind kind;
   const char* name;            // "opaque" or "transparent"
-  const char* program;         // the generator that writes it
-  const char* file_name;       // the name the build gives the generated file
+  const char* program;         // the generator that writes it, as its command is named
+  const char* banner_name;     // the same as the banner names it: "Brenwick", "Talvorn"
+  const char* file_name;       // the name the build gives the generated file of the standard
+                               // layout (FileNameOf in scaler_readers.h: of either)
   const char* table_label;     // the jump table's label
   const char* routine_prefix;  // a routine's label is this prefix and its height in three digits
   const char* height_macro;    // the macro that states the largest usable height

@@ -1,5 +1,5 @@
-// The stream every writer writes to. A generated file is some 30,000 short lines, so writing it
-// costs more than computing it unless the formatting is cheap: the writers append literal text
+// The stream every writer writes to. A generated file is many thousands of short lines, so writing
+// it costs more than computing it unless the formatting is cheap: the writers append literal text
 // and the few number forms they need (%d, %02d, %04x) to a block, which goes to the file whenever
 // it fills and at the end. A routine's label arrives as text: the table model formats it
 // (FormatRoutineLabel in scaler_tables.h). The programs pass standard output; the tests pass a

@@ -1,8 +1,8 @@
 /* Where every scaler entry draws: per entry height, the routine it runs, the shift of its
  * second stub, the words a call writes and where they start, and the source row of each
  * word. Written by the report command from the generators' table model; do not edit.
- * korrin/scalers.h includes it and reads it; the README's section on the geometry and
- * docs/scaler-geometry.md explain it. */
+ * korrin/scalers.h includes it and reads it; docs/calling-convention.md (its section on
+ * the geometry) and docs/scaler-geometry.md explain it. */
 #ifndef KORRIN_SCALER_GEOMETRY_H
 #define KORRIN_SCALER_GEOMETRY_H
 

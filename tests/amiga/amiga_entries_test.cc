@@ -10,7 +10,7 @@
 
 #include "amiga_calls.h"
 #include "machine_calls.h"
-#include "target_files.h"
+#include "each_file_test.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, int first_entry, int last_
   return run;
 }
 
-void CheckEveryEntry(ScalerKind kind) {
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+void CheckEveryEntry(const FileParam& checked) {
+  const LoadedScalerFile& loaded = LoadTargetFile(std::get<1>(checked), std::get<0>(checked));
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const EntriesRun run = RunEntries(loaded, 2, loaded.file->last_entry_height);
   ASSERT_EQ(run.run_failure, "");
@@ -87,10 +87,13 @@ void CheckEveryEntry(ScalerKind kind) {
                                  << run.calls << " calls failed";
 }
 
-TEST(AmigaEntries, OpaqueBothStubs) { CheckEveryEntry(ScalerKind::kOpaque); }
-TEST(AmigaEntries, TransparentBothStubs) { CheckEveryEntry(ScalerKind::kTransparent); }
+class AmigaEntries : public testing::TestWithParam<FileParam> {};
 
-// A one-line change of the generated file: the first `from` after the line `anchor` becomes
+TEST_P(AmigaEntries, BothStubs) { CheckEveryEntry(GetParam()); }
+
+INSTANTIATE_FOR_EACH_FILE(AmigaEntries);
+
+// A one-line change of the standard layout's generated file: the first `from` after the line `anchor` becomes
 // `to`. The calls of the entry that runs the changed line must fail. One fault is enough here:
 // the harness's own tests show every difference coming back, and the mutation checks plant
 // faults of every kind for the target checks.

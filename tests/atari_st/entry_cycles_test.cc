@@ -1,11 +1,11 @@
-// Cycles of calls through both jump tables on the ST, against counts worked out by hand from
-// the instructions' bus sequences. The ST starts every bus access on a 4-cycle boundary, so a
-// call costs its zero-wait cycles plus 2 wherever idle cycles leave an access off the
-// boundary: after the stub's jmp (2 idle before its fetches), a bra.s (likewise), a branch
-// taken after tst (its 2 idle follow tst's access) and a branch not taken after btst (btst's 2
-// idle and the branch's 4). A branch taken after btst (2 + 2 idle) and one not taken after tst
-// (4 idle) cost nothing extra, nor does a stub's lsr.l #1 followed by nop and jmp more than
-// 2 each (lsr's 6 idle, then the nop's access; the jmp's 2 idle).
+// Cycles of calls through both jump tables of the standard layout on the ST, against counts worked
+// out by hand from the instructions' bus sequences. The ST starts every bus access on a 4-cycle
+// boundary, so a call costs its zero-wait cycles plus 2 wherever idle cycles leave an access off
+// the boundary: after the stub's jmp (2 idle before its fetches), a bra.s (likewise), a branch
+// taken after tst (its 2 idle follow tst's access) and a branch not taken after btst (btst's 2 idle
+// and the branch's 4). A branch taken after btst (2 + 2 idle) and one not taken after tst (4 idle)
+// cost nothing extra, nor does a stub's lsr.l #1 followed by nop and jmp more than 2 each (lsr's 6
+// idle, then the nop's access; the jmp's 2 idle).
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -27,7 +27,7 @@ struct Count {
 };
 
 void CheckCounts(ScalerKind kind, const std::vector<Count>& counts) {
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+  const LoadedScalerFile& loaded = LoadTargetFile(kind, ScalerLayout::kStandard);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   std::vector<StEntryCall> calls;
   for (const Count& count : counts) {
@@ -74,7 +74,7 @@ TEST(StEntryCycles, TransparentCallsCostWhatTheirBusAccessesGive) {
 // 10 + 2, btst 10, beq.s not taken 8 + 2 (btst's 2 idle and its own 4 leave its fetch off the
 // boundary), or.w 12, rts 16.
 TEST(StEntryTrace, GivesWhereEachInstructionStartsAndWhen) {
-  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kOpaque);
+  const LoadedScalerFile& loaded = LoadTargetFile(ScalerKind::kOpaque, ScalerLayout::kStandard);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   StEntryCall call;
   call.entry_height = 4;

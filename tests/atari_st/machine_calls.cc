@@ -132,7 +132,7 @@ std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall
 LoadedScalerFile LoadWithOneLineChanged(ScalerKind kind, const std::string& anchor,
                                         const std::string& from, const std::string& to) {
   LoadedScalerFile failed;
-  const std::string path = TargetFileOf(kind).default_path;
+  const std::string path = TargetFileOf(kind, ScalerLayout::kStandard).default_path;
   std::string source;
   if (!ReadWholeFile(path, &source, &failed.error)) return failed;
   const std::size_t after = source.find("\n" + anchor + "\n");

@@ -47,9 +47,10 @@ std::string DescribeRunFailure(const LoadedScalerFile& loaded,
 std::string CompareMachineCall(const LoadedScalerFile& loaded, const MachineCall& call,
                                const StCall& given, const StCallResult& result);
 
-// The generated file of this kind with a one-line change, loaded as "faulty copy": the first
-// line `from` after the line `anchor` becomes `to`. Not ok, with why in `error`, when the file
-// cannot be read, either line is missing or the changed copy does not load.
+// The generated file of this kind in the standard layout with a one-line change, loaded as
+// "faulty copy": the first line `from` after the line `anchor` becomes `to`. Not ok, with why in
+// `error`, when the file cannot be read, either line is missing or the changed copy does not
+// load.
 LoadedScalerFile LoadWithOneLineChanged(ScalerKind kind, const std::string& anchor,
                                         const std::string& from, const std::string& to);
 

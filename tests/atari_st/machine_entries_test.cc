@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine_calls.h"
-#include "target_files.h"
+#include "each_file_test.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ EntriesRun RunEntries(const LoadedScalerFile& loaded, Stub stub, int first_entry
   return run;
 }
 
-void CheckEveryEntry(ScalerKind kind, Stub stub) {
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+void CheckEveryEntry(const FileParam& checked, Stub stub) {
+  const LoadedScalerFile& loaded = LoadTargetFile(std::get<1>(checked), std::get<0>(checked));
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const EntriesRun run = RunEntries(loaded, stub, 2, loaded.file->last_entry_height);
   ASSERT_EQ(run.run_failure, "");
@@ -70,14 +70,14 @@ void CheckEveryEntry(ScalerKind kind, Stub stub) {
                                  << " calls failed, in " << run.failed_entries << " entries";
 }
 
-TEST(StOpaqueEntries, FirstStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kFirst); }
-TEST(StOpaqueEntries, SecondStub) { CheckEveryEntry(ScalerKind::kOpaque, Stub::kSecond); }
-TEST(StTransparentEntries, FirstStub) { CheckEveryEntry(ScalerKind::kTransparent, Stub::kFirst); }
-TEST(StTransparentEntries, SecondStub) {
-  CheckEveryEntry(ScalerKind::kTransparent, Stub::kSecond);
-}
+class StEntries : public testing::TestWithParam<FileParam> {};
 
-// A one-line change of the generated file: the first `from` after the line `anchor` becomes
+TEST_P(StEntries, FirstStub) { CheckEveryEntry(GetParam(), Stub::kFirst); }
+TEST_P(StEntries, SecondStub) { CheckEveryEntry(GetParam(), Stub::kSecond); }
+
+INSTANTIATE_FOR_EACH_FILE(StEntries);
+
+// A one-line change of the standard layout's generated file: the first `from` after the line `anchor` becomes
 // `to`. The entry whose call runs the changed line must fail.
 struct Fault {
   ScalerKind kind;

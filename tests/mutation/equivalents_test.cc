@@ -10,12 +10,13 @@
 #include "expected_effect.h"
 #include "incoming_flags.h"
 #include "mutant_batch.h"
+#include "each_file_test.h"
 #include "target_files.h"
 
 namespace {
 
 struct EquivalentMutant {
-  TargetLayout layout;
+  ScalerLayout layout;
   ScalerKind kind;
   MutationScope scope;
   int height;           // the routine height, or the entry height
@@ -25,8 +26,8 @@ struct EquivalentMutant {
   const char* after = nullptr;  // if given, the line before starts with this
 };
 
-constexpr TargetLayout kStandard = TargetLayout::kStandard;
-constexpr TargetLayout kFast = TargetLayout::kFast;
+constexpr ScalerLayout kStandard = ScalerLayout::kStandard;
+constexpr ScalerLayout kFast = ScalerLayout::kFast;
 
 const EquivalentMutant kEquivalents[] = {
     {kStandard, ScalerKind::kOpaque, MutationScope::kEntry, 100, "lsr.l #1,%d0;nop /* lsr = 1 */",
@@ -122,8 +123,8 @@ std::string FirstDifference(ScalerMachine* scaler, const LoadedBlock& mutant,
   return "";
 }
 
-void CheckEquivalents(ScalerKind kind) {
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+void CheckEquivalents(ScalerLayout layout, ScalerKind kind) {
+  const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   AsmListing listing;
   std::string error;
@@ -132,7 +133,7 @@ void CheckEquivalents(ScalerKind kind) {
   std::vector<Mutant> mutants;
   std::vector<const EquivalentMutant*> listed;
   for (const EquivalentMutant& equivalent : kEquivalents) {
-    if (equivalent.kind != kind || equivalent.layout != CheckedLayout()) continue;
+    if (equivalent.kind != kind || equivalent.layout != layout) continue;
     Edit edit;
     ASSERT_TRUE(EditOf(equivalent, listing, &edit))
         << loaded.path << ": no line starting \"" << equivalent.find << "\" at height "
@@ -156,7 +157,7 @@ void CheckEquivalents(ScalerKind kind) {
           original.second_stub = mutant.second_stub;
           // The unmutated copy passes the checks, so agreeing with it is behaving right.
           long calls = 0;
-          EXPECT_EQ(CheckBlock(scaler, original, *loaded.file, false, &calls), "")
+          EXPECT_EQ(CheckBlock(scaler, original, loaded, false, &calls), "")
               << DescribeMutant(loaded, listing, mutants[2 * k + 1]);
           EXPECT_EQ(FirstDifference(scaler, mutant, original), "")
               << DescribeMutant(loaded, listing, mutants[2 * k]) << ", said to be equivalent ("
@@ -171,11 +172,12 @@ void CheckEquivalents(ScalerKind kind) {
   }
 }
 
-TEST(EquivalentMutants, OpaqueBehaveLikeTheUnmutatedCode) {
-  CheckEquivalents(ScalerKind::kOpaque);
+class EquivalentMutants : public testing::TestWithParam<FileParam> {};
+
+TEST_P(EquivalentMutants, BehaveLikeTheUnmutatedCode) {
+  CheckEquivalents(std::get<0>(GetParam()), std::get<1>(GetParam()));
 }
-TEST(EquivalentMutants, TransparentBehaveLikeTheUnmutatedCode) {
-  CheckEquivalents(ScalerKind::kTransparent);
-}
+
+INSTANTIATE_FOR_EACH_FILE(EquivalentMutants);
 
 }  // namespace

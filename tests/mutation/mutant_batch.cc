@@ -317,8 +317,9 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
 }
 
 std::string CheckBlock(ScalerMachine* scaler, const LoadedBlock& block,
-                       const ScalerFileDescription& file, bool stop_at_first_failure,
+                       const LoadedScalerFile& loaded, bool stop_at_first_failure,
                        long* calls) {
+  const ScalerFileDescription& file = *loaded.file;
   std::string first_failure;
   for (std::size_t slot = 0; slot < block.entry_heights.size(); ++slot) {
     const int entry = block.entry_heights[slot];
@@ -331,7 +332,7 @@ std::string CheckBlock(ScalerMachine* scaler, const LoadedBlock& block,
       failure = "entry height " + std::to_string(entry) + ": no routine " + label;
     } else {
       failure = CheckEntryJumps(*block.code, entry_offset, symbol->second, label,
-                                TargetFileOf(file.kind).jump_first);
+                                TargetFileOf(file.kind, loaded.layout).jump_first);
       if (!failure.empty()) failure = "entry height " + std::to_string(entry) + ", " + failure;
     }
     for (Stub stub : {Stub::kFirst, Stub::kSecond}) {

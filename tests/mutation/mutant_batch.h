@@ -62,11 +62,11 @@ bool RunMutantBlocks(const LoadedScalerFile& loaded, const AsmListing& listing,
                      const std::vector<Mutant>& mutants, const BlockVisitor& visit,
                      std::vector<RejectedMutant>* rejected, std::string* error);
 
-// The target checks on a loaded block: the layout of each slot and every pattern through both of
-// its stubs. Returns the first failure, or "" when the block passes; with `stop_at_first_failure`
+// The target checks on a loaded block of a file's mutant: the layout of each slot (by the rule of
+// the file's layout) and every pattern through both of its stubs. Returns the first failure, or "" when the block passes; with `stop_at_first_failure`
 // it stops there. Adds the calls it made to `calls`.
 std::string CheckBlock(ScalerMachine* scaler, const LoadedBlock& block,
-                       const ScalerFileDescription& file, bool stop_at_first_failure,
+                       const LoadedScalerFile& loaded, bool stop_at_first_failure,
                        long* calls);
 
 // The routine label of a block's copy of a routine.

@@ -16,6 +16,7 @@
 #include "expected_effect.h"
 #include "mutant_batch.h"
 #include "run_program.h"
+#include "each_file_test.h"
 #include "target_files.h"
 
 namespace {
@@ -134,7 +135,7 @@ std::string CheckWholeFile(const LoadedScalerFile& loaded, long* calls) {
       break;
     }
     failure = CheckEntryJumps(loaded.code, StubCodeOffset(loaded, entry, 1), routine, label,
-                              TargetFileOf(loaded.file->kind).jump_first);
+                              TargetFileOf(loaded.file->kind, loaded.layout).jump_first);
     for (int stub = 1; failure.empty() && stub <= 2; ++stub) {
       const StubVerdict verdict = CheckStub(&scaler, entry, stub == 1 ? Stub::kFirst : Stub::kSecond,
                                             StubCodeOffset(loaded, entry, stub), true);
@@ -153,9 +154,9 @@ struct KindCount {
   long calls = 0;
 };
 
-void CheckMutantsAreCaught(ScalerKind kind) {
+void CheckMutantsAreCaught(ScalerLayout layout, ScalerKind kind) {
   const auto start = std::chrono::steady_clock::now();
-  const LoadedScalerFile& loaded = LoadTargetFile(kind);
+  const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   const ScalerFileDescription& file = *loaded.file;
   AsmListing listing;
@@ -189,7 +190,7 @@ void CheckMutantsAreCaught(ScalerKind kind) {
         for (const LoadedBlock& block : blocks) {
           const Mutant& mutant = mutants[block.mutant];
           if (block.mutant < controls) {
-            const std::string failure = CheckBlock(scaler, block, file, false, &calls);
+            const std::string failure = CheckBlock(scaler, block, loaded, false, &calls);
             EXPECT_EQ(failure, "") << "the unmutated copy fails in its batch: "
                                    << DescribeMutant(loaded, listing, mutant);
             continue;
@@ -197,7 +198,7 @@ void CheckMutantsAreCaught(ScalerKind kind) {
           KindCount& count = counts[mutant.kind];
           ++count.planted;
           const long before = calls;
-          const bool caught = !CheckBlock(scaler, block, file, true, &calls).empty();
+          const bool caught = !CheckBlock(scaler, block, loaded, true, &calls).empty();
           count.calls += calls - before;
           if (caught) {
             ++count.caught;
@@ -230,7 +231,7 @@ void CheckMutantsAreCaught(ScalerKind kind) {
   for (const MutationKind& mutation : MutationKinds()) {
     if (mutation.scope != MutationScope::kFile) continue;
     for (const Edit& edit : mutation.sites(listing, 0, static_cast<int>(listing.lines.size()))) {
-      const std::string path = scratch + "/" + file.file_name;
+      const std::string path = scratch + "/" + FileNameOf(file, layout);
       if (!WriteWholeFile(path, MutatedFile(loaded, listing, edit), &error)) {
         ADD_FAILURE() << error;
         continue;
@@ -264,7 +265,12 @@ void CheckMutantsAreCaught(ScalerKind kind) {
               calls, seconds);
 }
 
-TEST(Mutants, OpaqueFaultsAreCaught) { CheckMutantsAreCaught(ScalerKind::kOpaque); }
-TEST(Mutants, TransparentFaultsAreCaught) { CheckMutantsAreCaught(ScalerKind::kTransparent); }
+class Mutants : public testing::TestWithParam<FileParam> {};
+
+TEST_P(Mutants, FaultsAreCaught) {
+  CheckMutantsAreCaught(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+INSTANTIATE_FOR_EACH_FILE(Mutants);
 
 }  // namespace

@@ -1,35 +1,37 @@
 #!/usr/bin/env bash
-# Runs the README's commands for engine developers as a developer pastes them, from the README's
-# own code blocks (readme_blocks.sh finds them): in a fresh copy of the source tree, the install
-# of the generators, then the walkthrough's first engine written file by file into an empty
-# folder, built (and built again with the long call of korrin_generate_scalers in place of the
-# short one) and run on the emulated ST, and the reference engine configured and built for the
-# 68000 model, the ST and the Amiga 500, and in the fast layout for the model and the ST.
-# Compiler, assembler and linker must stay silent. The only change to a command is the prefix:
-# /opt/korrin becomes a folder of the test's own. The walkthrough's files must be the files of
-# examples/first-engine, byte for byte.
+# Runs the pages' commands for engine developers as a developer pastes them, from the pages' own
+# code blocks (page_blocks.sh reads them): in a fresh copy of the source tree, the README's
+# install of the generators, its C code compiled against the installed header as an engine
+# compiles it, the first engine written file by file into an empty folder, built (and built
+# again with the long call of korrin_generate_scalers in place of the short one) and run on the
+# emulated ST, and the reference engine configured and built for the 68000 model, the ST and
+# the Amiga 500, and in the fast layout for the model and the ST; and the target checks' table
+# of sampled rows written again by its script. Compiler, assembler and linker must stay silent.
+# The only change to a command is the prefix: /opt/korrin becomes a folder of the test's own.
+# The first engine's files must be the files of examples/first-engine, byte for byte.
 #   readme_commands_test.sh <work folder>
-# Environment: KORRIN_SOURCE_DIR, HATARI.
+# Environment: KORRIN_SOURCE_DIR, KORRIN_M68K_GCC, HATARI; KORRIN_BLOCKS_READ (page_blocks.sh).
 set -u
 work=$1
 rm -rf "$work"
-mkdir -p "$work/root" "$work/first-engine"
+mkdir -p "$work/root" "$work/first-engine" "$work/c"
 . "$(dirname "$0")/../support/script_checks.sh"
-. "$(dirname "$0")/readme_blocks.sh"
+. "$(dirname "$0")/page_blocks.sh"
+[ -z "${KORRIN_BLOCKS_READ:-}" ] || : >"$KORRIN_BLOCKS_READ"
 
-readme=$KORRIN_SOURCE_DIR/README.md
 prefix=$work/opt/korrin
 
-# block <name>: the block, in $block, with the prefix replaced; a missing block ends the script.
+# block <page> <name>: the block, in $block, with the prefix replaced; a missing block ends the
+# script.
 block() {
-  block=$(readme_block "$readme" "$1") || { echo "FAIL: README block \"$1\""; exit 1; }
+  block=$(page_block "$1" "$2") || { echo "FAIL: $1: block \"$2\""; exit 1; }
   block=${block//\/opt\/korrin/$prefix}
 }
 
-# run_block <folder> <name>: the block's commands, run by bash from that folder, stopping at the
-# first that fails.
+# run_block <folder> <page> <name>: the block's commands, run by bash from that folder, stopping
+# at the first that fails.
 run_block() {
-  block "$2"
+  block "$2" "$3"
   (cd "$1" && step bash -euo pipefail -c "$block") || exit 1
 }
 
@@ -44,37 +46,65 @@ silent() {
 tar -C "$KORRIN_SOURCE_DIR" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/root" -xf - \
   || { echo "FAIL: copying the source tree"; exit 1; }
 
-run_block "$work/root" install
-[ -x "$prefix/bin/brenwick" ] && [ -x "$prefix/bin/talvorn" ] || fail "the install left no programs in $prefix/bin"
+run_block "$work/root" README.md install
+for program in brenwick talvorn brenwick-fast talvorn-fast korrin-scaler-step; do
+  [ -x "$prefix/bin/$program" ] || fail "the install left no $program in $prefix/bin"
+done
+[ -f "$work/root/build/generated/opaque_scalers.c" ] \
+  || fail "the generate preset wrote no build/generated/opaque_scalers.c"
+
+# compiles <page> <name>: the C block, a translation unit of an engine, compiles against the
+# installed header as the cross compiler compiles an engine, warnings as errors.
+compiles() {
+  block "$1" "$2"
+  printf '%s\n' "$block" >"$work/c/unit.c"
+  "$KORRIN_M68K_GCC" -m68000 -std=c11 -O2 -Wall -Wextra -Werror -ffreestanding \
+      -I"$prefix/include" -c "$work/c/unit.c" -o "$work/c/unit.o" >"$work/c/log" 2>&1 \
+    || fail "$1: the block \"$2\" does not compile: $(cat "$work/c/log")"
+}
+compiles README.md "first call"
+compiles docs/calling-convention.md "geometry call"
 
 for file in CMakeLists.txt toolchain-m68000.cmake start.S st.ld engine.c; do
-  block "first-engine/$file"
+  block docs/first-engine.md "first-engine/$file"
   printf '%s\n' "$block" >"$work/first-engine/$file"
   cmp -s "$work/first-engine/$file" "$KORRIN_SOURCE_DIR/examples/first-engine/$file" \
-    || fail "the walkthrough's $file is not examples/first-engine/$file"
+    || fail "the first engine's $file is not examples/first-engine/$file"
 done
-run_block "$work/first-engine" "first-engine build"
-silent "the walkthrough's build"
-[ -f "$work/first-engine/build/ENGINE.PRG" ] || fail "the walkthrough's build made no ENGINE.PRG"
-
-# The long call in place of the short one in the walkthrough's CMakeLists.txt: the same files,
-# the same program.
-block "short call"
-short=$block
-block "long call"
-long=$block
+# The README's lines for an engine's CMakeLists.txt are the first engine's, in its order.
+block README.md "engine's CMake lines"
+lines=$block
 engine_lists=$(<"$work/first-engine/CMakeLists.txt")
+rest=$'\n'$engine_lists$'\n'
+while IFS= read -r line; do
+  if [[ $rest != *$'\n'"$line"$'\n'* ]]; then
+    fail "the README's CMake line \"$line\" is no line of the first engine's CMakeLists.txt after the lines before it"
+    break
+  fi
+  rest=$'\n'${rest#*$'\n'"$line"$'\n'}
+done <<<"$lines"
+
+run_block "$work/first-engine" docs/first-engine.md "first-engine build"
+silent "the first engine's build"
+[ -f "$work/first-engine/build/ENGINE.PRG" ] || fail "the first engine's build made no ENGINE.PRG"
+
+# The long call in place of the short one in the first engine's CMakeLists.txt: the same files,
+# the same program.
+block docs/generate-scalers.md "short call"
+short=$block
+block docs/generate-scalers.md "long call"
+long=$block
 if [[ $engine_lists != *"$short"* ]]; then
-  fail "the walkthrough's CMakeLists.txt lacks the short call"
+  fail "the first engine's CMakeLists.txt lacks the short call"
 else
   cp -p "$work/first-engine/build/ENGINE.PRG" "$work/short-call.PRG"
   printf '%s\n' "${engine_lists/"$short"/"$long"}" >"$work/first-engine/CMakeLists.txt"
-  run_block "$work/first-engine" "first-engine build"
+  run_block "$work/first-engine" docs/first-engine.md "first-engine build"
   cmp -s "$work/short-call.PRG" "$work/first-engine/build/ENGINE.PRG" \
     || fail "the long call builds another ENGINE.PRG than the short one"
 fi
 
-# The walkthrough's Hatari command, without a window and for a second of emulated time, listing
+# The first engine's Hatari command, without a window and for a second of emulated time, listing
 # every exception the program raises: there must be none. (Without Hatari, the suite has no ST.)
 hatari() {
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$work/home" timeout 60 "$HATARI" \
@@ -83,16 +113,16 @@ hatari() {
 if [ -n "${HATARI:-}" ]; then
   export -f hatari
   export work HATARI
-  run_block "$work/first-engine" "first-engine run"
+  run_block "$work/first-engine" docs/first-engine.md "first-engine run"
   grep -q 'cpu exception' "$work/step.log" \
-    && fail "the walkthrough's engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
+    && fail "the first engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
 fi
 
 # The reference engine for its three platforms, and in the fast layout for the model and the ST,
 # which the examples' and the report's checks run.
-run_block "$work/root" "reference engine"
+run_block "$work/root" examples/reference-engine/README.md "reference engine"
 silent "the reference engine's build"
-run_block "$work/root" "reference engine, fast layout"
+run_block "$work/root" examples/reference-engine/README.md "reference engine, fast layout"
 silent "the fast reference engine's build"
 for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG \
     reference_engine_amiga.elf REFENG.BIN; do
@@ -103,4 +133,10 @@ for file in reference_engine.elf reference_engine.bin reference_engine_st.elf RE
 done
 "$prefix/bin/brenwick-fast" | cmp -s - "$work/root/build/engine-fast/scalers/opaque_scalers.c" ||
   fail "the fast reference engine's opaque_scalers.c is not brenwick-fast's output"
-finish "README commands"
+
+# The script that writes the target checks' table of sampled rows, run as the proof's page says:
+# it writes the table the tree holds.
+run_block "$work/root" docs/proof.md "sampled rows"
+cmp -s "$work/root/tests/target/sampled_rows.cc" "$KORRIN_SOURCE_DIR/tests/target/sampled_rows.cc" \
+  || fail "the proof's command writes another tests/target/sampled_rows.cc than the tree's"
+finish "page commands"

@@ -39,11 +39,11 @@ Scalers& Loaded() {
       s.transparent = LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FILE, &s.error);
     }
     if (s.transparent != nullptr) {
-      s.opaque_fast = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FAST_FILE, &s.error, ScalerLayout::kFast);
+      s.opaque_fast = LoadScalers(kOpaqueFile, KORRIN_OPAQUE_SCALERS_FAST_FILE, &s.error);
     }
     if (s.opaque_fast != nullptr) {
       s.transparent_fast =
-          LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FAST_FILE, &s.error, ScalerLayout::kFast);
+          LoadScalers(kTransparentFile, KORRIN_TRANSPARENT_SCALERS_FAST_FILE, &s.error);
     }
     return s;
   }();

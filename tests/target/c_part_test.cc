@@ -85,7 +85,7 @@ std::string SymbolType(const std::string& listing, const std::string& name) {
   return "";
 }
 
-class CPart : public testing::TestWithParam<TargetLayout> {};
+class CPart : public testing::TestWithParam<ScalerLayout> {};
 
 struct HeightMacro {
   ScalerKind kind;
@@ -189,9 +189,9 @@ TEST_P(CPart, SpriteDeltaHoldsTheStepOfEveryHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scalers, CPart,
-                         testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
-                         [](const testing::TestParamInfo<TargetLayout>& param_info) {
-                           return std::string(LayoutName(param_info.param));
+                         testing::ValuesIn(kScalerLayouts),
+                         [](const testing::TestParamInfo<ScalerLayout>& param_info) {
+                           return std::string(DescriptionOf(param_info.param).title);
                          });
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace {
 constexpr int kShownDifferingEntries = 10;
 
 void CompareEveryEntry(ScalerKind kind) {
-  const LoadedScalerFile& standard = LoadTargetFile(kind, TargetLayout::kStandard);
-  const LoadedScalerFile& fast = LoadTargetFile(kind, TargetLayout::kFast);
+  const LoadedScalerFile& standard = LoadTargetFile(kind, ScalerLayout::kStandard);
+  const LoadedScalerFile& fast = LoadTargetFile(kind, ScalerLayout::kFast);
   ASSERT_TRUE(standard.ok) << standard.error;
   ASSERT_TRUE(fast.ok) << fast.error;
   ScalerMachine standard_machine, fast_machine;

@@ -16,7 +16,7 @@ namespace {
 // entries, then one count of everything.
 constexpr int kShownEntries = 10;
 
-void CheckEveryEntry(ScalerKind kind, Stub stub, TargetLayout layout) {
+void CheckEveryEntry(ScalerKind kind, Stub stub, ScalerLayout layout) {
   const LoadedScalerFile& loaded = LoadTargetFile(kind, layout);
   ASSERT_TRUE(loaded.ok) << loaded.error;
   // Every entry the engine may call, at the place it computes from the table's label.
@@ -43,7 +43,7 @@ void CheckEveryEntry(ScalerKind kind, Stub stub, TargetLayout layout) {
                              << " entries";
 }
 
-class Entries : public testing::TestWithParam<std::tuple<TargetLayout, ScalerKind, Stub>> {};
+class Entries : public testing::TestWithParam<std::tuple<ScalerLayout, ScalerKind, Stub>> {};
 
 TEST_P(Entries, EveryEntryHasTheConventionsEffect) {
   const auto& [layout, kind, stub] = GetParam();
@@ -52,11 +52,11 @@ TEST_P(Entries, EveryEntryHasTheConventionsEffect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scalers, Entries,
-    testing::Combine(testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
+    testing::Combine(testing::ValuesIn(kScalerLayouts),
                      testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent),
                      testing::Values(Stub::kFirst, Stub::kSecond)),
     [](const testing::TestParamInfo<Entries::ParamType>& param_info) {
-      return std::string(LayoutName(std::get<0>(param_info.param))) +
+      return std::string(DescriptionOf(std::get<0>(param_info.param)).title) +
              (std::get<1>(param_info.param) == ScalerKind::kOpaque ? "Opaque" : "Transparent") +
              (std::get<2>(param_info.param) == Stub::kFirst ? "FirstStub" : "SecondStub");
     });

@@ -14,7 +14,7 @@
 
 namespace {
 
-class GeneratedFile : public testing::TestWithParam<std::tuple<TargetLayout, ScalerKind>> {};
+class GeneratedFile : public testing::TestWithParam<std::tuple<ScalerLayout, ScalerKind>> {};
 
 TEST_P(GeneratedFile, AssemblesForThe68000WithoutWarnings) {
   const auto& [layout, kind] = GetParam();
@@ -57,10 +57,10 @@ TEST_P(GeneratedFile, JumpTableLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scalers, GeneratedFile,
-    testing::Combine(testing::Values(TargetLayout::kStandard, TargetLayout::kFast),
+    testing::Combine(testing::ValuesIn(kScalerLayouts),
                      testing::Values(ScalerKind::kOpaque, ScalerKind::kTransparent)),
     [](const testing::TestParamInfo<GeneratedFile::ParamType>& param_info) {
-      return std::string(LayoutName(std::get<0>(param_info.param))) +
+      return std::string(DescriptionOf(std::get<0>(param_info.param)).title) +
              (std::get<1>(param_info.param) == ScalerKind::kOpaque ? "Opaque" : "Transparent");
     });
 

@@ -1,5 +1,7 @@
-// The two generated scaler files as the target checks take them: the generated file of this
-// build, or the file an environment variable names, loaded once per process.
+// The generated scaler files as the checks take them, one per kind and layout: the file of this
+// build, or the file the layout's own environment variable names, loaded once per process. A
+// file's banner says which kind and layout it is; a file of another one is refused, with both
+// named, before anything is checked.
 #ifndef KORRIN_TESTS_TARGET_TARGET_FILES_H
 #define KORRIN_TESTS_TARGET_TARGET_FILES_H
 
@@ -10,42 +12,33 @@
 #include "scaler_files.h"
 #include "scaler_tables.h"
 
-// How test names and messages show a kind.
+// How test names and messages show a kind ("opaque") and a layout ("Standard").
 void PrintTo(ScalerKind kind, std::ostream* out);
-
-// The layout of the files checked. KORRIN_SCALERS_LAYOUT=fast checks the fast files instead of
-// the standard ones: the same calls, the same expected effect, and their own rule for the stubs.
-// The target checks take both layouts in one process; there the variable says only which
-// layout's files the path variables below replace.
-enum class TargetLayout { kStandard, kFast };
-
-TargetLayout CheckedLayout();
-
-// How test names and messages show a layout: "Standard" or "Fast".
-const char* LayoutName(TargetLayout layout);
-void PrintTo(TargetLayout layout, std::ostream* out);
+void PrintTo(ScalerLayout layout, std::ostream* out);
 
 struct TargetFile {
   const ScalerFileDescription* file;
-  TargetLayout layout;
-  const char* path_variable;  // environment variable that points the checks at another file
-                              // (of the checked layout)
+  ScalerLayout layout;
+  const char* path_variable;  // the environment variable that points the checks at another file
+                              // of this kind and layout: KORRIN_OPAQUE_SCALERS_FAST, say
   const char* default_path;   // the file the build generates
   uint32_t size_limit;        // routines and table stay below this many bytes, so that every
                               // jmp's 16-bit displacement reaches its routine
   bool jump_first;  // a stub with nothing to set up may be the jmp first and 4 bytes never run
 };
 
-// The file of a kind in the checked layout, or in the one given.
-const TargetFile& TargetFileOf(ScalerKind kind);
-const TargetFile& TargetFileOf(ScalerKind kind, TargetLayout layout);
+const TargetFile& TargetFileOf(ScalerKind kind, ScalerLayout layout);
 
-// The file to check: the environment variable's value when set and the file is of the checked
-// layout, else the generated file.
+// The file to check: the path variable's value when set, else the generated file.
 std::string PathOf(const TargetFile& target);
 
-// Reads, splits and assembles the file on first use; later calls return the same result.
-const LoadedScalerFile& LoadTargetFile(ScalerKind kind);
-const LoadedScalerFile& LoadTargetFile(ScalerKind kind, TargetLayout layout);
+// A file's text loaded as the file of `target`: not ok, with both layouts or kinds named, when
+// its banner names another program than the one that writes that file.
+LoadedScalerFile LoadTargetText(const TargetFile& target, const std::string& path,
+                                const std::string& text);
+
+// Reads, checks and assembles the file of a kind and layout on first use (PathOf); later calls
+// return the same result.
+const LoadedScalerFile& LoadTargetFile(ScalerKind kind, ScalerLayout layout);
 
 #endif  // KORRIN_TESTS_TARGET_TARGET_FILES_H

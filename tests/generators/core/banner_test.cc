@@ -1,4 +1,5 @@
-// The banner: seven lines, the fourth naming the program and the revision read from its keyword.
+// The banner: seven lines, the fourth naming the program and the revision read from its keyword;
+// and read back, which file of which layout a banner's program writes.
 #include "banner.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,46 @@ TEST(WriteBanner, ReadsTheRevisionFromTheKeyword) {
     ASSERT_EQ(lines.size(), 7u) << keyword;
     EXPECT_EQ(lines[3], std::string("// Talvorn ") + stamp + " - Part of Korrin-Engine")
         << keyword;
+  }
+}
+
+// Each program's banner, as it writes it, names its own file and layout; any other name, or a
+// text that does not open with the banner, names none.
+TEST(ReadBanner, KnowsTheFileOfEachProgram) {
+  struct Case {
+    const char* program;
+    bool known;
+    ScalerKind kind;
+    ScalerLayout layout;
+  };
+  const Case cases[] = {
+      {"Brenwick", true, ScalerKind::kOpaque, ScalerLayout::kStandard},
+      {"Brenwick-fast", true, ScalerKind::kOpaque, ScalerLayout::kFast},
+      {"Talvorn", true, ScalerKind::kTransparent, ScalerLayout::kStandard},
+      {"Talvorn-fast", true, ScalerKind::kTransparent, ScalerLayout::kFast},
+      {"Brenwick-faster", false, ScalerKind::kOpaque, ScalerLayout::kStandard},
+      {"Brenwic", false, ScalerKind::kOpaque, ScalerLayout::kStandard},
+      {"brenwick", false, ScalerKind::kOpaque, ScalerLayout::kStandard},
+  };
+  for (const Case& c : cases) {
+    const std::string text = CaptureText([&](TextOut& out) {
+      WriteBanner(out, c.program, "$Revision: 1.4 $");
+    });
+    const BannerIdentity banner = ReadBanner(text.data(), text.size());
+    ASSERT_NE(banner.program, nullptr) << c.program;
+    EXPECT_EQ(std::string(banner.program, banner.program_length), c.program);
+    EXPECT_EQ(banner.known, c.known) << c.program;
+    if (!c.known) continue;
+    EXPECT_EQ(banner.kind, c.kind) << c.program;
+    EXPECT_EQ(banner.layout, c.layout) << c.program;
+  }
+  for (const std::string& text : {std::string(), std::string("asm(\"\n\");\n"),
+                                 CaptureText([](TextOut& out) {
+                                   WriteBanner(out, "Brenwick", "$Revision: 1.4 $");
+                                 }).substr(1)}) {
+    const BannerIdentity banner = ReadBanner(text.data(), text.size());
+    EXPECT_EQ(banner.program, nullptr) << text;
+    EXPECT_FALSE(banner.known) << text;
   }
 }
 

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "fast_stubs.h"
 #include "fast_text.h"
 #include "scaler_tables.h"
 #include "test_support.h"
@@ -53,11 +56,11 @@ std::string Where(const PlannedRoutine& routine) {
 int TargetIndex(const FastRoutinePlan& plan, const FastItem& branch) {
   for (int i = 0; i < plan.item_count; ++i) {
     const FastItem& item = plan.items[i];
-    if (item.run != branch.run) continue;
-    const bool found =
-        branch.to_trampoline ? item.kind == FastItemKind::kTrampoline
-        : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel && item.chain == branch.chain
-                             : item.kind == FastItemKind::kBlockLabel && item.chain == branch.chain;
+    if (item.run != branch.target_run) continue;
+    const bool to_chain = item.chain == branch.target_chain;
+    const bool found = branch.to_trampoline ? item.kind == FastItemKind::kTrampoline
+                       : branch.to_draw     ? item.kind == FastItemKind::kDrawLabel && to_chain
+                                            : item.kind == FastItemKind::kBlockLabel && to_chain;
     if (found) return i;
   }
   return -1;
@@ -95,11 +98,11 @@ PlanRun RunPlan(const FastRoutinePlan& plan, uint32_t colour, uint32_t mask) {
     const FastItem& item = plan.items[i];
     switch (item.kind) {
       case FastItemKind::kWrites:
-        result.words.append(static_cast<size_t>(item.count),
+        result.words.append(static_cast<size_t>(item.rows),
                             item.chain == FastChain::kOr ? 'o' : 'a');
         break;
       case FastItemKind::kAdvance:
-        result.words.append(static_cast<size_t>(item.count / 2), 's');
+        result.words.append(static_cast<size_t>(item.advance_bytes / 2), 's');
         break;
       case FastItemKind::kTest:
         bit_set = TestFinds(item, item.mask ? mask : colour);
@@ -207,7 +210,7 @@ TEST(FastLayout, SegmentsKeepTheirBranchesShortInTheirChainOrder) {
       if (item.kind != FastItemKind::kBranch && item.kind != FastItemKind::kJump) continue;
       const int segment = SegmentOf(plan, source_run < 0 ? 0 : source_run);
       const int target = plan.items[TargetIndex(plan, item)].offset;
-      const bool inside = item.to_trampoline || SegmentOf(plan, item.run) == segment;
+      const bool inside = item.to_trampoline || SegmentOf(plan, item.target_run) == segment;
       const bool just_after =
           item.kind == FastItemKind::kBranch && target == SegmentEnd(plan, segment);
       if (inside || just_after) {
@@ -285,16 +288,17 @@ TEST(FastLayout, TransparentOrBlocksReachTheSkipChainThroughTrampolines) {
         EXPECT_TRUE(before == FastItemKind::kJump || before == FastItemKind::kReturn ||
                     before == FastItemKind::kTrampoline)
             << "item " << i;
-        EXPECT_EQ(item.chain, FastChain::kSkip) << "item " << i;
+        EXPECT_EQ(item.target_chain, FastChain::kSkip) << "item " << i;
+        EXPECT_EQ(item.target_run, item.run) << "item " << i;
         EXPECT_FALSE(item.to_draw) << "item " << i;
       }
       if (item.kind != FastItemKind::kBranch || !item.to_trampoline) continue;
       EXPECT_EQ(block, FastChain::kOr) << "item " << i;
-      EXPECT_EQ(item.run, block_run + 1) << "item " << i;
-      ++used[item.run];
+      EXPECT_EQ(item.target_run, block_run + 1) << "item " << i;
+      ++used[item.target_run];
       const FastItem& trampoline = plan.items[TargetIndex(plan, item)];
       EXPECT_EQ(trampoline.kind, FastItemKind::kTrampoline) << "item " << i;
-      EXPECT_EQ(trampoline.run, item.run) << "item " << i;
+      EXPECT_EQ(trampoline.run, item.target_run) << "item " << i;
     }
     for (int i = 0; i < plan.item_count; ++i) {
       const FastItem& item = plan.items[i];
@@ -359,23 +363,23 @@ TEST(FastLayout, ACutBranchesToTheOwnPathOrItsColourTestAndJumpsToTheOther) {
       ++cuts;
       const FastItem& branch = plan.items[i - 1];
       ASSERT_EQ(branch.kind, FastItemKind::kBranch) << "item " << i;
-      EXPECT_EQ(branch.run, item.run) << "item " << i;
+      EXPECT_EQ(branch.target_run, item.target_run) << "item " << i;
       const bool drawn = routine.kind == ScalerKind::kTransparent && block != FastChain::kSkip;
       if (drawn) {
         EXPECT_TRUE(plan.items[i - 2].mask) << "item " << i;
         EXPECT_TRUE(branch.on_set) << "item " << i;
         EXPECT_TRUE(branch.to_draw) << "item " << i;
-        EXPECT_EQ(branch.chain, block) << "item " << i;
+        EXPECT_EQ(branch.target_chain, block) << "item " << i;
         EXPECT_FALSE(item.to_draw) << "item " << i;
-        EXPECT_EQ(item.chain, FastChain::kSkip) << "item " << i;
+        EXPECT_EQ(item.target_chain, FastChain::kSkip) << "item " << i;
         continue;
       }
-      EXPECT_EQ(branch.chain, block) << "item " << i;
+      EXPECT_EQ(branch.target_chain, block) << "item " << i;
       EXPECT_FALSE(branch.to_draw) << "item " << i;
       if (block == FastChain::kSkip) {
         EXPECT_TRUE(item.to_draw) << "item " << i;
       } else {
-        EXPECT_EQ(item.chain, block == FastChain::kOr ? FastChain::kAnd : FastChain::kOr)
+        EXPECT_EQ(item.target_chain, block == FastChain::kOr ? FastChain::kAnd : FastChain::kOr)
             << "item " << i;
       }
     }
@@ -395,9 +399,64 @@ TEST(FastLayout, TheSkipChainAdvancesAndASkippedLastRunReturns) {
       EXPECT_EQ(next.kind, FastItemKind::kReturn);
     } else {
       EXPECT_EQ(next.kind, FastItemKind::kAdvance);
-      EXPECT_EQ(next.count, 2 * runs[static_cast<size_t>(label.run)].length);
+      EXPECT_EQ(next.advance_bytes, 2 * runs[static_cast<size_t>(label.run)].length);
     }
   }
+}
+
+// "" when two plans are the same, else the first field that differs.
+std::string PlanDifference(const FastRoutinePlan& a, const FastRoutinePlan& b) {
+  if (a.run_count != b.run_count || a.segment_count != b.segment_count ||
+      a.item_count != b.item_count || a.code_bytes != b.code_bytes) {
+    return "counts or size";
+  }
+  for (int k = 0; k < a.segment_count; ++k) {
+    if (a.segment_first_run[k] != b.segment_first_run[k] ||
+        a.segment_pool[k] != b.segment_pool[k]) {
+      return "segment " + std::to_string(k);
+    }
+  }
+  for (int i = 0; i < a.item_count; ++i) {
+    const FastItem& x = a.items[i];
+    const FastItem& y = b.items[i];
+    if (x.kind != y.kind || x.chain != y.chain || x.run != y.run ||
+        x.target_chain != y.target_chain || x.to_draw != y.to_draw ||
+        x.to_trampoline != y.to_trampoline || x.target_run != y.target_run ||
+        x.on_set != y.on_set || x.long_form != y.long_form || x.mask != y.mask ||
+        x.bit != y.bit || x.compare_bytes != y.compare_bytes ||
+        x.compare_value != y.compare_value || x.rows != y.rows ||
+        x.advance_bytes != y.advance_bytes || x.offset != y.offset) {
+      return "item " + std::to_string(i);
+    }
+  }
+  return "";
+}
+
+// The planner keeps nothing from one call to the next: two threads planning every routine at
+// the same time, in opposite orders, get the plans planned one after the other.
+TEST(FastLayout, PlansAlikeOnTwoThreadsAtOnce) {
+  const std::vector<PlannedRoutine>& routines = EveryRoutine();
+  std::atomic<int> differing{0};
+  const auto plan_all = [&](bool backwards) {
+    for (std::size_t n = 0; n < routines.size(); ++n) {
+      const PlannedRoutine& routine = routines[backwards ? routines.size() - 1 - n : n];
+      const FastRoutinePlan plan = PlanFastRoutine(routine.kind, routine.height);
+      if (!PlanDifference(plan, routine.plan).empty()) ++differing;
+    }
+  };
+  std::thread forwards(plan_all, false);
+  std::thread backwards(plan_all, true);
+  forwards.join();
+  backwards.join();
+  EXPECT_EQ(differing.load(), 0);
+}
+
+// A plan needs more items than it has room for only if the model changes; then the program stops,
+// naming the routine, rather than write a routine cut short, which would run off its end.
+TEST(FastLayoutDeathTest, ARoutineOfMoreItemsThanThePlanHoldsStopsTheProgram) {
+  EXPECT_DEATH(PlanFastRoutine(ScalerKind::kTransparent, 118, 100),
+               "internal error: the fast layout of the transparent routine of height 118 needs "
+               "[0-9]+ items, more than the 100 a plan holds");
 }
 
 TEST(FastStubs, AStubThatDoesNothingButJumpIsTheJumpAlone) {
