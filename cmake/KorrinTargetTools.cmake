@@ -11,10 +11,10 @@
 #   KORRIN_ST_MACHINE_FOUND    Hatari (the Atari ST emulator) besides the target tools: the
 #                              machine checks on a cycle-exact ST (label "machine") and the cost
 #                              report, whose Atari ST columns are measured there (label "report");
-#   KORRIN_AMIGA_MACHINE_FOUND FS-UAE (the Amiga emulator) besides the ST's machine checks, whose
-#                              pieces it shares: the checks on a cycle-exact Amiga 500 (label
-#                              "amiga"); the cost report and the engine's pictures, which give
-#                              the Amiga's figures and screen too, need both machines;
+#   KORRIN_AMIGA_MACHINE_FOUND FS-UAE (the Amiga emulator) besides the target tools: the checks
+#                              on a cycle-exact Amiga 500 (label "amiga"); the cost report and
+#                              the engine's pictures, which give the Amiga's figures and screen
+#                              too, need both machines;
 #   KORRIN_ST_PICTURE_FOUND    libpng besides all of the above: the reference engine built for the
 #                              ST, run there and its screen written as a PNG picture (label
 #                              "report").
@@ -101,7 +101,7 @@ if(BUILD_TESTING OR KORRIN_BUILD_REPORT)
     message(STATUS "Atari ST machine checks: ${KORRIN_HATARI}")
   endif()
 
-  set(korrin_amiga_missing ${korrin_machine_missing})
+  set(korrin_amiga_missing ${korrin_target_missing})
   if(NOT KORRIN_FS_UAE)
     korrin_missing(korrin_amiga_missing "fs-uae" fs-uae)
   endif()

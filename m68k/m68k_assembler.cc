@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "run_program.h"
+#include "run_tool.h"
 
 M68kToolPaths ConfiguredToolPaths() {
   return M68kToolPaths{KORRIN_M68K_AS, KORRIN_M68K_NM, KORRIN_M68K_OBJCOPY};
@@ -110,18 +110,18 @@ bool AssembleText(const M68kToolPaths& tools, const std::string& asm_text, Assem
   if (ok) {
     std::vector<std::string> as_args = {tools.as, "-m68000", "--fatal-warnings", "-o", object,
                                         source};
-    ProgramRun as_run = RunProgram(as_args, dir);
+    ToolRun as_run = RunTool(as_args, dir);
     code->assembler_messages = as_run.err;
     if (!RanCleanly(as_run)) {
-      *error = "the assembler rejected the text: " + DescribeRun(as_args, as_run);
+      *error = "the assembler rejected the text: " + DescribeToolRun(as_args, as_run);
       ok = false;
     }
   }
   if (ok) {
     std::vector<std::string> nm_args = {tools.nm, kNmTarget, object};
-    ProgramRun nm_run = RunProgram(nm_args, dir);
+    ToolRun nm_run = RunTool(nm_args, dir);
     if (!RanCleanly(nm_run)) {
-      *error = DescribeRun(nm_args, nm_run);
+      *error = DescribeToolRun(nm_args, nm_run);
       ok = false;
     } else {
       ok = ReadSymbols(nm_run.out, code, error);
@@ -130,10 +130,10 @@ bool AssembleText(const M68kToolPaths& tools, const std::string& asm_text, Assem
   if (ok) {
     std::vector<std::string> objcopy_args = {tools.objcopy, "-O", "binary", "-j", ".data",
                                              object, data};
-    ProgramRun objcopy_run = RunProgram(objcopy_args, dir);
+    ToolRun objcopy_run = RunTool(objcopy_args, dir);
     std::string bytes;
     if (!RanCleanly(objcopy_run)) {
-      *error = DescribeRun(objcopy_args, objcopy_run);
+      *error = DescribeToolRun(objcopy_args, objcopy_run);
       ok = false;
     } else if ((ok = ReadWholeFile(data, &bytes, error))) {
       code->data.assign(bytes.begin(), bytes.end());
@@ -149,10 +149,10 @@ bool ReadLinkedSymbols(const std::string& elf, std::map<std::string, uint32_t>* 
   if (scratch.empty()) return false;
   const std::vector<std::string> argv = {ConfiguredToolPaths().nm, kNmTarget, "--defined-only",
                                          elf};
-  const ProgramRun run = RunProgram(argv, scratch);
+  const ToolRun run = RunTool(argv, scratch);
   RemoveScratchDirectory(scratch);
   if (!RanCleanly(run)) {
-    *error = DescribeRun(argv, run);
+    *error = DescribeToolRun(argv, run);
     return false;
   }
   std::istringstream lines(run.out);

@@ -1,6 +1,6 @@
 #include "scaler_files.h"
 
-#include "run_program.h"
+#include "run_tool.h"
 #include "scaler_readers.h"
 
 LoadedScalerFile LoadScalerFile(const ScalerFileDescription& file, const std::string& path) {

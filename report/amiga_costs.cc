@@ -154,12 +154,13 @@ bool ConfirmOnAmiga(const AmigaTiming& timing, std::vector<AmigaEntryCost>* rows
 
 namespace {
 
-// A cell to time on the machine: where its routine lies in the code of the run, its pattern and
-// the call's own bus cycles.
+// A cell to time on the machine: the piece of code (a file with its column callers) and where its
+// routine lies in it, its pattern and the call's own bus cycles.
 struct TimedCell {
   std::size_t row;
   std::size_t pattern;
   std::size_t mode;
+  int piece;
   uint32_t routine;
   SourceBits bits;
   std::size_t sequence;  // of AmigaTiming::sequences
@@ -168,6 +169,7 @@ struct TimedCell {
 void AddTimedCall(const TimedCell& cell, bool early, std::size_t delay,
                   std::vector<AmigaCall>* calls, AmigaTiming* timing) {
   AmigaCall call;
+  call.piece = cell.piece;
   call.entry = early ? cell.routine - 2 : cell.routine;
   call.d0 = cell.bits.colour;
   call.d3 = cell.bits.mask;
@@ -175,20 +177,6 @@ void AddTimedCall(const TimedCell& cell, bool early, std::size_t delay,
   call.display = AmigaScreenModes()[cell.mode];
   calls->push_back(call);
   timing->calls.push_back(AmigaTimedCall{cell.row, cell.pattern, cell.mode, early, cell.sequence});
-}
-
-// Every file's code with its column callers, one after the other in the code of one run; the
-// code is position-independent. Returns where the file's code starts, or fails.
-bool AppendFileCode(const LoadedScalerFile& loaded, AssembledCode* all, uint32_t* base,
-                    AssembledCode* file_code, std::string* error) {
-  if (!AssembleText(ConfiguredToolPaths(), loaded.parts.asm_text + AmigaColumnCode(*loaded.file),
-                    file_code, error, loaded.path + " with the column callers")) {
-    return false;
-  }
-  while (all->data.size() % 4 != 0) all->data.push_back(0);
-  *base = static_cast<uint32_t>(all->data.size());
-  all->data.insert(all->data.end(), file_code->data.begin(), file_code->data.end());
-  return true;
 }
 
 // The calls that time each cell still confirmed from fewer than two start positions: both ways
@@ -223,7 +211,9 @@ bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<
     rows->resize(first_row);
     return false;
   };
-  AssembledCode code;
+  // Every file with its column callers, a piece of code of its own in the same runs.
+  std::vector<AssembledCode> codes(files.size());
+  std::vector<CodePiece> pieces;
   AmigaTiming kept;
   std::vector<TimedCell> cells;
   std::vector<AmigaColumnBus> columns[2];  // per kind, per mode
@@ -232,12 +222,15 @@ bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<
       columns[static_cast<int>(kind)].push_back(ColumnOnAmigaBus(display, kind));
     }
   }
-  for (LoadedScalers* file : files) {
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    LoadedScalers* file = files[f];
     const LoadedScalerFile& loaded = LoadedFileOf(file);
-    uint32_t base = 0;
-    AssembledCode file_code;
     std::string why;
-    if (!AppendFileCode(loaded, &code, &base, &file_code, &why)) return fail(why);
+    if (!AssembleText(ConfiguredToolPaths(), loaded.parts.asm_text + AmigaColumnCode(*loaded.file),
+                      &codes[f], &why, loaded.path + " with the column callers")) {
+      return fail(why);
+    }
+    pieces.push_back(CodePiece{loaded.path, &codes[f]});
     for (const EntryCost& cost : costs) {
       if (cost.kind != loaded.file->kind || cost.layout != LayoutOf(file)) continue;
       AmigaEntryCost row;
@@ -247,7 +240,7 @@ bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<
       row.stub = cost.stub;
       row.cells.resize(AmigaPatterns().size());
       const uint32_t routine =
-          base + file_code.symbols.at(AmigaColumnLabel(cost.entry_height, cost.stub));
+          codes[f].symbols.at(AmigaColumnLabel(cost.entry_height, cost.stub));
       for (std::size_t p = 0; p < AmigaPatterns().size(); ++p) {
         const AmigaPattern& pattern = AmigaPatterns()[p];
         if (pattern.masked_only && !loaded.file->masked) continue;
@@ -261,7 +254,8 @@ bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<
         for (std::size_t m = 0; m < modes.size(); ++m) {
           row.cells[p].push_back(
               CellOnAmigaBus(modes[m], columns[static_cast<int>(cost.kind)][m], steps));
-          cells.push_back(TimedCell{rows->size(), p, m, routine, bits, kept.sequences.size() - 1});
+          cells.push_back(TimedCell{rows->size(), p, m, static_cast<int>(f), routine, bits,
+                                    kept.sequences.size() - 1});
         }
       }
       rows->push_back(std::move(row));
@@ -277,8 +271,8 @@ bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<
     AmigaRunOptions options;
     options.timed_line = kTimedFirstLine;
     AmigaRun run;
-    StFailure failure;
-    if (!RunCallsOnAmiga(code, calls, {}, options, &run, &failure)) {
+    MachineFailure failure;
+    if (!RunCallsOnAmiga(pieces, calls, {}, options, &run, &failure)) {
       return fail("timing the scalers on the Amiga: " + failure.message);
     }
     timed.beams = run.beams;

@@ -53,11 +53,11 @@ void WriteIntroduction(std::FILE* out) {
       "frame of many columns pays; the most, what one call can take. scaler-costs-amiga.csv has\n"
       "the same for the whole column, the caller's instructions included, and the zero-wait worst\n"
       "pattern besides.\n\n"
-      "The figures come from the Amiga's bus model (`amiga/amiga_bus.h`) applied to the path the\n"
-      "68000 model ran and to the caller's instructions. Every cell was also timed on FS-UAE's\n"
-      "cycle-exact A500, the call with the column's caller before it, from two start positions of\n"
-      "the caller's instructions or more, and took there what the model gives, to the colour clock\n"
-      "(scaler-costs-amiga.csv lists those start positions, `confirmed_at`).\n");
+      "The figures come from the Amiga's bus model (`machines/amiga/amiga_bus.h`) applied to the\n"
+      "path the 68000 model ran and to the caller's instructions. Every cell was also timed on\n"
+      "FS-UAE's cycle-exact A500, the call with the column's caller before it, from two start\n"
+      "positions of the caller's instructions or more, and took there what the model gives, to the\n"
+      "colour clock (scaler-costs-amiga.csv lists those start positions, `confirmed_at`).\n");
 }
 
 // The call's cycles of one pattern and mode summed over every row of a file and layout: the

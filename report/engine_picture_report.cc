@@ -11,7 +11,7 @@
 #include "engine_page.h"
 #include "engine_picture.h"
 #include "png_image.h"
-#include "report_file.h"
+#include "output_file.h"
 #include "st_engine_run.h"
 
 int main(int argc, char** argv) {
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "engine_picture: %s\n", error.c_str());
     return 1;
   }
-  return WriteReportFile("engine_picture", docs + "/reference-engine.md",
+  return WriteOutputFile("engine_picture", docs + "/reference-engine.md",
                          [&](std::FILE* out) {
                            WriteEnginePage(out, st.draw_cycles, st_fast.draw_cycles);
                          })

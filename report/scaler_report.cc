@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "amiga_costs.h"
-#include "report_file.h"
+#include "output_file.h"
 #include "scaler_costs.h"
 #include "st_costs.h"
 
@@ -51,14 +51,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string docs = argv[argc - 1];
-  ok = WriteReportFile("scaler_report", docs + "/scaler-costs.md",
+  ok = WriteOutputFile("scaler_report", docs + "/scaler-costs.md",
                       [&](std::FILE* out) { WriteMarkdownReport(out, costs, sizes); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs.csv",
+      WriteOutputFile("scaler_report", docs + "/scaler-costs.csv",
                       [&](std::FILE* out) { WriteCsvReport(out, costs); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs-amiga.md",
+      WriteOutputFile("scaler_report", docs + "/scaler-costs.svg", [&](std::FILE* out) { WriteSvgChart(out, costs); }) &&
+      WriteOutputFile("scaler_report", docs + "/scaler-costs-amiga.md",
                       [&](std::FILE* out) { WriteAmigaMarkdownReport(out, amiga, costs); }) &&
-      WriteReportFile("scaler_report", docs + "/scaler-costs-amiga.csv",
+      WriteOutputFile("scaler_report", docs + "/scaler-costs-amiga.csv",
                       [&](std::FILE* out) { WriteAmigaCsvReport(out, amiga); });
   return ok ? 0 : 1;
 }

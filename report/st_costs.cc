@@ -6,7 +6,7 @@
 #include "hex.h"
 #include "m68k_timing.h"
 #include "st_entry_cycles.h"
-#include "st_failures.h"
+#include "machine_failures.h"
 
 StEntryCall StCallOf(const EntryCost& cost, SourceBits bits) {
   StEntryCall call;

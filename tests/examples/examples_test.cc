@@ -14,7 +14,7 @@
 #include "geometry.h"
 #include "geometry_drawing.h"
 #include "model_image.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "scaler_tables.h"
 #include "test_scene.h"
 
@@ -271,8 +271,8 @@ std::string CompileWithTheHeader(const std::string& source, const char* level) {
         KORRIN_M68K_GCC, "-m68000", "-std=c11", "-Wall", "-Wextra", "-Werror", level,
         "-DINTERNAL_REFERENCED=", "-I" KORRIN_INCLUDE_DIR, "-I" KORRIN_GENERATED_DIR,
         "-c", "-o", dir + "/unit.o", dir + "/unit.c"};
-    const ProgramRun run = RunProgram(compile, dir);
-    if (!RanCleanly(run)) messages = DescribeRun(compile, run);
+    const ToolRun run = RunTool(compile, dir);
+    if (!RanCleanly(run)) messages = DescribeToolRun(compile, run);
   }
   RemoveScratchDirectory(dir);
   return messages;

@@ -1,7 +1,7 @@
 #include "model_image.h"
 
 #include "m68k_assembler.h"
-#include "run_program.h"
+#include "run_tool.h"
 
 bool ReadCpuModelImage(const std::string& stem, CpuModelImage* image, std::string* error) {
   std::string bin;

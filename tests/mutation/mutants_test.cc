@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "each_file_test.h"
 #include "entry_layout.h"
 #include "expected_effect.h"
 #include "mutant_batch.h"
-#include "run_program.h"
-#include "each_file_test.h"
+#include "run_tool.h"
 #include "target_files.h"
 
 namespace {

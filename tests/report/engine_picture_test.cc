@@ -16,7 +16,7 @@
 #include "geometry.h"
 #include "geometry_drawing.h"
 #include "png_image.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "st_engine_run.h"
 #include "st_frame.h"
 #include "test_scene.h"

@@ -11,7 +11,7 @@
 
 #include "m68k_assembler.h"
 #include "m68k_timing.h"
-#include "run_program.h"
+#include "run_tool.h"
 #include "amiga_costs.h"
 #include "pattern_extremes.h"
 #include "bus_sequence.h"

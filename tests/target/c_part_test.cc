@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "run_tool.h"
 #include "target_files.h"
 
 namespace {
@@ -61,10 +61,10 @@ Compiled CompileForThe68000(const std::string& source, const std::string& intern
   const std::vector<std::string> list = {KORRIN_M68K_NM, "--target=elf32-m68k", object};
   if (!WriteWholeFile(path, source, &error)) {
     compiled.failure = error;
-  } else if (const ProgramRun run = RunProgram(compile, dir); !RanCleanly(run)) {
-    compiled.failure = DescribeRun(compile, run);
-  } else if (const ProgramRun nm = RunProgram(list, dir); !RanCleanly(nm)) {
-    compiled.failure = DescribeRun(list, nm);
+  } else if (const ToolRun run = RunTool(compile, dir); !RanCleanly(run)) {
+    compiled.failure = DescribeToolRun(compile, run);
+  } else if (const ToolRun nm = RunTool(list, dir); !RanCleanly(nm)) {
+    compiled.failure = DescribeToolRun(list, nm);
   } else {
     compiled.symbols = nm.out;
     compiled.ok = true;
@@ -169,12 +169,12 @@ TEST_P(CPart, SpriteDeltaHoldsTheStepOfEveryHeight) {
   const std::vector<std::string> compile = {KORRIN_HOST_CC, "-std=c11", "-Wall", "-Wextra",
                                             "-Werror", "-DINTERNAL_REFERENCED=", "-o", program,
                                             source};
-  const ProgramRun compiled = RunProgram(compile, dir);
-  ProgramRun ran;
-  if (RanCleanly(compiled)) ran = RunProgram({program}, dir);
+  const ToolRun compiled = RunTool(compile, dir);
+  ToolRun ran;
+  if (RanCleanly(compiled)) ran = RunTool({program}, dir);
   RemoveScratchDirectory(dir);
-  ASSERT_TRUE(RanCleanly(compiled)) << loaded.path << ": " << DescribeRun(compile, compiled);
-  ASSERT_TRUE(RanCleanly(ran)) << DescribeRun({program}, ran);
+  ASSERT_TRUE(RanCleanly(compiled)) << loaded.path << ": " << DescribeToolRun(compile, compiled);
+  ASSERT_TRUE(RanCleanly(ran)) << DescribeToolRun({program}, ran);
 
   std::istringstream out(ran.out);
   unsigned long count = 0;

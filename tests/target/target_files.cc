@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "run_program.h"
+#include "run_tool.h"
 #include "scaler_readers.h"
 
 namespace {

@@ -1,0 +1,34 @@
+// Running the cross tools and the host compiler: a fixed argument vector handed straight to the
+// program (no shell ever sees data), and a private scratch directory for the files they share.
+#ifndef KORRIN_M68K_RUN_TOOL_H
+#define KORRIN_M68K_RUN_TOOL_H
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+  bool started = false;  // false: the program could not be run at all (see `failure`)
+  int exit_status = -1;  // the exit status; -1 when it ended by a signal
+  std::string out;       // everything it wrote to stdout
+  std::string err;       // everything it wrote to stderr
+  std::string failure;   // why it did not start or did not end normally
+};
+
+// Runs argv[0] (a path, not looked up in PATH) with the given arguments, stdin from /dev/null.
+// Its output goes through files in `scratch_dir`.
+ToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratch_dir);
+
+// True when the program ran and exited with status 0.
+bool RanCleanly(const ToolRun& run);
+
+// A description of a run for a failure message: the command, its status and its stderr.
+std::string DescribeToolRun(const std::vector<std::string>& argv, const ToolRun& run);
+
+// A new directory only this process uses, under $TMPDIR or /tmp. Returns "" on failure.
+std::string MakeScratchDirectory(std::string* error);
+void RemoveScratchDirectory(const std::string& path);
+
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* error);
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string* error);
+
+#endif  // KORRIN_M68K_RUN_TOOL_H
