@@ -103,7 +103,7 @@ bool RunProgramOnSt(const StProgramFiles& st_program, StEngineScreen* screen, st
   session.options = {"--monitor", "mono"};
   session.max_frames = kMaxFrames + 10;
   session.timeout_seconds = 30;
-  const EmulatorOutcome outcome = RunHatari(session);
+  const ChildOutcome outcome = RunHatari(session);
   std::string bytes;
   std::string video;
   std::string draw;

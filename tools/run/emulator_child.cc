@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "run_files.h"
+
 extern char** environ;
 
 namespace {
@@ -76,7 +78,12 @@ ChildOutcome RunEmulatorChild(const EmulatorChild& child, const std::function<bo
       } else if (WIFSIGNALED(status)) {
         outcome.signal = WTERMSIG(status);
       }
-      return outcome;
+      break;
+    }
+    if (done < 0 && errno != EINTR) {
+      outcome.failure = std::string("waiting for the emulator failed: ") + std::strerror(errno);
+      outcome.stopped = true;
+      break;
     }
     if (finished && finished()) {
       outcome.stopped = true;
@@ -86,11 +93,16 @@ ChildOutcome RunEmulatorChild(const EmulatorChild& child, const std::function<bo
       outcome.timed_out = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(child.poll_milliseconds));
   }
-  // Only our own child, by its id.
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
+  if (outcome.stopped || outcome.timed_out) {
+    // Only our own child, by its id. Only SIGKILL is sure to end it: an emulator may answer
+    // SIGTERM and SIGINT by entering its debugger (Hatari does).
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  std::string ignored;
+  ReadFile(child.output_path, &outcome.output, &ignored);
   return outcome;
 }
 
@@ -99,8 +111,7 @@ std::string DescribeChildOutcome(const EmulatorChild& child, const ChildOutcome&
   for (const std::string& argument : child.command) text += argument + " ";
   if (!outcome.failure.empty()) return text + "-> " + outcome.failure;
   if (outcome.timed_out) {
-    return text + "-> still running after " + std::to_string(child.timeout_seconds) +
-           " s, killed";
+    return text + "-> killed after " + std::to_string(child.timeout_seconds) + " s";
   }
   if (outcome.stopped) return text + "-> stopped once the run had what it needs";
   if (outcome.signal != 0) return text + "-> ended by signal " + std::to_string(outcome.signal);

@@ -16,6 +16,7 @@ struct EmulatorChild {
   std::string folder;       // the emulator runs in it
   std::string output_path;  // its stdout and stderr
   int timeout_seconds = 60;
+  int poll_milliseconds = 5;  // how often the wait looks at the child and asks `finished`
 };
 
 struct ChildOutcome {
@@ -24,6 +25,7 @@ struct ChildOutcome {
   bool timed_out = false;  // killed after the timeout
   int exit_status = -1;    // when it exited by itself
   int signal = 0;          // when a signal ended it by itself
+  std::string output;      // everything it wrote
   std::string failure;     // why it could not be started
 };
 
