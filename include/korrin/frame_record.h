@@ -33,10 +33,13 @@
 #ifndef __cplusplus
 /* Says the frame is done: `frame` holds `lines` lines of `line_words` words, each line
  * `line_bytes` after the one before. The tag goes in last, through a volatile pointer, so that no
- * compiler moves it before the rest. */
+ * compiler moves it before the rest. The record's address passes through an empty asm, in an
+ * address register: GCC takes a constant address below 4 KB for a null pointer's and warns of
+ * every store through it. */
 static inline void KorrinSayFrameDone(const void *frame, uint16_t line_words, uint16_t lines,
                                       uint16_t line_bytes) {
   volatile uint8_t *record = (volatile uint8_t *)KORRIN_FRAME_RECORD_ADDRESS;
+  __asm__("" : "+a"(record));
   *(volatile uint32_t *)(record + KORRIN_FRAME_RECORD_FRAME_AT) = (uint32_t)(uintptr_t)frame;
   *(volatile uint16_t *)(record + KORRIN_FRAME_RECORD_LINE_WORDS_AT) = line_words;
   *(volatile uint16_t *)(record + KORRIN_FRAME_RECORD_LINES_AT) = lines;

@@ -102,12 +102,6 @@ bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<Amiga
                      const std::vector<AmigaExpectation>& expected,
                      const AmigaRunOptions& options, AmigaRun* run, MachineFailure* failure);
 
-// A ROM image that starts a program of our own instead of the driver: `program` is a raw image
-// for chip memory at kAmigaProgramAddress, entered at its first byte in supervisor mode with
-// interrupts masked and DMA off. False when it does not fit.
-bool RomForProgram(const std::vector<uint8_t>& program, std::vector<uint8_t>* rom,
-                   std::string* error);
-
 // How many calls one emulator run takes, next to code of `code_bytes` bytes.
 int AmigaCallsPerRun(uint32_t code_bytes);
 

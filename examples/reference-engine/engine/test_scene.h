@@ -79,4 +79,10 @@ static const struct Sprite kTestSprite = {
  * TEST_SCENE_PASSES passes. */
 void DrawTestScene(const struct PassLayout *layout);
 
+/* Shows the scene's passes on a screen of one bitplane, `line_words` words a line, the bands one
+ * under the other: pass p of band b as the word column left_word + p from line top_line +
+ * b * TEST_SCENE_BAND_LINES on, its rows one line under the other. */
+void ShowTestScene(const struct PassLayout *layout, uint16_t *screen, int line_words,
+                   int top_line, int left_word);
+
 #endif

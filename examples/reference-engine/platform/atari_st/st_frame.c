@@ -1,7 +1,8 @@
 /* The ST's frame: the test scene drawn into passes as on every platform, then shown on the
  * screen, each pass a strip 16 pixels wide with its rows one under the other, since the ST's
  * screen lays out a line's 16-pixel words side by side where a pass has its rows; the scene's two
- * bands one under the other. */
+ * bands one under the other. Then the frame record says where the screen is. */
+#include <korrin/frame_record.h>
 #include <korrin/scalers.h>
 
 #include "st_frame.h"
@@ -30,22 +31,9 @@ static void ShowScreen(const uint16_t *screen) {
   ST_RESOLUTION = ST_HIGH_RESOLUTION;
 }
 
-static void ShowPasses(const struct PassLayout *layout, uint16_t *screen) {
-  const uint16_t *pass = layout->first_pass;
-  for (int band = 0; band < TEST_SCENE_BANDS; ++band) {
-    uint16_t *band_top =
-        screen + (ST_SCENE_TOP_LINE + band * TEST_SCENE_BAND_LINES) * ST_LINE_WORDS;
-    for (int p = 0; p < TEST_SCENE_BAND_PASSES; ++p, pass += layout->pass_stride) {
-      uint16_t *column = band_top + ST_SCENE_LEFT_WORD + p;
-      for (int row = 0; row < KORRIN_PASS_WORDS; ++row, column += ST_LINE_WORDS) {
-        *column = pass[row];
-      }
-    }
-  }
-}
-
 void EngineMain(void) {
   ShowScreen(st_screen);
   DrawTestScene(&st_layout);
-  ShowPasses(&st_layout, st_screen);
+  ShowTestScene(&st_layout, st_screen, ST_LINE_WORDS, ST_SCENE_TOP_LINE, ST_SCENE_LEFT_WORD);
+  KorrinSayFrameDone(st_screen, ST_LINE_WORDS, ST_SCREEN_LINES, 2 * ST_LINE_WORDS);
 }
