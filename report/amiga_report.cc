@@ -4,6 +4,7 @@
 
 #include "amiga_cost_columns.h"
 #include "amiga_costs.h"
+#include "csv_table.h"
 #include "frame_budget.h"
 
 namespace {
@@ -258,24 +259,14 @@ void WriteAmigaMarkdownReport(std::FILE* out, const std::vector<AmigaEntryCost>&
 }
 
 void WriteAmigaCsvReport(std::FILE* out, const std::vector<AmigaEntryCost>& rows) {
-  const char* separator = "";
-  for (const AmigaCostColumn& column : AmigaCostColumns()) {
-    if (column.name == nullptr) continue;
-    std::fprintf(out, "%s%s", separator, column.name);
-    separator = ",";
-  }
-  std::fprintf(out, "\n");
+  std::vector<AmigaCellOfRow> cells;
   for (const AmigaEntryCost& row : rows) {
     for (std::size_t p = 0; p < row.cells.size(); ++p) {
-      for (std::size_t m = 0; m < row.cells[p].size(); ++m) {
-        separator = "";
-        for (const AmigaCostColumn& column : AmigaCostColumns()) {
-          if (column.name == nullptr) continue;
-          std::fprintf(out, "%s%s", separator, column.text(AmigaCellOfRow{row, p, m}).c_str());
-          separator = ",";
-        }
-        std::fprintf(out, "\n");
-      }
+      for (std::size_t m = 0; m < row.cells[p].size(); ++m) cells.push_back({row, p, m});
     }
   }
+  WriteCsvTable(out, AmigaCostColumns(), cells,
+                [](const AmigaCostColumn& column, const AmigaCellOfRow& cell) {
+                  return column.text(cell);
+                });
 }

@@ -374,7 +374,7 @@ bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<Amiga
                       options.timed_line == 0 ? expected.data() + call_run.first : nullptr,
                       call_run,
                       LayOut(call_run.code_bytes, static_cast<uint32_t>(call_run.count))};
-    const bool ran = InScratchFolder(
+    const bool ran = InScratchDirectory(
         [&](const std::string& dir) { return RunBatchIn(dir, batch, options, run, failure); },
         &failure->message);
     if (!ran) return false;

@@ -107,7 +107,7 @@ std::string StartupSource();
 
 // The driver's source (GNU assembler, -m68000, all in .data). Its labels the host uses:
 // "start" (offset 0), "state", "area" (the call's area; %a0 is kAmigaWordsBeforeA0 words in),
-// "stack_top" and "vectors" (the exception reports).
+// "stack_top" and "reports" (the exception reports).
 std::string AmigaDriverSource();
 
 #endif  // KORRIN_MACHINES_AMIGA_AMIGA_DRIVER_H

@@ -361,7 +361,7 @@ bool RunCallsOnSt(const std::vector<CodePiece>& code, const std::vector<MachineC
     const Batch batch{&code, calls.data() + run.first, run,
                       LayOut(run.code_bytes, count, options.trace_instructions),
                       kStartFrames + static_cast<int>(count) / kCallsPerFrame};
-    const bool ran = InScratchFolder(
+    const bool ran = InScratchDirectory(
         [&](const std::string& dir) { return RunBatchIn(dir, batch, options, results, failure); },
         &failure->message);
     if (!ran) return false;

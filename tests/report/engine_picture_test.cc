@@ -55,8 +55,8 @@ std::vector<uint16_t> WrittenFrame(const std::string& stem, int line_words, int 
   std::string raw;
   std::string png;
   std::string error;
-  EXPECT_TRUE(ReadFile(stem + ".raw", &raw, &error)) << error;
-  EXPECT_TRUE(ReadFile(stem + ".png", &png, &error)) << error;
+  EXPECT_TRUE(ReadWholeFile(stem + ".raw", &raw, &error)) << error;
+  EXPECT_TRUE(ReadWholeFile(stem + ".png", &png, &error)) << error;
   Frame frame;
   frame.line_words = line_words;
   frame.lines = lines;
@@ -140,7 +140,7 @@ TEST(StEngine, WithTheFastLayoutShowsTheSameScreenSooner) {
   });
   std::string kept;
   std::string error;
-  ASSERT_TRUE(ReadFile(std::string(KORRIN_DOCS_DIR) + "/reference-engine.md", &kept, &error))
+  ASSERT_TRUE(ReadWholeFile(std::string(KORRIN_DOCS_DIR) + "/reference-engine.md", &kept, &error))
       << error;
   EXPECT_TRUE(kept == fresh)
       << "docs/reference-engine.md is out of date: rebuild it with cmake --workflow --preset report";

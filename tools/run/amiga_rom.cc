@@ -54,8 +54,50 @@ void PutLong(std::vector<uint8_t>* bytes, uint32_t at, uint32_t value) {
 
 }  // namespace
 
-const char* AmigaRunRomSource() {
-  return R"(	.data
+namespace {
+
+// From the reset: interrupts and DMA off, the overlay off so that chip memory is at 0.
+const char* const kQuietMachine = R"(	move.w	#0x2700,%sr
+	move.b	#3,0xbfe201
+	move.b	#2,0xbfe001
+	move.w	#0x7fff,0xdff09a
+	move.w	#0x7fff,0xdff09c
+	move.w	#0x7fff,0xdff096
+)";
+
+// The serial port's senders: send_long (%d0, its most significant byte first, changes %d2) and
+// send_byte (the low byte of %d0 once the transmitter is free, with its stop bit; changes no
+// register).
+const char* const kSerialSenders = R"(send_long:
+	moveq	#3,%d2
+send_long_byte:
+	rol.l	#8,%d0
+	bsr.s	send_byte
+	dbf	%d2,send_long_byte
+	rts
+send_byte:
+	btst	#5,0xdff018
+	beq.s	send_byte
+	move.w	%d0,-(%sp)
+	andi.w	#0xff,%d0
+	ori.w	#0x100,%d0
+	move.w	%d0,0xdff030
+	move.w	(%sp)+,%d0
+	rts
+)";
+
+// Every exception vector from 2 (the bus error) to 255 at the reports from the label "reports"
+// on, 8 bytes each.
+const char* const kVectorsToReports = R"(	lea	reports(%pc),%a0
+	movea.w	#8,%a1
+	move.w	#253,%d0
+set_vector:
+	move.l	%a0,(%a1)+
+	addq.l	#8,%a0
+	dbf	%d0,set_vector
+)";
+
+const char* const kRomHead = R"(	.data
 | The reset's stack pointer (the top of chip memory) and pc, then the three longs the run fills:
 | the image's offset in the ROM, its size in longs, and the 20 ms periods it may take.
 rom:
@@ -66,23 +108,14 @@ rom:
 	.long	0
 | From the reset: interrupts and DMA off, the overlay off so that chip memory is at 0.
 start:
-	move.w	#0x2700,%sr
-	move.b	#3,0xbfe201
-	move.b	#2,0xbfe001
-	move.w	#0x7fff,0xdff09a
-	move.w	#0x7fff,0xdff09c
-	move.w	#0x7fff,0xdff096
-| Every exception vector from the bus error on to its report, then every vector an interrupt can
+)";
+
+const char* const kRomVectorsComment = R"(| Every exception vector from the bus error on to its report, then every vector an interrupt can
 | come through to the watch: the autovectors, and the user vectors, since the emulated machine
 | does not take the CIA-B's interrupt through the level-6 autovector alone.
-	lea	reports(%pc),%a0
-	movea.w	#8,%a1
-	move.w	#253,%d0
-set_vector:
-	move.l	%a0,(%a1)+
-	addq.l	#8,%a0
-	dbf	%d0,set_vector
-	lea	watch(%pc),%a0
+)";
+
+const char* const kRomMiddle = R"(	lea	watch(%pc),%a0
 	movea.w	#0x60,%a1
 	moveq	#7,%d0
 set_autovector:
@@ -198,25 +231,9 @@ send_bytes:
 	subq.l	#1,%d1
 	bne.s	send_bytes
 	rts
-| %d0, its most significant byte first.
-send_long:
-	moveq	#3,%d2
-send_long_byte:
-	rol.l	#8,%d0
-	bsr.s	send_byte
-	dbf	%d2,send_long_byte
-	rts
-| The low byte of %d0, once the transmitter is free, with its stop bit; %d0 is kept.
-send_byte:
-	btst	#5,0xdff018
-	beq.s	send_byte
-	move.w	%d0,-(%sp)
-	andi.w	#0xff,%d0
-	ori.w	#0x100,%d0
-	move.w	%d0,0xdff030
-	move.w	(%sp)+,%d0
-	rts
-| One report a vector from 2 to 255, 8 bytes each: its number on the stack, then the fault.
+)";
+
+const char* const kRomTail = R"(| One report a vector from 2 to 255, 8 bytes each: its number on the stack, then the fault.
 reports:
 	.set	.Lvector, 2
 	.rept	254
@@ -225,6 +242,18 @@ reports:
 	.set	.Lvector, .Lvector + 1
 	.endr
 )";
+
+}  // namespace
+
+const char* AmigaQuietMachineSource() { return kQuietMachine; }
+
+const char* AmigaSerialSendersSource() { return kSerialSenders; }
+
+const char* AmigaVectorsToReportsSource() { return kVectorsToReports; }
+
+std::string AmigaRunRomSource() {
+  return std::string(kRomHead) + kQuietMachine + kRomVectorsComment + kVectorsToReports +
+         kRomMiddle + kSerialSenders + kRomTail;
 }
 
 std::vector<uint8_t> AmigaRunRomCode() {

@@ -20,7 +20,15 @@ constexpr uint32_t kAmigaImageAddress = 0x1000;
 constexpr int kAmigaPeriodsPerSecond = 50;
 
 // The ROM's code as assembly text (GNU as, -m68000), which the bytes below are assembled from.
-const char* AmigaRunRomSource();
+std::string AmigaRunRomSource();
+
+// Pieces of it that the Amiga checks' start-up and driver (machines/amiga) take too: from the
+// reset, the machine made quiet (interrupts and DMA off, the overlay off); every exception vector
+// from 2 on pointed at the reports from the label "reports" on, 8 bytes each; and the serial
+// port's senders, the routines send_long and send_byte.
+const char* AmigaQuietMachineSource();
+const char* AmigaVectorsToReportsSource();
+const char* AmigaSerialSendersSource();
 
 // The code's bytes, the three longs the run fills still 0.
 std::vector<uint8_t> AmigaRunRomCode();

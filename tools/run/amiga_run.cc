@@ -14,17 +14,6 @@
 
 namespace {
 
-uint32_t LongAt(const std::string& bytes, std::size_t at) {
-  uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
-uint32_t WordAt(const std::string& bytes, std::size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 8 |
-         static_cast<uint8_t>(bytes[at + 1]);
-}
-
 }  // namespace
 
 AmigaMessage ReadAmigaMessage(const std::string& serial) {
@@ -91,11 +80,11 @@ bool RunInFolder(const AmigaRun& run, const std::string& folder, AmigaRunResult*
   const std::string rom_path = folder + "/rom.bin";
   const std::string serial_path = folder + "/serial.out";
   const std::string configuration = folder + "/amiga.fs-uae";
-  if (!ReadFile(run.image, &image, error)) return false;
+  if (!ReadWholeFile(run.image, &image, error)) return false;
   if (!AmigaRunRom(image, run.frames, &rom, error) ||
-      !WriteFile(rom_path, std::string(rom.begin(), rom.end()), error) ||
-      !WriteFile(serial_path, "", error) ||
-      !WriteFile(configuration, FsUaeConfiguration(rom_path, serial_path), error)) {
+      !WriteWholeFile(rom_path, std::string(rom.begin(), rom.end()), error) ||
+      !WriteWholeFile(serial_path, "", error) ||
+      !WriteWholeFile(configuration, FsUaeConfiguration(rom_path, serial_path), error)) {
     *error = run.image + ": " + *error;
     return false;
   }
@@ -111,12 +100,12 @@ bool RunInFolder(const AmigaRun& run, const std::string& folder, AmigaRunResult*
   std::string ignored;
   const ChildOutcome outcome = RunEmulatorChild(child, [&] {
     std::string now;
-    if (!ReadFile(serial_path, &now, &ignored) || now.size() == serial.size()) return false;
+    if (!ReadWholeFile(serial_path, &now, &ignored) || now.size() == serial.size()) return false;
     serial = now;
     message = ReadAmigaMessage(serial);
     return message.complete;
   });
-  ReadFile(serial_path, &serial, &ignored);
+  ReadWholeFile(serial_path, &serial, &ignored);
   message = ReadAmigaMessage(serial);
   const std::string where = run.image + " on the Amiga: ";
   if (message.done) {
@@ -128,7 +117,7 @@ bool RunInFolder(const AmigaRun& run, const std::string& folder, AmigaRunResult*
     *error = where + message.text;
   } else {
     std::string output;
-    ReadFile(child.output_path, &output, &ignored);
+    ReadWholeFile(child.output_path, &output, &ignored);
     *error = where + "the run gave no frame (" + std::to_string(serial.size()) +
              " bytes from the serial port): " + DescribeChildOutcome(child, outcome) +
              (output.empty() ? "" : "\n" + output.substr(0, 2000));
@@ -139,6 +128,6 @@ bool RunInFolder(const AmigaRun& run, const std::string& folder, AmigaRunResult*
 }  // namespace
 
 bool RunOnAmiga(const AmigaRun& run, AmigaRunResult* result, std::string* error) {
-  return InScratchFolder(
+  return InScratchDirectory(
       [&](const std::string& folder) { return RunInFolder(run, folder, result, error); }, error);
 }

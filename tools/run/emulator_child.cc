@@ -102,7 +102,7 @@ ChildOutcome RunEmulatorChild(const EmulatorChild& child, const std::function<bo
     waitpid(pid, &status, 0);
   }
   std::string ignored;
-  ReadFile(child.output_path, &outcome.output, &ignored);
+  ReadWholeFile(child.output_path, &outcome.output, &ignored);
   return outcome;
 }
 

@@ -5,17 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine_words.h"
+
 namespace {
-
-uint32_t LongAt(const std::string& bytes, std::size_t at) {
-  uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
-int WordAt(const std::string& bytes, std::size_t at) {
-  return static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]);
-}
 
 void PutLong(std::string* bytes, uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes->push_back(static_cast<char>(value >> shift));
@@ -73,10 +65,10 @@ bool ReadFrameRecord(const std::string& record, uint32_t memory_bytes, FrameReco
     return false;
   }
   frame->frame = LongAt(record, KORRIN_FRAME_RECORD_FRAME_AT);
-  frame->line_words = WordAt(record, KORRIN_FRAME_RECORD_LINE_WORDS_AT);
-  frame->lines = WordAt(record, KORRIN_FRAME_RECORD_LINES_AT);
-  frame->line_bytes = WordAt(record, KORRIN_FRAME_RECORD_LINE_BYTES_AT);
-  const int reserved = WordAt(record, KORRIN_FRAME_RECORD_LINE_BYTES_AT + 2);
+  frame->line_words = static_cast<int>(WordAt(record, KORRIN_FRAME_RECORD_LINE_WORDS_AT));
+  frame->lines = static_cast<int>(WordAt(record, KORRIN_FRAME_RECORD_LINES_AT));
+  frame->line_bytes = static_cast<int>(WordAt(record, KORRIN_FRAME_RECORD_LINE_BYTES_AT));
+  const uint32_t reserved = WordAt(record, KORRIN_FRAME_RECORD_LINE_BYTES_AT + 2);
   const uint64_t end = uint64_t{frame->frame} +
                        uint64_t(frame->lines > 0 ? frame->lines - 1 : 0) *
                            static_cast<uint64_t>(frame->line_bytes) +
@@ -111,7 +103,8 @@ Frame FrameInMemory(const std::string& memory, const FrameRecord& record) {
     const std::size_t first =
         record.frame + static_cast<std::size_t>(line) * static_cast<std::size_t>(record.line_bytes);
     for (int word = 0; word < record.line_words; ++word) {
-      frame.words.push_back(static_cast<uint16_t>(WordAt(memory, first + 2u * static_cast<std::size_t>(word))));
+      frame.words.push_back(
+          static_cast<uint16_t>(WordAt(memory, first + 2u * static_cast<std::size_t>(word))));
     }
   }
   return frame;

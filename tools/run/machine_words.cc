@@ -2,6 +2,15 @@
 
 #include <cstdio>
 
+uint32_t LongAt(const std::string& bytes, std::size_t at) {
+  return WordAt(bytes, at) << 16 | WordAt(bytes, at + 2);
+}
+
+uint32_t WordAt(const std::string& bytes, std::size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 8 |
+         static_cast<uint8_t>(bytes[at + 1]);
+}
+
 std::string HexNumber(uint32_t value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "$%0*x", digits, static_cast<unsigned>(value));

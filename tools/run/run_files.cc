@@ -7,37 +7,51 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
-bool InScratchFolder(const std::function<bool(const std::string& folder)>& run,
-                     std::string* error) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                        "/korrin-run-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    *error = "cannot make a scratch folder " + pattern + ": " + std::strerror(errno);
-    return false;
+std::string MakeScratchDirectory(std::string* error) {
+  const char* base = std::getenv("TMPDIR");
+  const std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                              "/korrin-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) {
+    *error = "cannot make a scratch directory from " + pattern + ": " + std::strerror(errno);
+    return "";
   }
-  const bool ok = run(pattern);
-  std::error_code ignored;
-  std::filesystem::remove_all(pattern, ignored);
-  return ok;
+  return buffer.data();
 }
 
-bool ReadFile(const std::string& path, std::string* bytes, std::string* error) {
+void RemoveScratchDirectory(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+bool InScratchDirectory(const std::function<bool(const std::string& directory)>& run,
+                        std::string* error) {
+  const std::string directory = MakeScratchDirectory(error);
+  if (directory.empty()) return false;
+  const bool ran = run(directory);
+  RemoveScratchDirectory(directory);
+  return ran;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  *bytes = text.str();
+  std::ostringstream content;
+  content << in.rdbuf();
+  *text = content.str();
   return true;
 }
 
-bool WriteFile(const std::string& path, const std::string& bytes, std::string* error) {
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) {
     *error = "cannot write " + path + ": " + std::strerror(errno);

@@ -1,18 +1,24 @@
-// The files of one run: a scratch folder of its own, which holds everything the emulator reads
-// and writes and goes when the run ends, and whole files read and written there.
+// The files of a run: a scratch directory of its own, which holds everything an emulator or a
+// tool reads and writes and goes when the run ends, and whole files read and written. The one
+// home of these for korrin-run and for the development harness (m68k/, machines/).
 #ifndef KORRIN_TOOLS_RUN_RUN_FILES_H
 #define KORRIN_TOOLS_RUN_RUN_FILES_H
 
 #include <functional>
 #include <string>
 
-// Makes a folder of the run's own (under $TMPDIR or /tmp), hands it to `run`, and removes it with
-// everything in it once `run` returns. False, with why in `error`, when the folder cannot be
-// made; else what `run` returns.
-bool InScratchFolder(const std::function<bool(const std::string& folder)>& run,
-                     std::string* error);
+// A new directory only this process uses, under $TMPDIR or /tmp; "" with why in `error` when it
+// cannot be made.
+std::string MakeScratchDirectory(std::string* error);
+// Removes it with everything in it.
+void RemoveScratchDirectory(const std::string& path);
 
-bool ReadFile(const std::string& path, std::string* bytes, std::string* error);
-bool WriteFile(const std::string& path, const std::string& bytes, std::string* error);
+// Makes a scratch directory, hands it to `run`, and removes it once `run` returns. False, with
+// why in `error`, when it cannot be made; else what `run` returns.
+bool InScratchDirectory(const std::function<bool(const std::string& directory)>& run,
+                        std::string* error);
+
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* error);
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string* error);
 
 #endif  // KORRIN_TOOLS_RUN_RUN_FILES_H

@@ -75,10 +75,12 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // The machine's run: its frame, its record and, on the ST, what the video showed.
   std::string error;
   Frame frame;
   FrameRecord record;
   std::string shown;
+  bool ran = false;
   if (arguments.machine == "st") {
     StRun run;
     run.program = arguments.file;
@@ -87,10 +89,7 @@ int main(int argc, char** argv) {
     run.frames = arguments.frames;
     run.timeout_seconds = arguments.timeout_seconds;
     StRunResult result;
-    if (!RunOnSt(run, &result, &error)) {
-      std::fprintf(stderr, "korrin-run: %s\n", error.c_str());
-      return 1;
-    }
+    ran = RunOnSt(run, &result, &error);
     frame = result.frame;
     record = result.record;
     static const char* const kResolutions[] = {"low", "medium", "high", "no"};
@@ -105,16 +104,14 @@ int main(int argc, char** argv) {
     run.frames = arguments.frames;
     run.timeout_seconds = arguments.timeout_seconds;
     AmigaRunResult result;
-    if (!RunOnAmiga(run, &result, &error)) {
-      std::fprintf(stderr, "korrin-run: %s\n", error.c_str());
-      return 1;
-    }
+    ran = RunOnAmiga(run, &result, &error);
     frame = result.frame;
     record = result.record;
   }
   const std::string png = arguments.stem + ".png";
   const std::string raw = arguments.stem + ".raw";
-  if (!WriteFile(png, PngFrame(frame), &error) || !WriteFile(raw, RawFrame(frame), &error)) {
+  if (!ran || !WriteWholeFile(png, PngFrame(frame), &error) ||
+      !WriteWholeFile(raw, RawFrame(frame), &error)) {
     std::fprintf(stderr, "korrin-run: %s\n", error.c_str());
     return 1;
   }

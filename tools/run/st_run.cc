@@ -61,12 +61,6 @@ std::vector<Script> Scripts(const StRun& run) {
   return scripts;
 }
 
-uint32_t LongAt(const std::string& bytes, std::size_t at) {
-  uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
-}
-
 // The first exception Hatari lists ("cpu exception <vector> currpc <pc> ..."), in words; "" for
 // none.
 std::string FirstException(const std::string& output) {
@@ -81,12 +75,12 @@ std::string FirstException(const std::string& output) {
 bool RunInFolder(const StRun& run, const std::string& folder, StRunResult* result,
                  std::string* error) {
   std::string program;
-  if (!ReadFile(run.program, &program, error) ||
-      !WriteFile(folder + "/PROGRAM.PRG", program, error)) {
+  if (!ReadWholeFile(run.program, &program, error) ||
+      !WriteWholeFile(folder + "/PROGRAM.PRG", program, error)) {
     return false;
   }
   for (const Script& script : Scripts(run)) {
-    if (!WriteFile(folder + "/" + script.name, script.text, error)) return false;
+    if (!WriteWholeFile(folder + "/" + script.name, script.text, error)) return false;
   }
   EmulatorChild child;
   child.command = {run.hatari};
@@ -103,12 +97,12 @@ bool RunInFolder(const StRun& run, const std::string& folder, StRunResult* resul
   const ChildOutcome outcome = RunEmulatorChild(child);
   std::string output;
   std::string ignored;
-  ReadFile(child.output_path, &output, &ignored);
+  ReadWholeFile(child.output_path, &output, &ignored);
   const std::string where = run.program + " on the ST: ";
   std::string memory;
   std::string video;
-  if (outcome.exit_status == 0 && ReadFile(folder + "/memory.bin", &memory, &ignored) &&
-      memory.size() == kStMemoryBytes && ReadFile(folder + "/video.bin", &video, &ignored) &&
+  if (outcome.exit_status == 0 && ReadWholeFile(folder + "/memory.bin", &memory, &ignored) &&
+      memory.size() == kStMemoryBytes && ReadWholeFile(folder + "/video.bin", &video, &ignored) &&
       video.size() == kVideoRegisterBytes) {
     const std::string record = memory.substr(KORRIN_FRAME_RECORD_ADDRESS, KORRIN_FRAME_RECORD_BYTES);
     if (!ReadFrameRecord(record, kStMemoryBytes, &result->record, error)) {
@@ -142,6 +136,6 @@ bool RunInFolder(const StRun& run, const std::string& folder, StRunResult* resul
 }  // namespace
 
 bool RunOnSt(const StRun& run, StRunResult* result, std::string* error) {
-  return InScratchFolder(
+  return InScratchDirectory(
       [&](const std::string& folder) { return RunInFolder(run, folder, result, error); }, error);
 }

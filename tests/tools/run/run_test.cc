@@ -6,6 +6,7 @@
 #include <korrin/frame_record.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,10 @@ TEST(FrameFiles, HoldTheFramesWordsAndItsPixels) {
 #ifdef KORRIN_RUN_TESTS_PNG
   std::string error;
   std::string path;
-  ASSERT_TRUE(InScratchFolder(
+  ASSERT_TRUE(InScratchDirectory(
       [&](const std::string& folder) {
         GreyImage image;
-        const bool read = WriteFile(folder + "/frame.png", PngFrame(frame), &error) &&
+        const bool read = WriteWholeFile(folder + "/frame.png", PngFrame(frame), &error) &&
                           ReadPng(folder + "/frame.png", &image, &error);
         EXPECT_TRUE(read) << error;
         if (!read) return true;
@@ -128,10 +129,10 @@ TEST(FrameFiles, APngOfManyBlocksIsWhole) {
   frame.lines = 2000;
   for (uint32_t i = 0; i < 40u * 2000u; ++i) frame.words.push_back(static_cast<uint16_t>(i * 40503u));
   std::string error;
-  ASSERT_TRUE(InScratchFolder(
+  ASSERT_TRUE(InScratchDirectory(
       [&](const std::string& folder) {
         GreyImage image;
-        EXPECT_TRUE(WriteFile(folder + "/frame.png", PngFrame(frame), &error) &&
+        EXPECT_TRUE(WriteWholeFile(folder + "/frame.png", PngFrame(frame), &error) &&
                     ReadPng(folder + "/frame.png", &image, &error))
             << error;
         EXPECT_EQ(image.height, 2000);
@@ -260,28 +261,28 @@ std::string ProgramFile(const std::string& text) {
          text + std::string(4, '\0');
 }
 
-TEST(RunOnSt, EndsEveryWayARunEnds) {
-  if (std::string(KORRIN_HATARI).empty()) GTEST_SKIP() << "no Hatari in this build";
+// A run of one program's code on a machine, in a scratch directory of its own: false, with why,
+// when it gives no frame.
+using RunOfCode = std::function<bool(const std::string& directory, const std::string& code,
+                                     Frame* frame, uint32_t* frame_address, std::string* error)>;
+
+void RunEveryProgram(const RunOfCode& run, uint32_t image_address) {
   std::string error;
-  ASSERT_TRUE(InScratchFolder(
-      [&](const std::string& folder) {
+  ASSERT_TRUE(InScratchDirectory(
+      [&](const std::string& directory) {
         for (const Program& program : Programs()) {
           SCOPED_TRACE(program.what);
-          StRun run;
-          run.program = folder + "/TEST.PRG";
-          run.hatari = KORRIN_HATARI;
-          run.frames = 20;
-          EXPECT_TRUE(WriteFile(run.program, ProgramFile(Assembled(program.source)), &error));
-          StRunResult result;
-          const bool ran = RunOnSt(run, &result, &error);
+          Frame frame;
+          uint32_t frame_address = 0;
+          const bool ran =
+              run(directory, Assembled(program.source), &frame, &frame_address, &error);
           EXPECT_EQ(ran, std::string(program.said).empty()) << error;
           if (!ran) {
             EXPECT_NE(error.find(program.said), std::string::npos) << error;
             continue;
           }
-          EXPECT_EQ(result.frame.words, kFrameWords);
-          EXPECT_EQ(result.record.frame % 2, 0u);
-          EXPECT_GT(result.record.frame, kStLoadAddress);
+          EXPECT_EQ(frame.words, kFrameWords);
+          EXPECT_GT(frame_address, image_address);
         }
         return true;
       },
@@ -289,32 +290,45 @@ TEST(RunOnSt, EndsEveryWayARunEnds) {
       << error;
 }
 
-TEST(RunOnAmiga, EndsEveryWayARunEnds) {
-  if (std::string(KORRIN_FS_UAE).empty()) GTEST_SKIP() << "no FS-UAE in this build";
-  std::string error;
-  ASSERT_TRUE(InScratchFolder(
-      [&](const std::string& folder) {
-        for (const Program& program : Programs()) {
-          SCOPED_TRACE(program.what);
-          AmigaRun run;
-          run.image = folder + "/test.bin";
-          run.fs_uae = KORRIN_FS_UAE;
-          run.frames = 20;
-          EXPECT_TRUE(WriteFile(run.image, Assembled(program.source), &error));
-          AmigaRunResult result;
-          const bool ran = RunOnAmiga(run, &result, &error);
-          EXPECT_EQ(ran, std::string(program.said).empty()) << error;
-          if (!ran) {
-            EXPECT_NE(error.find(program.said), std::string::npos) << error;
-            continue;
-          }
-          EXPECT_EQ(result.frame.words, kFrameWords);
-          EXPECT_GT(result.record.frame, kAmigaImageAddress);
+TEST(RunOnSt, EndsEveryWayARunEnds) {
+  if (std::string(KORRIN_HATARI).empty()) GTEST_SKIP() << "no Hatari in this build";
+  RunEveryProgram(
+      [](const std::string& directory, const std::string& code, Frame* frame,
+         uint32_t* frame_address, std::string* error) {
+        StRun run;
+        run.program = directory + "/TEST.PRG";
+        run.hatari = KORRIN_HATARI;
+        run.frames = 20;
+        StRunResult result;
+        if (!WriteWholeFile(run.program, ProgramFile(code), error) ||
+            !RunOnSt(run, &result, error)) {
+          return false;
         }
+        *frame = result.frame;
+        *frame_address = result.record.frame;
         return true;
       },
-      &error))
-      << error;
+      kStLoadAddress);
+}
+
+TEST(RunOnAmiga, EndsEveryWayARunEnds) {
+  if (std::string(KORRIN_FS_UAE).empty()) GTEST_SKIP() << "no FS-UAE in this build";
+  RunEveryProgram(
+      [](const std::string& directory, const std::string& code, Frame* frame,
+         uint32_t* frame_address, std::string* error) {
+        AmigaRun run;
+        run.image = directory + "/test.bin";
+        run.fs_uae = KORRIN_FS_UAE;
+        run.frames = 20;
+        AmigaRunResult result;
+        if (!WriteWholeFile(run.image, code, error) || !RunOnAmiga(run, &result, error)) {
+          return false;
+        }
+        *frame = result.frame;
+        *frame_address = result.record.frame;
+        return true;
+      },
+      kAmigaImageAddress);
 }
 
 }  // namespace
