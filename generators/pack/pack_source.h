@@ -1,0 +1,28 @@
+// The assembly sources korrin-scaler-pack writes: a packed table, and the unpacker of a layout
+// with its instruction templates. Every opcode the unpacker writes is taken from a template, and
+// every template is a line printed by the function that prints that line into the generated
+// files (the core's and the programs' writers), so the unpacker states no instruction encoding
+// of its own; only where a field of an instruction lies (a bit number, a count, a displacement).
+#ifndef KORRIN_GENERATORS_PACK_PACK_SOURCE_H
+#define KORRIN_GENERATORS_PACK_PACK_SOURCE_H
+
+#include "packed_table.h"
+#include "text_out.h"
+
+// The label of a file's packed table: KorrinPackedOpaqueScalers, KorrinPackedTransparentScalers.
+const char* PackedTableLabel(ScalerKind kind);
+
+// The entry of the unpacker. Called with the table in %a0 (any address) and the memory to unpack
+// into in %a1 (even, unpacked_bytes long); returns the jump table's address in %a0, or 0 when
+// the table is refused (its check word, format, length or layout, or code that would not end
+// where the jump table starts). Changes %d0, %d1 and %a1 and the condition codes; other registers
+// are kept. Uses the stack below %sp (kUnpackerStackBytes of the layout).
+constexpr char kUnpackerLabel[] = "KorrinUnpackScalers";
+
+// The table as a source: `section` (".text" or ".data"), its label global, its bytes.
+void WritePackedTableSource(TextOut& out, const PackedTable& table, const char* section);
+
+// The unpacker of a layout, for both kinds of file: its templates and its code.
+void WriteUnpackerSource(TextOut& out, ScalerLayout layout, const char* section);
+
+#endif  // KORRIN_GENERATORS_PACK_PACK_SOURCE_H
