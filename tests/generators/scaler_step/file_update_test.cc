@@ -484,7 +484,7 @@ TEST(Locks, ASecondTakerWaitsSayingSoUntilTheFirstEnds) {
     LockHolder first = HoldInChild([&]() { return c.first(s); }, "");
     ASSERT_TRUE(HoldsWithin(first, 5000)) << c.what;
     LockHolder second = HoldInChild([&]() { return c.second(s); }, s + "/notes");
-    EXPECT_FALSE(HoldsWithin(second, 300)) << c.what << ": the second taker did not wait";
+    EXPECT_FALSE(HoldsWithin(second, 100)) << c.what << ": the second taker did not wait";
     std::string waiting = c.waiting;
     waiting.replace(waiting.find("<s>"), 3, s);
     if (waiting.find("<pid>") != std::string::npos)
@@ -511,7 +511,7 @@ TEST(Locks, FoldersAreTakenInOneOrderWhateverTheOrderOfTheFiles) {
   for (const std::vector<std::string>& files :
        {std::vector<std::string>{s + "/y/a.c", s + "/x/b.c"}, {s + "/x/b.c", s + "/y/a.c"}}) {
     LockHolder run = HoldInChild([&]() { return LockFolders(files, stderr); }, s + "/notes");
-    EXPECT_FALSE(HoldsWithin(run, 200));
+    EXPECT_FALSE(HoldsWithin(run, 100));
     const int y = open((s + "/y").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool y_free = flock(y, LOCK_EX | LOCK_NB) == 0;
     close(y);

@@ -76,9 +76,10 @@ struct EndCase {
   const char* commands;  // the program, a shell script; empty: no program at that path
   int seconds;
   RunEnd end;
-  const char* fault;   // <p> the program
+  const char* fault;   // <p> the program; null: not compared
   const char* output;  // null: not compared
   const char* errors;
+  bool leaves;  // the script first starts a child it leaves, whose pid goes to <program>.left
 };
 
 const char* EndName(RunEnd end) {
@@ -97,33 +98,45 @@ const char* EndName(RunEnd end) {
   return "?";
 }
 
-TEST(RunProgram, NamesHowARunEnded) {
+// Each way a run ends, named; the limit in seconds, which a program that takes a quarter of it
+// keeps and at which a hang is stopped, neither much before nor much after; and what a program
+// starts in the background goes with the run, however the run ends. The cases run at once.
+TEST(RunProgram, NamesHowARunEndedAtItsLimitLeavingNothingBehind) {
   const EndCase cases[] = {
       {"writes and exits", "printf 'out\\n'; printf 'err' >&2", 5, RunEnd::kEnded, "", "out\n",
-       "err"},
+       "err", false},
       {"fails", "echo partial; exit 3", 5, RunEnd::kEnded, "<p> failed with exit status 3.",
-       "partial\n", ""},
+       "partial\n", "", false},
       {"is killed", "kill -KILL $$", 5, RunEnd::kEnded, "<p> was killed by a signal (Killed).", "",
-       ""},
-      {"is missing", "", 5, RunEnd::kNotStarted, "<p> does not exist.", "", ""},
+       "", false},
+      {"is missing", "", 5, RunEnd::kNotStarted, "<p> does not exist.", "", "", false},
       {"has no interpreter", "#!/nonexistent/shell", 5, RunEnd::kNotStarted,
-       "<p> cannot be run (No such file or directory).", "", ""},
+       "<p> cannot be run (No such file or directory).", "", "", false},
       {"writes without end", "exec cat /dev/zero", 30, RunEnd::kTooMuch,
-       "<p> wrote more than 64 MiB, far more than a scaler file, and was stopped.", nullptr, ""},
+       "<p> wrote more than 64 MiB, far more than a scaler file, and was stopped.", nullptr, "",
+       false},
+      {"takes a quarter of its time", "sleep 0.5; echo done", 2, RunEnd::kEnded, "", "done\n", "",
+       false},
+      {"hangs", "exec sleep 30", 1, RunEnd::kTimedOut,
+       "<p> did not finish within 1 second and was stopped.", "", "", false},
       {"closes its streams and goes on", "exec >&- 2>&-; exec sleep 30", 1, RunEnd::kTimedOut,
-       "<p> did not finish within 1 second and was stopped.", "", ""},
+       "<p> did not finish within 1 second and was stopped.", "", "", false},
       {"ends, leaving a child with its output", "echo started; sleep 30 & exit 0", 1,
        RunEnd::kStreamsHeld,
        "<p> ended, but a process it started still held its standard output and error open after 1 "
-       "second; they "
-       "were stopped.",
-       "started\n", ""},
+       "second; they were stopped.",
+       "started\n", "", false},
       {"ends, leaving a child with its standard error", "sleep 30 >/dev/null & exit 0", 1,
        RunEnd::kStreamsHeld,
        "<p> ended, but a process it started still held its standard error open after 1 second; "
        "they were stopped.",
-       "", ""},
+       "", "", false},
+      {"ends by itself, leaving a child", "echo done", 5, RunEnd::kEnded, "", "done\n", "", true},
+      {"hangs, with a child", "wait", 1, RunEnd::kTimedOut, nullptr, "", "", true},
+      {"writes without end, with a child", "exec cat /dev/zero", 30, RunEnd::kTooMuch, nullptr,
+       nullptr, "", true},
   };
+  const char* kLeaves = "sleep 30 >/dev/null 2>&1 </dev/null & echo $! >\"$0.left\"; ";
   ScratchFolder scratch;
   const std::vector<std::string> found = CheckAtOnce(std::size(cases), [&](std::size_t i) {
     const EndCase& c = cases[i];
@@ -131,15 +144,27 @@ TEST(RunProgram, NamesHowARunEnded) {
     if (c.commands[0] == '#') {
       WriteFile(program, std::string(c.commands) + "\n", 0755);
     } else if (c.commands[0] != '\0') {
-      WriteScript(program, c.commands);
+      WriteScript(program, std::string(c.leaves ? kLeaves : "") + c.commands);
     }
+    const long long start = Milliseconds();
     const ProgramRun run = RunProgram(program, c.seconds);
-    std::string fault = c.fault;
+    const long long took = Milliseconds() - start;
+    std::string fault = c.fault != nullptr ? c.fault : run.fault;
     if (fault.find("<p>") != std::string::npos) fault.replace(fault.find("<p>"), 3, program);
-    return Compare("the fault", run.fault, fault) +
-           Compare("the end", EndName(run.end), EndName(c.end)) +
-           (c.output != nullptr ? Compare("the output", run.output, c.output) : "") +
-           Compare("standard error", run.errors, c.errors);
+    std::string problems =
+        Compare("the fault", run.fault, fault) +
+        Compare("the end", EndName(run.end), EndName(c.end)) +
+        (c.output != nullptr ? Compare("the output", run.output, c.output) : "") +
+        Compare("standard error", run.errors, c.errors);
+    if (c.end == RunEnd::kTimedOut &&
+        (took < 1000 * c.seconds || took >= 1000 * c.seconds + 4000)) {
+      problems += "stopped after " + std::to_string(took) + " ms. ";
+    }
+    if (c.leaves) {
+      const pid_t left = WaitForPidFile(program + ".left");
+      if (left <= 0 || !EndsSoon(left)) problems += "its child outlived the run. ";
+    }
+    return problems;
   });
   for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], "") << cases[i].what;
 }
@@ -153,46 +178,6 @@ TEST(RunProgram, NamesAProgramThatIsNoProgram) {
   // Root too runs only a file that has an execute bit.
   EXPECT_EQ(RunProgram(scratch.path + "/plain", 5).fault,
             scratch.path + "/plain cannot be run: it is not executable (Permission denied).");
-}
-
-// The limit in seconds: a program that takes a quarter of it finishes; a hang is stopped at it,
-// neither much before nor much after. And what a program starts in the background goes with
-// the run, however the run ends.
-TEST(RunProgram, KeepsTheTimeLimitAndLeavesNothingBehind) {
-  const char* kLeaves = "sleep 30 >/dev/null 2>&1 </dev/null & echo $! >\"$0.left\"; ";
-  const struct {
-    const char* what;
-    const char* commands;
-    int seconds;
-    RunEnd end;
-    bool leaves;  // the script starts a child it leaves, and writes its pid to <program>.left
-  } cases[] = {
-      {"takes a quarter of its time", "sleep 0.5; echo done", 2, RunEnd::kEnded, false},
-      {"hangs", "exec sleep 30", 1, RunEnd::kTimedOut, false},
-      {"ends by itself, leaving a child", "echo done", 5, RunEnd::kEnded, true},
-      {"hangs, with a child", "wait", 1, RunEnd::kTimedOut, true},
-      {"writes without end, with a child", "exec cat /dev/zero", 30, RunEnd::kTooMuch, true},
-  };
-  ScratchFolder scratch;
-  const std::vector<std::string> found = CheckAtOnce(std::size(cases), [&](std::size_t i) {
-    const auto& c = cases[i];
-    const std::string program = scratch.path + "/program_" + std::to_string(i);
-    WriteScript(program, std::string(c.leaves ? kLeaves : "") + c.commands);
-    const long long start = Milliseconds();
-    const ProgramRun run = RunProgram(program, c.seconds);
-    const long long took = Milliseconds() - start;
-    std::string problems = Compare("the end", EndName(run.end), EndName(c.end));
-    if (c.end == RunEnd::kTimedOut &&
-        (took < 1000 * c.seconds || took >= 1000 * c.seconds + 4000)) {
-      problems += "stopped after " + std::to_string(took) + " ms. ";
-    }
-    if (c.leaves) {
-      const pid_t left = WaitForPidFile(program + ".left");
-      if (left <= 0 || !EndsSoon(left)) problems += "its child outlived the run. ";
-    }
-    return problems;
-  });
-  for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], "") << cases[i].what;
 }
 
 // The kill windows: an ending signal at each moment of a run, in a process of the test's own,
