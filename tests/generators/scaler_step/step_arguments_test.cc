@@ -149,6 +149,17 @@ TEST(StepPaths, RefusesFoldersAndOneFileNamedTwiceHoweverSpelled) {
     EXPECT_EQ(FindPathMisuse(arguments), spelled(c.problem))
         << c.output << " " << c.assembly << " " << c.c_part;
   }
+  // The step's own program, here the test's: an output that is the process itself is refused too.
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  self[length] = '\0';
+  StepArguments itself;
+  itself.program = s + "/program";
+  itself.output = s + "/a.c";
+  itself.c_part = self;
+  EXPECT_EQ(FindPathMisuse(itself),
+            std::string(self) + " is a program this step runs; it is not written over");
   // Relative paths, from the working folder.
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
