@@ -1,14 +1,16 @@
-# cmake --install: the programs of both layouts and their build step (korrin-scaler-step) in
-# bin/, the C interface for engines in include/korrin/ and the CMake package KorrinScalers in
-# lib/cmake/KorrinScalers/ (GNUInstallDirs' folders, so lib may be lib64 or lib/<multiarch> where
-# that is the system's way), whose imported targets carry the namespace Korrin::. Everything in
-# cmake/package/ is the package; the other modules in cmake/ serve this project's own build.
+# cmake --install: the programs (the package's table of them, KorrinScalersPrograms.cmake) and
+# their build step (korrin-scaler-step) in bin/, the C interface for engines in include/korrin/
+# and the CMake package KorrinScalers in lib/cmake/KorrinScalers/ (GNUInstallDirs' folders, so
+# lib may be lib64 or lib/<multiarch> where that is the system's way), whose imported targets
+# carry the namespace Korrin::. Everything in cmake/package/ is the package; the other modules in
+# cmake/ serve this project's own build.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(korrin_package_folder "${CMAKE_INSTALL_LIBDIR}/cmake/KorrinScalers")
-install(TARGETS korrin_brenwick korrin_talvorn korrin_brenwick_fast korrin_talvorn_fast
-                korrin_scaler_step korrin_c_interface
+korrin_scalers_program_names(korrin_program_targets)
+list(TRANSFORM korrin_program_targets PREPEND korrin_)
+install(TARGETS ${korrin_program_targets} korrin_scaler_step korrin_c_interface
         EXPORT KorrinScalersTargets
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The interface target names the same folder (see CMakeLists.txt).

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run_files.h"  // the tools' files: ReadWholeFile, WriteWholeFile, scratch directories
+
 struct ToolRun {
   bool started = false;  // false: the program could not be run at all (see `failure`)
   int exit_status = -1;  // the exit status; -1 when it ended by a signal
@@ -23,12 +25,5 @@ bool RanCleanly(const ToolRun& run);
 
 // A description of a run for a failure message: the command, its status and its stderr.
 std::string DescribeToolRun(const std::vector<std::string>& argv, const ToolRun& run);
-
-// A new directory only this process uses, under $TMPDIR or /tmp. Returns "" on failure.
-std::string MakeScratchDirectory(std::string* error);
-void RemoveScratchDirectory(const std::string& path);
-
-bool ReadWholeFile(const std::string& path, std::string* text, std::string* error);
-bool WriteWholeFile(const std::string& path, const std::string& text, std::string* error);
 
 #endif  // KORRIN_M68K_RUN_TOOL_H

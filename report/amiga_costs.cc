@@ -1,31 +1,15 @@
 #include "amiga_costs.h"
 
 #include <algorithm>
+#include <set>
 
-#include "amiga_bus.h"
-#include "amiga_calls.h"
+#include "amiga_column_code.h"
 #include "frame_budget.h"
 #include "m68k_timing.h"
 
 namespace {
 
 constexpr int kTimedFirstLine = 0x40;
-
-struct AmigaPattern {
-  const char* name;
-  std::vector<AmigaCycles> AmigaEntryCost::*figures;
-  SourceBits (*bits)(const EntryCost& cost);
-  bool masked_only;
-};
-
-const AmigaPattern kAmigaPatterns[] = {
-    {"all OR", &AmigaEntryCost::all_or, [](const EntryCost&) { return kAllOrBits; }, false},
-    {"all AND", &AmigaEntryCost::all_and, [](const EntryCost&) { return kAllAndBits; }, false},
-    {"all skipped", &AmigaEntryCost::all_skipped,
-     [](const EntryCost&) { return kAllSkippedBits; }, true},
-    {"the zero-wait worst", &AmigaEntryCost::at_worst_bits,
-     [](const EntryCost& c) { return c.worst_bits; }, false},
-};
 
 // The sequence of a path's bus cycles, instruction after instruction.
 std::string PathSequence(const std::vector<PathStep>& path) {
@@ -37,210 +21,282 @@ std::string PathSequence(const std::vector<PathStep>& path) {
   return sequence;
 }
 
-// The fewest and most cycles of a sequence over every colour clock of a line it can start at.
-AmigaCycles OverStartPositions(const AmigaDisplay& display, const std::string& sequence) {
-  const AmigaBusRange range = RunFromEveryStart(display, sequence.c_str());
-  return AmigaCycles{2 * range.fewest, 2 * range.most};
-}
-
-std::string Range(const AmigaCycles& cycles) {
-  if (cycles.fewest == cycles.most) return std::to_string(cycles.fewest);
-  return std::to_string(cycles.fewest) + "–" + std::to_string(cycles.most);
-}
-
-int MostOfRow(const AmigaEntryCost& row, std::size_t mode) {
-  int most = 0;
-  for (const AmigaPattern& pattern : kAmigaPatterns) {
-    const std::vector<AmigaCycles>& figures = row.*pattern.figures;
-    if (!figures.empty()) most = std::max(most, figures[mode].most);
+std::string Joined(std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    text += (text.empty() ? "" : " ") + part;
   }
-  return most;
+  return text;
 }
 
-// The caller sequence of a column of `kind` (frame_budget.h) on the Amiga's bus, at its dearest
-// start.
-int CallerMost(const AmigaDisplay& display, ScalerKind kind) {
-  std::string sequence;
-  for (const CallerInstruction& instruction : ColumnCallSequence(kind)) {
-    sequence += std::string(sequence.empty() ? "" : " ") + instruction.bus_cycles;
-  }
-  return OverStartPositions(display, sequence).most;
+void Add(AmigaCycles* cycles, int value) {
+  cycles->fewest = cycles->starts == 0 ? value : std::min(cycles->fewest, value);
+  cycles->most = std::max(cycles->most, value);
+  cycles->total += value;
+  ++cycles->starts;
+}
+
+std::size_t Phase(int clock) { return static_cast<std::size_t>(clock % kAmigaLineClocks); }
+
+// A timed call's window from its routine's way in up to the caller's first instruction, and from
+// there to the routine's rts back to the driver.
+std::string WindowUpToCaller(const AmigaTimedCall& timed) {
+  return Joined({TimedWindowBeforeCall(), timed.early ? AmigaColumnEarlyEntryBus() : "",
+                 AmigaColumnSetupBus()});
+}
+
+std::string RoutineSequence(const AmigaTimedCall& timed, const std::string& call, ScalerKind kind) {
+  const CallerBus caller = ColumnCallerBus(kind);
+  return Joined({timed.early ? AmigaColumnEarlyEntryBus() : "", AmigaColumnSetupBus(),
+                 caller.before, call, caller.after, AmigaColumnReturnBus()});
+}
+
+std::string DescribeCell(const AmigaEntryCost& row, std::size_t pattern, std::size_t mode) {
+  return std::string(DescriptionOf(row.kind).name) + " " + DescriptionOf(row.layout).name +
+         ", entry height " + std::to_string(row.entry_height) + ", stub " +
+         std::to_string(row.stub) + ", " + AmigaPatterns()[pattern].name + ", " +
+         AmigaScreenModes()[mode].name;
 }
 
 }  // namespace
 
-bool MeasureOnAmiga(LoadedScalers* scalers, const std::vector<EntryCost>& costs,
-                    std::vector<AmigaEntryCost>* rows, std::string* error) {
-  // The Amiga's rows are the standard layout's: a file of another layout adds none.
-  if (LayoutOf(scalers) != ScalerLayout::kStandard) return true;
-  const LoadedScalerFile& loaded = LoadedFileOf(scalers);
-  const ScalerFileDescription& file = *loaded.file;
-  const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
-  struct Timed {
-    std::size_t row;
-    const AmigaPattern* pattern;
-    std::string sequence;
-  };
-  std::vector<Timed> timed;
-  std::vector<AmigaCall> calls;
-  const std::size_t first_row = rows->size();
-  for (const EntryCost& cost : costs) {
-    if (cost.kind != file.kind || cost.layout != ScalerLayout::kStandard) continue;
-    AmigaEntryCost row;
-    row.kind = cost.kind;
-    row.entry_height = cost.entry_height;
-    row.stub = cost.stub;
-    for (const AmigaPattern& pattern : kAmigaPatterns) {
-      if (pattern.masked_only && !file.masked) continue;
-      const SourceBits bits = pattern.bits(cost);
-      std::vector<PathStep> path;
-      const CallCost model = MeasureCall(scalers, cost.entry_height, cost.stub, bits, &path);
-      if (!model.ok) {
-        *error = model.error;
-        return false;
-      }
-      const std::string sequence = PathSequence(path);
-      for (const AmigaDisplay& display : modes) {
-        (row.*pattern.figures).push_back(OverStartPositions(display, sequence));
-        AmigaCall call;
-        call.entry = StubCodeOffset(loaded, cost.entry_height, cost.stub);
-        call.d0 = bits.colour;
-        call.d3 = bits.mask;
-        call.delay = static_cast<uint8_t>(calls.size() * 5 % 64);
-        call.display = display;
-        calls.push_back(call);
-        timed.push_back(Timed{rows->size(), &pattern, sequence});
-      }
-    }
-    rows->push_back(std::move(row));
-  }
+std::string MeanText(const AmigaCycles& cycles) {
+  if (cycles.starts <= 0) return "";
+  // Rounded half up, in tenths: (10 total / starts + 1/2).
+  const long tenths = (20 * cycles.total + cycles.starts) / (2L * cycles.starts);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
 
-  AmigaRunOptions options;
-  options.timed_line = kTimedFirstLine;
-  AmigaRun run;
-  MachineFailure failure;
-  if (!RunCallsOnAmiga(SinglePiece(loaded.code), calls, {}, options, &run, &failure)) {
-    *error = loaded.path + ": timing on the Amiga: " + failure.message;
+const std::vector<AmigaPattern>& AmigaPatterns() {
+  static const std::vector<AmigaPattern> patterns = {
+      {"all OR", "OR", [](const EntryCost&) { return kAllOrBits; }, false},
+      {"all AND", "AND", [](const EntryCost&) { return kAllAndBits; }, false},
+      {"all skipped", "skipped", [](const EntryCost&) { return kAllSkippedBits; }, true},
+      {"the zero-wait worst", nullptr, [](const EntryCost& c) { return c.worst_bits; }, false},
+  };
+  return patterns;
+}
+
+std::vector<int> ColumnStarts(const AmigaDisplay& display, ScalerKind kind) {
+  const std::vector<CallerInstruction>& sequence = ColumnCallSequence(kind);
+  const std::vector<int> last = ClocksFromEveryStart(display, sequence.back().bus_cycles);
+  std::set<int> ends;
+  for (int clock = 0; clock < kAmigaLineClocks; ++clock) {
+    ends.insert((clock + last[static_cast<std::size_t>(clock)]) % kAmigaLineClocks);
+  }
+  return std::vector<int>(ends.begin(), ends.end());
+}
+
+AmigaColumnBus ColumnOnAmigaBus(const AmigaDisplay& display, ScalerKind kind) {
+  const CallerBus caller = ColumnCallerBus(kind);
+  return AmigaColumnBus{ColumnStarts(display, kind),
+                        ClocksFromEveryStart(display, caller.before.c_str()),
+                        ClocksFromEveryStart(display, caller.after.c_str())};
+}
+
+AmigaCell CellOnAmigaBus(const AmigaDisplay& display, const AmigaColumnBus& column,
+                         const std::vector<BusStep>& call_steps) {
+  // The bus repeats every line, so a run's time depends on the colour clock it starts at alone.
+  const std::vector<int> call = ClocksFromEveryStart(display, call_steps);
+  AmigaCell cell;
+  for (const int start : column.starts) {
+    const int called = start + column.before[Phase(start)];
+    const int returned = called + call[Phase(called)];
+    const int end = returned + column.after[Phase(returned)];
+    Add(&cell.call, 2 * (returned - called));
+    Add(&cell.column, 2 * (end - start));
+  }
+  return cell;
+}
+
+bool ConfirmOnAmiga(const AmigaTiming& timing, std::vector<AmigaEntryCost>* rows,
+                    std::string* error) {
+  if (timing.beams.size() != timing.calls.size()) {
+    *error = std::to_string(timing.beams.size()) + " beam positions for " +
+             std::to_string(timing.calls.size()) + " timed calls on the Amiga";
     return false;
   }
+  const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
   constexpr int kShown = 8;
   int differing = 0;
   std::string text;
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    AmigaEntryCost& row = (*rows)[timed[i].row];
-    ++row.machine_calls;
-    const AmigaDisplay& display = calls[i].display;
-    const int start = BeamClock(run.beams[i].before);
+  for (std::size_t i = 0; i < timing.calls.size(); ++i) {
+    const AmigaTimedCall& timed = timing.calls[i];
+    AmigaEntryCost& row = (*rows)[timed.row];
+    const AmigaDisplay& display = modes[timed.mode];
+    const int start = BeamClock(timing.beams[i].before);
     const int model =
         NextCpuSlot(display, RunOnAmigaBus(display, start + 2,
-                                           TimedWindow(timed[i].sequence).c_str())) - start;
-    const int machine = BeamClock(run.beams[i].after) - start;
-    if (model == machine) continue;
+                                           TimedWindow(RoutineSequence(timed, timing.sequences[timed.sequence], row.kind)).c_str())) -
+        start;
+    const int machine = BeamClock(timing.beams[i].after) - start;
+    if (model == machine) {
+      const int caller = RunOnAmigaBus(display, start + 2, WindowUpToCaller(timed).c_str());
+      std::vector<int>& at = row.cells[timed.pattern][timed.mode].confirmed_at;
+      at.push_back(static_cast<int>(Phase(caller)));
+      std::sort(at.begin(), at.end());
+      at.erase(std::unique(at.begin(), at.end()), at.end());
+      continue;
+    }
     if (++differing <= kShown) {
-      text += "\n  " + loaded.path + ", entry height " + std::to_string(row.entry_height) +
-              ", stub " + std::to_string(row.stub) + ", " + timed[i].pattern->name + ", " +
-              display.name + ", from colour clock " + std::to_string(start % kAmigaLineClocks) +
-              ": " + std::to_string(machine) + " colour clocks on the machine, " +
+      text += "\n  " + DescribeCell(row, timed.pattern, timed.mode) + ", from colour clock " +
+              std::to_string(Phase(start)) + ": " +
+              std::to_string(machine) + " colour clocks on the machine, " +
               std::to_string(model) + " by the bus model";
     }
   }
-  if (differing > 0) {
-    *error = std::to_string(differing) + " timed calls on the Amiga differ from its bus model:" +
-             text;
+  if (differing == 0) return true;
+  if (differing > kShown) text += "\n  ...";
+  *error = std::to_string(differing) + " timed calls on the Amiga differ from its bus model:" + text;
+  return false;
+}
+
+namespace {
+
+// A cell to time on the machine: the piece of code (a file with its column callers) and where its
+// routine lies in it, its pattern and the call's own bus cycles.
+struct TimedCell {
+  std::size_t row;
+  std::size_t pattern;
+  std::size_t mode;
+  int piece;
+  uint32_t routine;
+  SourceBits bits;
+  std::size_t sequence;  // of AmigaTiming::sequences
+};
+
+void AddTimedCall(const TimedCell& cell, bool early, std::size_t delay,
+                  std::vector<AmigaCall>* calls, AmigaTiming* timing) {
+  AmigaCall call;
+  call.piece = cell.piece;
+  call.entry = early ? cell.routine - 2 : cell.routine;
+  call.d0 = cell.bits.colour;
+  call.d3 = cell.bits.mask;
+  call.delay = static_cast<uint8_t>(delay % 64);
+  call.display = AmigaScreenModes()[cell.mode];
+  calls->push_back(call);
+  timing->calls.push_back(AmigaTimedCall{cell.row, cell.pattern, cell.mode, early, cell.sequence});
+}
+
+// The calls that time each cell still confirmed from fewer than two start positions: both ways
+// into its routine, at delays half their range apart, in the first round; in each round after it
+// three more, at delays of their own. The delay moves the start, but the driver's wait for the
+// line and the display's slots can still bring two calls to the same colour clock.
+constexpr int kTimingRounds = 3;
+
+void PlanRound(const std::vector<TimedCell>& cells, int round, std::vector<AmigaCall>* calls,
+               AmigaTiming* timing) {
+  for (const TimedCell& cell : cells) {
+    const std::size_t delay = calls->size() * 5 + 7 * static_cast<std::size_t>(round);
+    if (round == 0) {
+      AddTimedCall(cell, false, delay, calls, timing);
+      AddTimedCall(cell, true, delay + 32, calls, timing);
+    } else {
+      AddTimedCall(cell, false, delay + 11, calls, timing);
+      AddTimedCall(cell, true, delay + 27, calls, timing);
+      AddTimedCall(cell, false, delay + 45, calls, timing);
+    }
+  }
+}
+
+}  // namespace
+
+bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<EntryCost>& costs,
+                    std::vector<AmigaEntryCost>* rows, std::string* error, AmigaTiming* timing) {
+  const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
+  const std::size_t first_row = rows->size();
+  const auto fail = [&](const std::string& why) {
+    *error = why;
     rows->resize(first_row);
     return false;
-  }
-  return true;
-}
-
-void WriteAmigaMarkdownReport(std::FILE* out, const std::vector<AmigaEntryCost>& rows,
-                              const std::vector<EntryCost>& costs) {
-  const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
-  std::fprintf(out,
-               "# What the scalers cost on an Amiga 500\n\n"
-               "Cycles of a call (stub and routine, the caller's `jsr` not included) on a PAL "
-               "Amiga 500: a\n68000 at %d Hz, the code and the pass in chip memory, which the "
-               "CPU shares with the\ncustom chips' DMA. The display takes bus slots from the CPU "
-               "only inside its window (a\n320-pixel screen, 640 in high resolution, 256 lines), "
-               "and only while it fetches a line:\nthese figures are for a call that runs inside "
-               "the window. Each cell is the fewest and the most\ncycles over the 227 colour "
-               "clocks of a line the call can start at (one figure where the start\nmakes no "
-               "difference); the display off still has the memory refresh's 4 slots a line.\n"
-               "Fast memory, the blitter, the copper and interrupts are left out: code in fast "
-               "memory runs\nwithout waits, and a blit, a copper list or an interrupt only takes "
-               "more.\n\n"
-               "The figures come from the Amiga's bus model (`machines/amiga/amiga_bus.h`) applied to the "
-               "path the\n68000 model ran; every cell's pattern was also timed on FS-UAE's "
-               "cycle-exact A500 from one\nstart position, and matched the model there to the "
-               "colour clock.\n",
-               kAmigaCpuHz);
+  };
+  // Every file with its column callers, a piece of code of its own in the same runs.
+  std::vector<AssembledCode> codes(files.size());
+  std::vector<CodePiece> pieces;
+  AmigaTiming kept;
+  std::vector<TimedCell> cells;
+  std::vector<AmigaColumnBus> columns[2];  // per kind, per mode
   for (const ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
-    const bool masked = DescriptionOf(kind).masked;
-    std::fprintf(out, "\n## %s\n\n| entry | stub |", masked ? "Transparent" : "Opaque");
     for (const AmigaDisplay& display : modes) {
-      std::fprintf(out, " %s: OR | AND |%s", display.name, masked ? " skipped |" : "");
+      columns[static_cast<int>(kind)].push_back(ColumnOnAmigaBus(display, kind));
     }
-    std::fprintf(out, "\n|---:|---:|");
-    for (std::size_t m = 0; m < modes.size(); ++m) std::fprintf(out, masked ? "---:|---:|---:|" : "---:|---:|");
-    std::fprintf(out, "\n");
-    for (const AmigaEntryCost& row : rows) {
-      if (row.kind != kind) continue;
-      std::fprintf(out, "| %d | %d |", row.entry_height, row.stub);
-      for (std::size_t m = 0; m < modes.size(); ++m) {
-        std::fprintf(out, " %s | %s |", Range(row.all_or[m]).c_str(),
-                     Range(row.all_and[m]).c_str());
-        if (masked) std::fprintf(out, " %s |", Range(row.all_skipped[m]).c_str());
+  }
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    LoadedScalers* file = files[f];
+    const LoadedScalerFile& loaded = LoadedFileOf(file);
+    std::string why;
+    if (!AssembleText(ConfiguredToolPaths(), loaded.parts.asm_text + AmigaColumnCode(*loaded.file),
+                      &codes[f], &why, loaded.path + " with the column callers")) {
+      return fail(why);
+    }
+    pieces.push_back(CodePiece{loaded.path, &codes[f]});
+    for (const EntryCost& cost : costs) {
+      if (cost.kind != loaded.file->kind || cost.layout != LayoutOf(file)) continue;
+      AmigaEntryCost row;
+      row.kind = cost.kind;
+      row.layout = cost.layout;
+      row.entry_height = cost.entry_height;
+      row.stub = cost.stub;
+      row.cells.resize(AmigaPatterns().size());
+      const uint32_t routine =
+          codes[f].symbols.at(AmigaColumnLabel(cost.entry_height, cost.stub));
+      for (std::size_t p = 0; p < AmigaPatterns().size(); ++p) {
+        const AmigaPattern& pattern = AmigaPatterns()[p];
+        if (pattern.masked_only && !loaded.file->masked) continue;
+        const SourceBits bits = pattern.bits(cost);
+        std::vector<PathStep> path;
+        const CallCost model = MeasureCall(file, cost.entry_height, cost.stub, bits, &path);
+        if (!model.ok) return fail(model.error);
+        kept.sequences.push_back(PathSequence(path));
+        std::vector<BusStep> steps;
+        ParseBusSequence(kept.sequences.back().c_str(), &steps);
+        for (std::size_t m = 0; m < modes.size(); ++m) {
+          row.cells[p].push_back(
+              CellOnAmigaBus(modes[m], columns[static_cast<int>(cost.kind)][m], steps));
+          cells.push_back(TimedCell{rows->size(), p, m, static_cast<int>(f), routine, bits,
+                                    kept.sequences.size() - 1});
+        }
       }
-      std::fprintf(out, "\n");
+      rows->push_back(std::move(row));
     }
   }
 
-  // The frame: as many columns as fit, each its dearest call and caller.
-  const int frame = kAmigaFrameLines * kAmigaLineClocks * 2;
-  std::fprintf(out,
-               "\n## A frame's budget\n\n"
-               "A PAL frame is %d lines of %d colour clocks: %d clock cycles at %d Hz (%.2f "
-               "frames a\nsecond), beside the ST's %d at %d MHz and %d Hz. Pixel columns of one "
-               "height, each drawn\nthrough the first stub with its dearest pattern and start and "
-               "the caller's sequence of the\nST's budget, also at its dearest start, as if every "
-               "line of the frame fetched the display\n(its 256 window lines do; the other %d "
-               "give the CPU what the display off gives):\n\n| file | height | ST: columns |",
-               kAmigaFrameLines, kAmigaLineClocks, frame, kAmigaCpuHz,
-               kAmigaCpuHz / static_cast<double>(frame), kFrameCycles, kClockHz / 1000000,
-               kFramesPerSecond, kAmigaFrameLines - 256);
-  for (const AmigaDisplay& display : modes) std::fprintf(out, " %s: column | columns |", display.name);
-  std::fprintf(out, "\n|---|---:|---:|");
-  for (std::size_t m = 0; m < modes.size(); ++m) std::fprintf(out, "---:|---:|");
-  std::fprintf(out, "\n");
-  // The Amiga's rows are the standard layout's.
-  for (const ColumnBudget& budget : WorkedExample(costs)) {
-    if (budget.layout != ScalerLayout::kStandard) continue;
-    std::vector<int> caller;
-    for (const AmigaDisplay& display : modes) caller.push_back(CallerMost(display, budget.kind));
-    for (const AmigaEntryCost& row : rows) {
-      if (row.kind != budget.kind || row.entry_height != budget.height || row.stub != 1) continue;
-      std::fprintf(out, "| %s | %d | %d |", DescriptionOf(budget.kind).name, budget.height,
-                   budget.st_columns_per_frame);
-      for (std::size_t m = 0; m < modes.size(); ++m) {
-        const int column = MostOfRow(row, m) + caller[m];
-        std::fprintf(out, " %d | %d |", column, frame / column);
-      }
-      std::fprintf(out, "\n");
+  std::vector<TimedCell> unconfirmed = cells;
+  for (int round = 0; round < kTimingRounds && !unconfirmed.empty(); ++round) {
+    AmigaTiming timed;
+    std::vector<AmigaCall> calls;
+    PlanRound(unconfirmed, round, &calls, &timed);
+    timed.sequences.swap(kept.sequences);
+    AmigaRunOptions options;
+    options.timed_line = kTimedFirstLine;
+    AmigaRun run;
+    MachineFailure failure;
+    if (!RunCallsOnAmiga(pieces, calls, {}, options, &run, &failure)) {
+      return fail("timing the scalers on the Amiga: " + failure.message);
     }
-  }
-}
-
-void WriteAmigaCsvReport(std::FILE* out, const std::vector<AmigaEntryCost>& rows) {
-  const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
-  std::fprintf(out, "file,entry_height,stub,pattern,planes,resolution,fewest_cycles,most_cycles\n");
-  for (const AmigaEntryCost& row : rows) {
-    for (const AmigaPattern& pattern : kAmigaPatterns) {
-      const std::vector<AmigaCycles>& figures = row.*pattern.figures;
-      for (std::size_t m = 0; m < figures.size(); ++m) {
-        std::fprintf(out, "%s,%d,%d,%s,%d,%s,%d,%d\n", DescriptionOf(row.kind).name, row.entry_height,
-                     row.stub, pattern.name, modes[m].planes, modes[m].hires ? "high" : "low",
-                     figures[m].fewest, figures[m].most);
+    timed.beams = run.beams;
+    std::string why;
+    const bool confirmed = ConfirmOnAmiga(timed, rows, &why);
+    timed.sequences.swap(kept.sequences);
+    if (!confirmed) return fail(why);
+    kept.calls.insert(kept.calls.end(), timed.calls.begin(), timed.calls.end());
+    kept.beams.insert(kept.beams.end(), timed.beams.begin(), timed.beams.end());
+    std::vector<TimedCell> left;
+    for (const TimedCell& cell : unconfirmed) {
+      if ((*rows)[cell.row].cells[cell.pattern][cell.mode].confirmed_at.size() < 2) {
+        left.push_back(cell);
       }
     }
+    unconfirmed = std::move(left);
   }
+  if (!unconfirmed.empty()) {
+    const TimedCell& cell = unconfirmed.front();
+    return fail(DescribeCell((*rows)[cell.row], cell.pattern, cell.mode) + " (and " +
+                std::to_string(unconfirmed.size() - 1) +
+                " cells more): the machine started the caller at one colour clock only, in " +
+                std::to_string(kTimingRounds) + " rounds of timed calls");
+  }
+  if (timing != nullptr) *timing = std::move(kept);
+  return true;
 }

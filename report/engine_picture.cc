@@ -50,14 +50,16 @@ void DrawLabel(GreyImage& image, int x, int y, const std::string& text) {
   }
 }
 
-// The scene's part of a one-bitplane screen of `line_words` words a line, whose passes start at
-// word `left_word` of line `top_line`, with the placements' labels.
+// The scene's part of a one-bitplane screen of `line_words` words a line, whose bands' passes
+// start at word `left_word` of line `top_line` and TEST_SCENE_BAND_LINES lines further for the
+// second band, with the placements' labels.
 GreyImage PictureOfScreenPart(const std::vector<uint16_t>& screen, int line_words,
                               int left_word, int top_line) {
   const int left = left_word * 16 - kPictureMargin;
   const int top = top_line - kPictureMargin;
-  const int width = TEST_SCENE_PASSES * 16 + 2 * kPictureMargin;
-  const int lines = KORRIN_PASS_WORDS + 2 * kPictureMargin;
+  const int width = TEST_SCENE_BAND_PASSES * 16 + 2 * kPictureMargin;
+  const int lines = (TEST_SCENE_BANDS - 1) * TEST_SCENE_BAND_LINES + KORRIN_PASS_WORDS +
+                    2 * kPictureMargin;
   GreyImage image;
   image.width = width * kPictureScale;
   image.height = lines * kPictureScale;
@@ -71,13 +73,12 @@ GreyImage PictureOfScreenPart(const std::vector<uint16_t>& screen, int line_word
       image.pixels[PixelIndex(image, x, y)] = set ? 0 : 255;
     }
   }
-  // Each placement's label in the margin, from its first pixel column on: the opaque ones above
-  // the scene, the transparent ones below it.
+  // Each placement's label above its band, from its first pixel column on: the opaque ones in
+  // the margin, the transparent ones between the bands.
   for (const ScenePlacement& placement : kTestScene) {
     const std::string label =
         std::to_string(placement.height) + "/" + std::to_string(placement.stub);
-    const int y =
-        placement.transparent ? kPictureMargin + KORRIN_PASS_WORDS + 6 : kPictureMargin - 11;
+    const int y = kPictureMargin + placement.transparent * TEST_SCENE_BAND_LINES - 11;
     DrawLabel(image, kPictureMargin + placement.x, y, label);
   }
   return image;

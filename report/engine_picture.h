@@ -1,9 +1,9 @@
 // The picture of the reference engine's test scene as a machine's screen shows it: the scene's
-// part of the screen with a margin around it, each pixel enlarged to a square of kPictureScale,
-// set bits black, as on the ST's monochrome monitor and in the Amiga frame's colours. In grey, in
-// the margin (which the screen leaves white), each placement of the scene is labelled at its first
-// pixel column with its height and stub, "32/1": above the scene for the opaque table, below it for
-// the transparent.
+// part of the screen, both bands and a margin around them, each pixel enlarged to a square of
+// kPictureScale, set bits black, as on the ST's monochrome monitor and in the Amiga frame's
+// colours. In grey, above each band (in the margin and between the bands, which the screen leaves
+// white), each placement of the scene is labelled at its first pixel column with its height and
+// stub, "32/1".
 #ifndef KORRIN_REPORT_ENGINE_PICTURE_H
 #define KORRIN_REPORT_ENGINE_PICTURE_H
 

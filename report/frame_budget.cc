@@ -37,6 +37,17 @@ const std::vector<CallerInstruction>& ColumnCallSequence(ScalerKind kind) {
   return kind == ScalerKind::kTransparent ? transparent : opaque;
 }
 
+CallerBus ColumnCallerBus(ScalerKind kind) {
+  CallerBus bus;
+  bool called = false;
+  for (const CallerInstruction& instruction : ColumnCallSequence(kind)) {
+    std::string& part = called ? bus.after : bus.before;
+    part += std::string(part.empty() ? "" : " ") + instruction.bus_cycles;
+    if (std::string(instruction.text).rfind("jsr", 0) == 0) called = true;
+  }
+  return bus;
+}
+
 int StCyclesOf(const CallerInstruction& instruction) {
   return RunOnStBus(0, instruction.bus_cycles);
 }

@@ -4,6 +4,7 @@
 #ifndef KORRIN_REPORT_FRAME_BUDGET_H
 #define KORRIN_REPORT_FRAME_BUDGET_H
 
+#include <string>
 #include <vector>
 
 #include "scaler_costs.h"
@@ -25,6 +26,14 @@ const std::vector<CallerInstruction>& JsrForms();
 // transparent column its colour and its mask), the destination set, the call through an entry
 // address kept in a register, the OR and AND words moved to the next pixel.
 const std::vector<CallerInstruction>& ColumnCallSequence(ScalerKind kind);
+
+// The column's caller sequence as bus cycles (bus_sequence.h): its instructions up to and
+// including the jsr that makes the call, and those after the call returns.
+struct CallerBus {
+  std::string before;
+  std::string after;
+};
+CallerBus ColumnCallerBus(ScalerKind kind);
 
 // One instruction on its own on the ST's bus, starting on a 4-cycle boundary.
 int StCyclesOf(const CallerInstruction& instruction);

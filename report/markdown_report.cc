@@ -1,22 +1,11 @@
 // The report for reading: what each call costs, what the caller adds, and what a frame holds.
 #include <string>
 
+#include "cost_columns.h"
 #include "frame_budget.h"
 #include "scaler_costs.h"
 
 namespace {
-
-void WriteCell(std::FILE* out, int value) {
-  if (value < 0) {
-    std::fprintf(out, " – |");
-  } else {
-    std::fprintf(out, " %d |", value);
-  }
-}
-
-void WriteBusCell(std::FILE* out, BusAccesses bus) {
-  std::fprintf(out, " %d/%d |", bus.reads, bus.writes);
-}
 
 // `st_total`: the ST's cycles of the whole sequence, or -1 for a table without a total.
 void WriteCallerTable(std::FILE* out, const std::vector<CallerInstruction>& instructions,
@@ -113,9 +102,9 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
                "[scaler-costs.csv](scaler-costs.csv); as a chart:\n"
                "[scaler-costs.svg](scaler-costs.svg). What the reference engine draws with them on\n"
                "the ST, its test scene as the ST's screen shows it (4 times enlarged):\n"
-               "[reference-engine-st.png](reference-engine-st.png), each sprite labelled in grey\n"
-               "with its entry height and stub, the opaque ones above the scene and the\n"
-               "transparent ones below it.\n\n"
+               "[reference-engine-st.png](reference-engine-st.png), a face drawn at several\n"
+               "heights, opaque over nothing above and transparent over a chequered background\n"
+               "below, each labelled in grey with its entry height and stub.\n\n"
                "- *all OR* / *all AND*: every source bit 1 / 0 (transparent: every mask bit 1).\n"
                "- *all skipped*: every mask bit 0 (transparent only).\n"
                "- *best* / *worst*: the fewest and most cycles over every bit pattern. Each run\n"
@@ -176,33 +165,22 @@ void WriteMarkdownReport(std::FILE* out, const std::vector<EntryCost>& costs,
     if (file == nullptr || cost.kind != file->kind || cost.layout != layout) {
       file = &DescriptionOf(cost.kind);
       layout = cost.layout;
-      std::fprintf(out,
-                   "\n## The %s scalers%s\n\n"
-                   "| entry height | stub | routine | code bytes | words | all OR | all AND | "
-                   "all skipped | best | worst | per row | bus r/w, all OR | bus r/w, worst | "
-                   "ST all OR | ST all AND | ST all skipped | ST best | ST worst |\n"
-                   "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-                   "---:|---:|---:|---:|---:|\n",
-                   file->name, layout == ScalerLayout::kFast ? ", fast layout" : "");
+      std::fprintf(out, "\n## The %s scalers%s\n\n|", file->name,
+                   layout == ScalerLayout::kFast ? ", fast layout" : "");
+      std::string rule = "|";
+      for (const CostColumn& column : CostColumns()) {
+        if (column.heading == nullptr) continue;
+        std::fprintf(out, " %s |", column.heading);
+        rule += "---:|";
+      }
+      std::fprintf(out, "\n%s\n", rule.c_str());
     }
-    std::fprintf(out, "| %d | %d | %d |", cost.entry_height, cost.stub, cost.routine_height);
-    WriteCell(out, cost.code_bytes);
-    WriteCell(out, cost.words_written);
-    WriteCell(out, cost.cycles_all_or);
-    WriteCell(out, cost.cycles_all_and);
-    WriteCell(out, cost.cycles_all_skipped);
-    WriteCell(out, cost.cycles_best);
-    WriteCell(out, cost.cycles_worst);
-    std::fprintf(out, " %.1f |",
-                 cost.words_written > 0 ? static_cast<double>(cost.cycles_worst) / cost.words_written
-                                        : 0.0);
-    WriteBusCell(out, cost.bus_all_or);
-    WriteBusCell(out, cost.bus_worst);
-    WriteCell(out, cost.st.all_or);
-    WriteCell(out, cost.st.all_and);
-    WriteCell(out, cost.st.all_skipped);
-    WriteCell(out, cost.st.best);
-    WriteCell(out, cost.st.worst);
+    std::fprintf(out, "|");
+    for (const CostColumn& column : CostColumns()) {
+      if (column.heading == nullptr) continue;
+      const std::string cell = column.cell(cost);
+      std::fprintf(out, " %s |", cell.empty() ? "–" : cell.c_str());
+    }
     std::fprintf(out, "\n");
   }
 }

@@ -1,7 +1,7 @@
 // scaler_report: what every scaler costs on the 68000, at zero wait states and on an Atari ST
 // (measured on the emulated machine and checked against the bus model), written into a docs
 // folder as scaler-costs.md (for reading), scaler-costs.csv (for tools) and scaler-costs.svg
-// (a chart); and, for the standard layout, on an Amiga 500 in its screen modes (the bus model,
+// (a chart); and on an Amiga 500 in its screen modes, as a caller pays them (the bus model,
 // checked on the emulated machine), as scaler-costs-amiga.md and scaler-costs-amiga.csv.
 //   scaler_report <opaque_scalers.c> <transparent_scalers.c> [<opaque_scalers_fast.c>
 //                 <transparent_scalers_fast.c>] <docs folder>
@@ -27,19 +27,23 @@ int main(int argc, char** argv) {
   std::vector<FileSize> sizes;
   std::vector<AmigaEntryCost> amiga;
   const ScalerFileDescription* files[] = {&kOpaqueFile, &kTransparentFile};
-  for (int i = 0; i < argc - 2; ++i) {
-    std::string error;
+  std::vector<LoadedScalers*> loaded;
+  std::string error;
+  bool ok = true;
+  for (int i = 0; ok && i < argc - 2; ++i) {
     LoadedScalers* scalers = LoadScalers(*files[i % 2], argv[1 + i], &error);
     FileSize size;
-    const bool ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
-                    MeasureOnSt(scalers, &costs, &error) &&
-                    MeasureOnAmiga(scalers, costs, &amiga, &error);
-    FreeScalers(scalers);
-    if (!ok) {
-      std::fprintf(stderr, "scaler_report: %s\n", error.c_str());
-      return 1;
-    }
+    ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
+         MeasureOnSt(scalers, &costs, &error);
+    if (scalers != nullptr) loaded.push_back(scalers);
     sizes.push_back(size);
+  }
+  // Every file's Amiga rows in the same emulator runs.
+  ok = ok && MeasureOnAmiga(loaded, costs, &amiga, &error);
+  for (LoadedScalers* scalers : loaded) FreeScalers(scalers);
+  if (!ok) {
+    std::fprintf(stderr, "scaler_report: %s\n", error.c_str());
+    return 1;
   }
   const std::string slower = FastCallsThatCostMore(costs);
   if (!slower.empty()) {
@@ -47,8 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string docs = argv[argc - 1];
-  const bool ok =
-      WriteOutputFile("scaler_report", docs + "/scaler-costs.md",
+  ok = WriteOutputFile("scaler_report", docs + "/scaler-costs.md",
                       [&](std::FILE* out) { WriteMarkdownReport(out, costs, sizes); }) &&
       WriteOutputFile("scaler_report", docs + "/scaler-costs.csv",
                       [&](std::FILE* out) { WriteCsvReport(out, costs); }) &&

@@ -1,6 +1,8 @@
 /* A first engine on a plain Atari ST: a screen of its own in high resolution (640 by 400, one
  * bitplane, 40 words a line), and one column of a sprite drawn through each table's first stub
- * into a pass, which is then shown as a strip 16 pixels wide, its rows one line under the other. */
+ * into a pass, which is then shown as a strip 16 pixels wide, its rows one line under the other.
+ * Then it says where its frame is, for a run that writes it out (korrin-run). */
+#include <korrin/frame_record.h>
 #include <korrin/scalers.h>
 
 #define LINE_WORDS 40
@@ -33,4 +35,6 @@ void EngineMain(void) {
   /* The same column, with its lower half masked out. */
   KorrinCallTransparentFirstStub(64, pass, 0xaaaaaaaa, 0xffff0000, 0x8000, 0x7fff);
   ShowPass(21);
+
+  KorrinSayFrameDone(screen, LINE_WORDS, SCREEN_LINES, 2 * LINE_WORDS);
 }

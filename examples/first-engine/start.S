@@ -1,5 +1,6 @@
-/* Entered in supervisor mode at 0x1100 (the video registers are the supervisor's): takes a stack,
- * clears .bss, which no loader does here, and calls EngineMain, then stays on the frame. */
+/* Entered in supervisor mode at the address it is linked for (the video registers are the
+ * supervisor's): takes a stack, clears .bss, which no loader does here, and calls EngineMain, then
+ * stays on the frame. */
   .section .text.start,"ax",@progbits
   .globl _start
 _start:

@@ -1,16 +1,23 @@
 #include "file_update.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+int LinkWithoutFollowing(const char* existing, const char* added) {
+  return linkat(AT_FDCWD, existing, AT_FDCWD, added, 0);
+}
 
 std::string Reason(int error) { return std::string("(") + strerror(error) + ")"; }
 
@@ -21,33 +28,27 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Reads a whole file; false with errno set when it cannot.
-bool ReadAll(const std::string& path, std::string& content) {
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) return false;
+bool ReadAll(int file, std::string& content, const FileCalls& calls) {
   content.clear();
   char block[1 << 16];
   for (;;) {
-    const ssize_t count = read(file, block, sizeof block);
+    const ssize_t count =
+        calls.pread(file, block, sizeof block, static_cast<off_t>(content.size()));
     if (count > 0) {
       content.append(block, static_cast<std::size_t>(count));
     } else if (count == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
-      const int error = errno;
-      close(file);
-      errno = error;
       return false;
     }
   }
-  close(file);
-  return true;
 }
 
 // Writes all of `content`; false with errno set when it cannot.
-bool WriteAll(int file, const std::string& content) {
+bool WriteAll(int file, const std::string& content, const FileCalls& calls) {
   std::size_t done = 0;
   while (done < content.size()) {
-    const ssize_t count = write(file, content.data() + done, content.size() - done);
+    const ssize_t count = calls.write(file, content.data() + done, content.size() - done);
     if (count > 0) {
       done += static_cast<std::size_t>(count);
     } else if (count < 0 && errno != EINTR) {
@@ -65,7 +66,8 @@ std::string MakeFolder(const std::string& folder) {
     if (at != folder.size() && folder[at] != '/') continue;
     const std::string part = folder.substr(0, at);
     if (stat(part.c_str(), &status) == 0) {
-      if (!S_ISDIR(status.st_mode)) return "The folder " + folder + " cannot be made: " + part + " is a file.";
+      if (!S_ISDIR(status.st_mode))
+        return "The folder " + folder + " cannot be made: " + part + " is a file.";
       continue;
     }
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -88,7 +90,8 @@ std::string RandomPart() {
     // Without it, the clock and the process keep names apart.
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+    std::uint64_t mix =
+        static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(getpid()) << 32);
     for (unsigned char& byte : bytes) {
       mix = mix * 6364136223846793005u + 1442695040888963407u;
       byte = static_cast<unsigned char>(mix >> 56);
@@ -100,41 +103,133 @@ std::string RandomPart() {
   return part;
 }
 
-void RemoveTemporaries(std::vector<FileUpdate>& updates) {
-  for (FileUpdate& update : updates) {
-    if (!update.temporary.empty()) unlink(update.temporary.c_str());
-    update.temporary.clear();
-  }
+// A name for a temporary or a second name of a file: its tag and random characters, in the
+// file's folder. RemoveStaleTemporaries knows them by the tag.
+std::string FreshName(const std::string& path, const std::string& tag) {
+  return FolderOf(path) + "/." + tag + "." + RandomPart() + ".tmp";
 }
 
-// Creates the file's temporary: a name of its tag and random characters, created exclusively, so
-// that nothing that stands at that name, a link included, is ever written through. Sets
-// update.temporary and returns the open file, or -1 with `fault` set.
+// A taken name is tried again with other random characters; 36^12 of them make a hundred
+// collisions in a row a sign that something else is wrong.
+constexpr int kNameAttempts = 100;
+
+// Creates the file's temporary, exclusively, so that nothing that stands at that name, a link
+// included, is ever written through. Sets update.temporary and returns the open file, or -1 with
+// `fault` set.
 int CreateTemporary(FileUpdate& update, const std::string& tag, std::string& fault) {
-  const std::string folder = FolderOf(update.path);
-  // A taken name is tried again with other random characters; 36^12 of them make a hundred
-  // collisions in a row a sign that something else is wrong.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = folder + "/." + tag + "." + RandomPart() + ".tmp";
-    const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = FreshName(update.path, tag);
+    const int file = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file >= 0) {
       update.temporary = name;
       return file;
     }
     if (errno == EACCES || errno == EPERM || errno == EROFS) {
-      fault = "The folder " + folder + " is not writable: creating a file in it failed " + Reason(errno) + ".";
+      fault = "The folder " + FolderOf(update.path) +
+              " is not writable: creating a file in it failed " + Reason(errno) + ".";
       return -1;
     }
     if (errno != EEXIST) {
-      fault = "Creating a temporary file " + name + " for " + update.path + " failed " + Reason(errno) + ".";
+      fault = "Creating a temporary file " + name + " for " + update.path + " failed " +
+              Reason(errno) + ".";
       return -1;
     }
   }
-  fault = "No free temporary name for " + update.path + " after 100 attempts.";
+  fault = "No free temporary name for " + update.path + " after " + std::to_string(kNameAttempts) +
+          " attempts.";
   return -1;
 }
 
+// The temporary of one file, complete on the disk: written, flushed, read back through the same
+// open file (which its permission bits cannot close) and given the permission bits of the
+// regular file it replaces, or those a new file gets. Empty, or what failed.
+std::string WriteTemporary(FileUpdate& update, const std::string& tag, const FileCalls& calls) {
+  std::string fault;
+  const int file = CreateTemporary(update, tag, fault);
+  if (file < 0) return fault;
+  const std::string writing = "Writing " + update.path + " failed";
+  std::string held;
+  if (!WriteAll(file, update.content, calls)) {
+    fault = writing + " " + Reason(errno) + ".";
+  } else if (calls.fsync(file) != 0) {
+    fault = writing + ": flushing it to the disk failed " + Reason(errno) + ".";
+  } else if (!ReadAll(file, held, calls)) {
+    fault = writing + ": its temporary file " + update.temporary + " cannot be read back " +
+            Reason(errno) + ".";
+  } else if (held.size() < update.content.size()) {
+    fault = writing + ": only " + std::to_string(held.size()) + " of its " +
+            std::to_string(update.content.size()) + " bytes reached the disk.";
+  } else if (held != update.content) {
+    fault =
+        writing + ": its temporary file " + update.temporary + " does not hold what was written.";
+  }
+  struct stat standing {};
+  if (fault.empty() && lstat(update.path.c_str(), &standing) == 0 && S_ISREG(standing.st_mode) &&
+      fchmod(file, standing.st_mode & 0777) != 0) {
+    fault = writing + ": its temporary file cannot take the mode of the file it replaces " +
+            Reason(errno) + ".";
+  }
+  if (calls.close(file) != 0 && fault.empty()) fault = writing + " " + Reason(errno) + ".";
+  return fault;
+}
+
+// What stands at a file's path before its rename, and the second name that keeps it until
+// every rename has succeeded.
+struct Standing {
+  bool exists = false;
+  std::string kept;  // empty: nothing to keep, or the file system refused the link
+};
+
+std::string KeepUnderSecondName(const std::string& path, const std::string& tag,
+                                const FileCalls& calls) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = FreshName(path, tag);
+    if (calls.link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return "";
+}
+
+void RemoveNames(std::vector<FileUpdate>& updates, std::vector<Standing>& standing) {
+  for (std::size_t i = 0; i < updates.size(); ++i) {
+    if (!updates[i].temporary.empty()) unlink(updates[i].temporary.c_str());
+    updates[i].temporary.clear();
+    if (i < standing.size() && !standing[i].kept.empty()) unlink(standing[i].kept.c_str());
+  }
+}
+
+// Puts back what stood at the renamed files' paths, the last renamed first; a file that cannot be
+// put back keeps `written`, and the fault names it.
+void UndoRenames(std::vector<FileUpdate>& updates, std::vector<Standing>& standing,
+                 const std::vector<std::size_t>& renamed, const FileCalls& calls,
+                 std::string& fault) {
+  for (auto index = renamed.rbegin(); index != renamed.rend(); ++index) {
+    FileUpdate& update = updates[*index];
+    Standing& before = standing[*index];
+    std::string why = "the file system took no second name to keep the file it replaced";
+    if (!before.exists) {
+      if (unlink(update.path.c_str()) == 0)
+        update.written = false;
+      else
+        why = "removing it failed " + Reason(errno);
+    } else if (!before.kept.empty()) {
+      if (calls.rename(before.kept.c_str(), update.path.c_str()) == 0) {
+        before.kept.clear();
+        update.written = false;
+      } else {
+        why = "renaming " + before.kept + " back failed " + Reason(errno);
+      }
+    }
+    if (update.written) {
+      fault += "\n" + update.path + (before.exists ? " was replaced" : " was created") +
+               " and cannot be put back: " + why + ".";
+    }
+  }
+}
+
 }  // namespace
+
+const FileCalls kSystemFileCalls = {write, pread, fsync, close, LinkWithoutFollowing, rename};
 
 bool FileHolds(const std::string& path, const std::string& content, std::string& fault) {
   struct stat status {};
@@ -143,15 +238,23 @@ bool FileHolds(const std::string& path, const std::string& content, std::string&
     fault = path + " is a folder, not a file.";
     return false;
   }
-  // Anything but a regular file (a pipe, a device) is replaced unread. The size first: most stale
-  // files are told apart by it without reading them.
-  if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) != content.size()) return false;
-  std::string held;
-  if (!ReadAll(path, held)) {
+  // Anything but a regular file (a pipe, a device) is replaced unread.
+  if (!S_ISREG(status.st_mode)) return false;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
     fault = path + " cannot be read " + Reason(errno) + ".";
     return false;
   }
-  return held == content;
+  // The size first: most stale files are told apart by it without reading them.
+  std::string held;
+  bool same =
+      fstat(file, &status) == 0 && static_cast<std::uint64_t>(status.st_size) == content.size();
+  if (same && !ReadAll(file, held, kSystemFileCalls)) {
+    fault = path + " cannot be read " + Reason(errno) + ".";
+    same = false;
+  }
+  close(file);
+  return same && held == content;
 }
 
 std::string TemporaryTag(const std::string& lock_path, const std::string& path) {
@@ -180,15 +283,17 @@ void RemoveStaleTemporaries(const std::string& path, const std::string& tag) {
     const std::string name = entry->d_name;
     if (name.size() > start.size() + 4 && name.compare(0, start.size(), start) == 0 &&
         name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      // A temporary, or the second name of a file that was being replaced (a link, when that
+      // file was one).
       const std::string stale = folder + "/" + name;
       struct stat status {};
-      if (lstat(stale.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(stale.c_str());
+      if (lstat(stale.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)) unlink(stale.c_str());
     }
   }
   closedir(entries);
 }
 
-std::string LockFile(const std::string& path) {
+std::string LockFile(const std::string& path, std::FILE* notes) {
   const std::string fault = MakeFolder(FolderOf(path));
   if (!fault.empty()) return fault;
   // Kept open until the process ends; the lock goes with it, however the process ends.
@@ -197,53 +302,110 @@ std::string LockFile(const std::string& path) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
+  if (fcntl(file, F_SETLK, &lock) == 0) return "";
+  if (errno == EACCES || errno == EAGAIN) {
+    struct flock holder = lock;
+    const bool known = fcntl(file, F_GETLK, &holder) == 0 && holder.l_type != F_UNLCK;
+    std::fprintf(
+        notes,
+        "korrin-scaler-step: waiting for the lock file %s, which %s holds: another run of this "
+        "step in the same build tree (one that is stopped holds it until it goes on).\n",
+        path.c_str(),
+        known ? ("process " + std::to_string(holder.l_pid)).c_str() : "another process");
+    std::fflush(notes);
+  }
   while (fcntl(file, F_SETLKW, &lock) != 0) {
     if (errno != EINTR) return "The lock file " + path + " cannot be locked " + Reason(errno) + ".";
   }
   return "";
 }
 
-std::string ReplaceFiles(std::vector<FileUpdate>& updates, const std::vector<std::string>& tags) {
-  std::string fault;
+std::string LockFolders(const std::vector<std::string>& paths, std::FILE* notes) {
+  // Each folder once, in the order of its device and inode numbers: two runs that lock the same
+  // folders take them in the same order, and never wait for each other in a circle.
+  std::vector<std::tuple<dev_t, ino_t, std::string>> folders;
+  for (const std::string& path : paths) {
+    const std::string folder = FolderOf(path);
+    const std::string fault = MakeFolder(folder);
+    if (!fault.empty()) return fault;
+    struct stat status {};
+    if (stat(folder.c_str(), &status) == 0)
+      folders.emplace_back(status.st_dev, status.st_ino, folder);
+  }
+  std::sort(folders.begin(), folders.end());
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (i > 0 && std::get<0>(folders[i]) == std::get<0>(folders[i - 1]) &&
+        std::get<1>(folders[i]) == std::get<1>(folders[i - 1])) {
+      continue;
+    }
+    const std::string& folder = std::get<2>(folders[i]);
+    // flock, not fcntl: a folder opens for reading only, which fcntl's exclusive lock refuses.
+    // Kept open until the process ends, like the lock file.
+    const int file = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file < 0) continue;
+    if (flock(file, LOCK_EX | LOCK_NB) == 0) continue;
+    if (errno != EWOULDBLOCK) {
+      close(file);  // a file system without such locks (NFS): the folder goes unlocked
+      continue;
+    }
+    std::fprintf(
+        notes,
+        "korrin-scaler-step: waiting for the folder %s, where another run of this step, of "
+        "this or another build tree, is writing (one that is stopped holds it until it goes on).\n",
+        folder.c_str());
+    std::fflush(notes);
+    while (flock(file, LOCK_EX) != 0) {
+      if (errno != EINTR)
+        return "The folder " + folder + " cannot be locked " + Reason(errno) + ".";
+    }
+  }
+  return "";
+}
+
+std::string ReplaceFiles(std::vector<FileUpdate>& updates, const std::vector<std::string>& tags,
+                         const FileCalls& calls) {
   for (FileUpdate& update : updates) {
-    fault = MakeFolder(FolderOf(update.path));
+    const std::string fault = MakeFolder(FolderOf(update.path));
     if (!fault.empty()) return fault;
   }
+  std::vector<Standing> standing;
+  std::string fault;
+  for (std::size_t i = 0; i < updates.size() && fault.empty(); ++i)
+    fault = WriteTemporary(updates[i], tags[i], calls);
+  // Every temporary is complete before anything is renamed; what stands at each path gets its
+  // second name. The files that can be put back are renamed first, so that a failed rename finds
+  // all renamed files but, at most, the ones after the first without a second name.
+  std::vector<std::size_t> order, last;
   for (std::size_t i = 0; i < updates.size() && fault.empty(); ++i) {
-    const int file = CreateTemporary(updates[i], tags[i], fault);
-    if (file < 0) break;
-    const bool written = WriteAll(file, updates[i].content);
-    const int write_error = errno;
-    const bool closed = close(file) == 0;
-    if (!written || !closed) {
-      fault = "Writing " + updates[i].path + " failed " + Reason(written ? errno : write_error) + ".";
+    standing.emplace_back();
+    struct stat status {};
+    if (lstat(updates[i].path.c_str(), &status) != 0) {
+      order.push_back(i);
+      continue;
     }
-  }
-  // Everything is read back before anything is renamed.
-  for (std::size_t i = 0; i < updates.size() && fault.empty(); ++i) {
-    std::string held;
-    if (!ReadAll(updates[i].temporary, held)) {
-      fault = "Writing " + updates[i].path + " failed: its temporary file " + updates[i].temporary +
-              " cannot be read back " + Reason(errno) + ".";
-    } else if (held.size() != updates[i].content.size()) {
-      fault = "Writing " + updates[i].path + " failed: only " + std::to_string(held.size()) + " of its " +
-              std::to_string(updates[i].content.size()) + " bytes reached the disk.";
-    } else if (held != updates[i].content) {
-      fault = "Writing " + updates[i].path + " failed: its temporary file " + updates[i].temporary +
-              " does not hold what was written.";
+    if (S_ISDIR(status.st_mode)) {
+      fault = updates[i].path + " is a folder, not a file.";
+      break;
     }
+    standing[i].exists = true;
+    standing[i].kept = KeepUnderSecondName(updates[i].path, tags[i], calls);
+    (standing[i].kept.empty() ? last : order).push_back(i);
   }
-  if (!fault.empty()) {
-    RemoveTemporaries(updates);
-    return fault;
-  }
-  for (FileUpdate& update : updates) {
-    if (rename(update.temporary.c_str(), update.path.c_str()) != 0) {
-      fault += (fault.empty() ? "" : "\n") + std::string("Renaming ") + update.temporary + " over " + update.path +
-               " failed " + Reason(errno) + ".";
-      unlink(update.temporary.c_str());
+  order.insert(order.end(), last.begin(), last.end());
+  std::vector<std::size_t> renamed;
+  for (std::size_t k = 0; k < order.size() && fault.empty(); ++k) {
+    FileUpdate& update = updates[order[k]];
+    if (calls.rename(update.temporary.c_str(), update.path.c_str()) != 0) {
+      fault = "Renaming " + update.temporary + " over " + update.path + " failed " + Reason(errno) +
+              ".";
+      UndoRenames(updates, standing, renamed, calls, fault);
+      break;
     }
     update.temporary.clear();
+    update.written = true;
+    update.replaced = standing[order[k]].exists;
+    renamed.push_back(order[k]);
   }
+  RemoveNames(updates, standing);
   return fault;
 }

@@ -1,9 +1,5 @@
 #include "amiga_bus.h"
 
-#include <algorithm>
-
-#include "bus_sequence.h"
-
 namespace {
 
 // The memory refresh takes four clocks of every line: 4, 6, 8 and 10 (the other fixed DMA,
@@ -79,9 +75,13 @@ int RunOnAmigaBus(const AmigaDisplay& display, int clock, const char* sequence) 
   return clock;
 }
 
-AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequence) {
+std::vector<int> ClocksFromEveryStart(const AmigaDisplay& display, const char* sequence) {
   std::vector<BusStep> steps;
-  if (!ParseBusSequence(sequence, &steps)) return AmigaBusRange{};
+  if (!ParseBusSequence(sequence, &steps)) return std::vector<int>(kAmigaLineClocks, -1);
+  return ClocksFromEveryStart(display, steps);
+}
+
+std::vector<int> ClocksFromEveryStart(const AmigaDisplay& display, const std::vector<BusStep>& steps) {
   // Every start at once, from a line of its own: starts whose runs meet at the same clock go on
   // as one, keeping the earliest and the latest start that led there. A step never reorders
   // two runs (a later clock never ends earlier), so equal clocks stay next to each other.
@@ -95,10 +95,19 @@ AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequenc
   for (int start = line; start < line + kAmigaLineClocks; ++start) {
     runs.push_back({start, start, start});
   }
+  // The wait before an access, by the colour clock it would start at: thousands of steps from
+  // every start of a line look it up instead of searching for the slot.
+  int wait[kAmigaLineClocks];
+  for (int clock = 0; clock < kAmigaLineClocks; ++clock) {
+    wait[clock] = NextCpuSlot(display, clock) - clock;
+  }
   for (BusStep step : steps) {
     std::size_t kept = 0;
     for (const Run& run : runs) {
-      const int clock = Step(display, run.clock, step);
+      const int clock =
+          step == BusStep::kIdle2   ? run.clock + 1
+          : step == BusStep::kIdle4 ? run.clock + 2
+                                    : run.clock + wait[run.clock % kAmigaLineClocks] + 2;
       if (kept > 0 && runs[kept - 1].clock == clock) {
         runs[kept - 1].last_start = run.last_start;
       } else {
@@ -107,12 +116,11 @@ AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequenc
     }
     runs.resize(kept);
   }
-  AmigaBusRange range;
+  std::vector<int> clocks(kAmigaLineClocks);
   for (const Run& run : runs) {
-    const int fewest = run.clock - run.last_start;
-    const int most = run.clock - run.first_start;
-    range.fewest = range.fewest < 0 ? fewest : std::min(range.fewest, fewest);
-    range.most = std::max(range.most, most);
+    for (int start = run.first_start; start <= run.last_start; ++start) {
+      clocks[static_cast<std::size_t>(start - line)] = run.clock - start;
+    }
   }
-  return range;
+  return clocks;
 }

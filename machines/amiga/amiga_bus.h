@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bus_sequence.h"
+
 constexpr int kAmigaLineClocks = 227;      // colour clocks of a PAL line
 constexpr int kAmigaFrameLines = 313;      // a PAL frame, not interlaced
 constexpr int kAmigaCpuHz = 7093790;       // the PAL 68000 clock: twice the colour clock
@@ -51,12 +53,10 @@ int NextCpuSlot(const AmigaDisplay& display, int clock);
 // malformed sequence.
 int RunOnAmigaBus(const AmigaDisplay& display, int clock, const char* sequence);
 
-// The fewest and the most colour clocks a sequence takes over every clock of a line (in the
-// display's window) it can start at.
-struct AmigaBusRange {
-  int fewest = -1;
-  int most = -1;
-};
-AmigaBusRange RunFromEveryStart(const AmigaDisplay& display, const char* sequence);
+// The colour clocks a sequence takes from each colour clock of a line (in the display's window)
+// it can start at: element c is the run from clock c, 0 to 226. -1 for a malformed sequence.
+std::vector<int> ClocksFromEveryStart(const AmigaDisplay& display, const char* sequence);
+// The same for a sequence already parsed (ParseBusSequence).
+std::vector<int> ClocksFromEveryStart(const AmigaDisplay& display, const std::vector<BusStep>& steps);
 
 #endif  // KORRIN_MACHINES_AMIGA_AMIGA_BUS_H

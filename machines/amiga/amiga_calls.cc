@@ -318,33 +318,15 @@ uint32_t AmigaA0OnEntry() {
 
 uint32_t AmigaA7OnEntry() { return kAmigaProgramAddress + DriverLabel(Driver(), "stack_top"); }
 
-bool RomForProgram(const std::vector<uint8_t>& program, std::vector<uint8_t>* rom,
-                   std::string* error) {
-  if (!Startup().ok) {
-    *error = "the start-up does not assemble: " + Startup().error;
-    return false;
-  }
-  const uint32_t offset = AlignToLong(static_cast<uint32_t>(Startup().code.data.size()));
-  const uint32_t bytes = AlignToLong(static_cast<uint32_t>(program.size()));
-  if (offset + bytes > kAmigaRomBytes || kAmigaProgramAddress + bytes > kAmigaChipBytes) {
-    *error = "the program (" + std::to_string(program.size()) + " bytes) does not fit";
-    return false;
-  }
-  rom->assign(kAmigaRomBytes, 0);
-  for (uint32_t at = 0; at < kAmigaRomBytes; at += 2) PutWord(rom, at, 0x4afc);
-  std::copy(Startup().code.data.begin(), Startup().code.data.end(), rom->begin());
-  PutLong(rom, kStartupProgramOffset, offset);
-  PutLong(rom, kStartupProgramLongs, bytes / 4);
-  std::fill(rom->begin() + offset, rom->begin() + offset + bytes, 0);
-  std::copy(program.begin(), program.end(), rom->begin() + offset);
-  return true;
-}
-
-std::string TimedWindow(const std::string& call) {
+std::string TimedWindowBeforeCall() {
   // The first read's write and prefetch, movem.l's 2 x 15 + 3 accesses, rts.
   std::string sequence = "nw np";
   for (int i = 0; i < 33; ++i) sequence += " np";
-  return sequence + " nU nu np np " + call + " np np";
+  return sequence + " nU nu np np";
+}
+
+std::string TimedWindow(const std::string& call) {
+  return TimedWindowBeforeCall() + " " + call + " np np";
 }
 
 int AmigaCallsPerRun(uint32_t code_bytes) {
@@ -392,7 +374,7 @@ bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<Amiga
                       options.timed_line == 0 ? expected.data() + call_run.first : nullptr,
                       call_run,
                       LayOut(call_run.code_bytes, static_cast<uint32_t>(call_run.count))};
-    const bool ran = RunInScratchDirectory(
+    const bool ran = InScratchDirectory(
         [&](const std::string& dir) { return RunBatchIn(dir, batch, options, run, failure); },
         &failure->message);
     if (!ran) return false;

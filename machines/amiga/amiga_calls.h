@@ -77,8 +77,10 @@ struct AmigaBeam {
 };
 
 // The bus sequence (bus_sequence.h) between a timed call's two beam reads, for the call's own
-// sequence: AmigaBeam's window.
+// sequence: AmigaBeam's window. The window's part before the call's first instruction: a run
+// of accesses without an idle clock.
 std::string TimedWindow(const std::string& call);
+std::string TimedWindowBeforeCall();
 
 struct AmigaRun {
   int mismatched_calls = 0;          // every call whose outcome differed
@@ -99,12 +101,6 @@ struct AmigaRunOptions {
 bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<AmigaCall>& calls,
                      const std::vector<AmigaExpectation>& expected,
                      const AmigaRunOptions& options, AmigaRun* run, MachineFailure* failure);
-
-// A ROM image that starts a program of our own instead of the driver: `program` is a raw image
-// for chip memory at kAmigaProgramAddress, entered at its first byte in supervisor mode with
-// interrupts masked and DMA off. False when it does not fit.
-bool RomForProgram(const std::vector<uint8_t>& program, std::vector<uint8_t>* rom,
-                   std::string* error);
 
 // How many calls one emulator run takes, next to code of `code_bytes` bytes.
 int AmigaCallsPerRun(uint32_t code_bytes);

@@ -1,24 +1,19 @@
 #include "amiga_driver.h"
 
+#include "amiga_rom.h"  // the pieces the start-up and the driver share with korrin-run's ROM
 #include "driver_source.h"
 
 namespace {
 
-// From the reset: the stack pointer and the pc, then the machine made quiet (interrupts and
-// DMA off, the overlay off so that chip memory is at 0) and the program copied into chip
-// memory, where it runs.
+// From the reset: the stack pointer and the pc, then the machine made quiet (korrin-run's ROM's
+// piece: interrupts and DMA off, the overlay off so that chip memory is at 0) and the program
+// copied into chip memory, where it runs.
 const char* const kStartupTemplate = R"(	.data
 	.long	{CHIP_TOP}
 	.long	{ROM}+{STARTUP_CODE}
 	.long	0
 	.long	0
-	move.w	#0x2700,%sr
-	move.b	#3,0xbfe201
-	move.b	#2,0xbfe001
-	move.w	#0x7fff,0xdff09a
-	move.w	#0x7fff,0xdff09c
-	move.w	#0x7fff,0xdff096
-	movea.l	{ROM}+{PROGRAM_OFFSET_AT},%a0
+{QUIET}	movea.l	{ROM}+{PROGRAM_OFFSET_AT},%a0
 	adda.l	#{ROM},%a0
 	lea	{PROGRAM_ADDRESS},%a1
 	move.l	{ROM}+{PROGRAM_LONGS_AT},%d0
@@ -36,14 +31,7 @@ start:
 | Every exception vector from the bus error up to its report. The emulated machine takes the
 | CIA-B's interrupt through vector 255 rather than the level-6 autovector, so that every
 | vector is set, the user vectors too.
-	lea	vectors(%pc),%a0
-	movea.w	#8,%a1
-	move.w	#253,%d0
-set_vector:
-	move.l	%a0,(%a1)+
-	addq.l	#8,%a0
-	dbf	%d0,set_vector
-| Chip memory beyond the program filled with ILLEGAL, so that a jump out of the code ends in an
+{VECTORS_TO_REPORTS}| Chip memory beyond the program filled with ILLEGAL, so that a jump out of the code ends in an
 | exception that reports it instead of running whatever is there: from the top down, 32 bytes a
 | movem.l (a third of the cycles of a long at a time, which took half of a short run's time),
 | then the longs that are left above the program.
@@ -304,25 +292,8 @@ send_next:
 	bsr.s	send_byte
 	dbf	%d1,send_next
 	rts
-| %d0, most significant byte first; changes %d2.
-send_long:
-	moveq	#3,%d2
-send_long_byte:
-	rol.l	#8,%d0
-	bsr.s	send_byte
-	dbf	%d2,send_long_byte
-	rts
-| The low byte of %d0, once the transmitter is free; changes no register.
-send_byte:
-	btst	#5,0xdff018
-	beq.s	send_byte
-	move.w	%d0,-(%sp)
-	andi.w	#0xff,%d0
-	ori.w	#0x100,%d0
-	move.w	%d0,0xdff030
-	move.w	(%sp)+,%d0
-	rts
-{VECTORS}
+| send_long and send_byte, as korrin-run's ROM has them.
+{SENDERS}{VECTORS}
 	.balign	4
 state:
 	.space	{S_SIZE}
@@ -349,7 +320,7 @@ stack_top:
 
 // One report per vector from 2 on, 8 bytes each: its number on the stack, then the fault.
 std::string VectorReports() {
-  std::string text = "vectors:\n";
+  std::string text = "reports:\n";
   for (int vector = 2; vector < 256; ++vector) {
     text += "\tmove.w\t#" + std::to_string(vector) + ",-(%sp)\n\tbra.w\tfault\n";
   }
@@ -357,6 +328,13 @@ std::string VectorReports() {
 }
 
 uint32_t Rol1(uint32_t value) { return value << 1 | value >> 31; }
+
+// `text` with its "{NAME}" replaced by `piece`.
+std::string WithPiece(std::string text, const std::string& name, const std::string& piece) {
+  const std::size_t at = text.find("{" + name + "}");
+  text.replace(at, name.size() + 2, piece);
+  return text;
+}
 
 }  // namespace
 
@@ -376,7 +354,8 @@ AmigaDigest DigestOutcome(const uint32_t registers[16], uint16_t system_byte,
 }
 
 std::string StartupSource() {
-  return FillInTemplate(kStartupTemplate, {{"CHIP_TOP", kAmigaChipBytes},
+  return FillInTemplate(WithPiece(kStartupTemplate, "QUIET", AmigaQuietMachineSource()),
+                        {{"CHIP_TOP", kAmigaChipBytes},
                                            {"ROM", kAmigaRomAddress},
                                            {"STARTUP_CODE", kStartupCodeOffset},
                                            {"PROGRAM_OFFSET_AT", kStartupProgramOffset},
@@ -386,8 +365,9 @@ std::string StartupSource() {
 
 std::string AmigaDriverSource() {
   std::string text = WithRecordLoop(kDriverTemplate);
-  const std::size_t at = text.find("{VECTORS}");
-  text.replace(at, 9, VectorReports());
+  text = WithPiece(text, "VECTORS_TO_REPORTS", AmigaVectorsToReportsSource());
+  text = WithPiece(text, "SENDERS", AmigaSerialSendersSource());
+  text = WithPiece(text, "VECTORS", VectorReports());
   return FillInTemplate(text, {{"S_CODE", amiga_state::kCodeAddress},
                                {"S_RECORDS", amiga_state::kRecordsAddress},
                                {"S_COUNT", amiga_state::kRecordCount},

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "emulator_settings.h"  // kAmigaRomBytes, kAmigaChipBytes
+
 constexpr uint32_t kAmigaRomAddress = 0xf80000;
-constexpr uint32_t kAmigaRomBytes = 0x80000;
-constexpr uint32_t kAmigaChipBytes = 0x80000;
 constexpr uint32_t kAmigaProgramAddress = 0x1000;  // in chip memory, above the vectors
 // The status register's system byte while a call runs: supervisor mode, interrupts up to level
 // 5 masked (the watchdog interrupts at level 6).
@@ -107,7 +107,7 @@ std::string StartupSource();
 
 // The driver's source (GNU assembler, -m68000, all in .data). Its labels the host uses:
 // "start" (offset 0), "state", "area" (the call's area; %a0 is kAmigaWordsBeforeA0 words in),
-// "stack_top" and "vectors" (the exception reports).
+// "stack_top" and "reports" (the exception reports).
 std::string AmigaDriverSource();
 
 #endif  // KORRIN_MACHINES_AMIGA_AMIGA_DRIVER_H

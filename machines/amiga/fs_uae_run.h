@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "emulator_process.h"
+#include "emulator_child.h"
+#include "run_files.h"
 
 struct FsUaeSession {
   std::string directory;  // holds the ROM image, the configuration, the serial output and the
@@ -20,7 +21,7 @@ struct FsUaeSession {
 };
 
 struct FsUaeOutcome {
-  EmulatorOutcome emulator;  // stopped: the serial output was complete
+  ChildOutcome emulator;  // stopped: the serial output was complete
   std::string serial;        // everything the guest wrote to its serial port
 };
 

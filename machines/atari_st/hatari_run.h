@@ -1,6 +1,6 @@
-// Running Hatari, the Atari ST emulator, headless on one program: a plain ST with a 68000 at
-// 8 MHz, cycle-exact, 4 MB of memory and no TOS ROM, with a debugger script parsed at the
-// start. The run is bounded twice: in emulated time (frames) and by a hard wall-clock timeout
+// Running Hatari, the Atari ST emulator, headless on one program as korrin-run runs it
+// (emulator_settings.h): a plain ST with a 68000 at 8 MHz, cycle-exact, 4 MB of memory and no TOS
+// ROM, with a debugger script parsed at the start. The run is bounded twice: in emulated time (frames) and by a hard wall-clock timeout
 // after which the emulator is killed.
 #ifndef KORRIN_MACHINES_ATARI_ST_HATARI_RUN_H
 #define KORRIN_MACHINES_ATARI_ST_HATARI_RUN_H
@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "emulator_process.h"
+#include "emulator_child.h"
+#include "run_files.h"
+#include "emulator_settings.h"  // HatariArguments, DebuggerHex
 
 struct HatariSession {
   std::string directory;     // holds the program and the scripts; the emulator runs in it,
@@ -27,15 +29,11 @@ constexpr int kHatariExitLeftCode = 86;   // the pc left the program's code: an 
 constexpr int kHatariExitOutOfTime = 87;  // not done within the emulated-time allowance
 
 // The emulator's process: its command line, environment and output file.
-EmulatorProcess HatariProcess(const HatariSession& session);
+EmulatorChild HatariProcess(const HatariSession& session);
 
-EmulatorOutcome RunHatari(const HatariSession& session);
+ChildOutcome RunHatari(const HatariSession& session);
 
 // How the run ended, in words, with the emulator's command line.
-std::string DescribeHatariOutcome(const HatariSession& session, const EmulatorOutcome& outcome);
-
-// A number for the debugger's scripts: hexadecimal with its "$" prefix, whatever the debugger's
-// number base.
-std::string DebuggerHex(uint32_t value);
+std::string DescribeHatariOutcome(const HatariSession& session, const ChildOutcome& outcome);
 
 #endif  // KORRIN_MACHINES_ATARI_ST_HATARI_RUN_H

@@ -225,7 +225,7 @@ std::string DescribeRunAddress(uint32_t address, const Batch& batch) {
 
 // Why a run gave no records, from how the emulator ended and the state the scripts saved.
 std::string ExplainFailedRun(const Batch& batch, const HatariSession& session,
-                             const EmulatorOutcome& outcome, const std::vector<uint8_t>* state) {
+                             const ChildOutcome& outcome, const std::vector<uint8_t>* state) {
   std::ostringstream text;
   if (!outcome.started || !outcome.failure.empty() || outcome.timed_out ||
       outcome.signal != 0) {
@@ -283,7 +283,7 @@ bool RunBatchIn(const std::string& dir, const Batch& batch, const StRunOptions& 
     return false;
   }
 
-  const EmulatorOutcome outcome = RunHatari(session);
+  const ChildOutcome outcome = RunHatari(session);
   std::vector<uint8_t> state;
   std::vector<uint8_t> records;
   const bool have_state = ReadBinary(dir + "/state.bin", state_block::kSize, &state);
@@ -361,7 +361,7 @@ bool RunCallsOnSt(const std::vector<CodePiece>& code, const std::vector<MachineC
     const Batch batch{&code, calls.data() + run.first, run,
                       LayOut(run.code_bytes, count, options.trace_instructions),
                       kStartFrames + static_cast<int>(count) / kCallsPerFrame};
-    const bool ran = RunInScratchDirectory(
+    const bool ran = InScratchDirectory(
         [&](const std::string& dir) { return RunBatchIn(dir, batch, options, results, failure); },
         &failure->message);
     if (!ran) return false;

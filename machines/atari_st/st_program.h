@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint32_t kStLoadAddress = 0x1100;
+#include "emulator_settings.h"  // kStLoadAddress
 // The start-up leaves its user stack's top in memory after loading the program: the 8 bytes
 // below this address (a return address into the emulator's start-up code and the basepage's
 // address) change under the image, so the image keeps nothing it relies on there.

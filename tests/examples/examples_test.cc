@@ -333,7 +333,7 @@ struct FrameLayout {
 };
 
 std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
-  return TestSceneByGeometry(layout.passes, layout.pass_stride);
+  return TestSceneByGeometry(layout.pass_stride);
 }
 
 // The engine built with either layout draws the same frame, word for word.
@@ -378,10 +378,16 @@ void CheckReferenceEngine(const char* image_path) {
   }
   EXPECT_EQ(wrong, 0) << "words that differ";
 
-  // The scene reaches the word after a pass, and that word is the frame's, not the next pass's.
+  // The scene writes the word after a pass (routines 66 to 94 through the first stub), and that
+  // word is the frame's, not the next pass's. It shows the column's last row, which the sprite's
+  // border leaves clear, so the write log says where it went and not the word's value.
   bool overrun = false;
-  for (int p = 0; p < layout.passes; ++p) {
-    overrun = overrun || expected[static_cast<std::size_t>(p * layout.pass_stride + 48)] != 0;
+  const uint32_t frame_end =
+      layout.first_pass + 2u * static_cast<uint32_t>(layout.passes * layout.pass_stride);
+  for (const M68kWrite& write : result.writes) {
+    if (write.address < layout.first_pass || write.address >= frame_end) continue;
+    const uint32_t word = (write.address - layout.first_pass) / 2;
+    overrun = overrun || word % static_cast<uint32_t>(layout.pass_stride) == 48;
   }
   EXPECT_TRUE(overrun) << "no entry of the scene writes after its pass";
 

@@ -32,28 +32,31 @@ int DrawByGeometry(const EntryGeometry& entry, int stub, uint32_t column, uint32
   return end;
 }
 
-std::vector<uint16_t> TestSceneByGeometry(int passes, int pass_stride) {
-  std::vector<uint16_t> frame(IndexOf(passes * pass_stride), 0);
-  for (int p = 0; p < passes; ++p) {
+std::vector<uint16_t> TestSceneByGeometry(int pass_stride) {
+  std::vector<uint16_t> frame(IndexOf(TEST_SCENE_PASSES * pass_stride), 0);
+  for (int p = 0; p < TEST_SCENE_PASSES; ++p) {
     for (int row = 0; row < 48; ++row) {
-      frame[IndexOf(p * pass_stride + row)] = TEST_SCENE_BACKGROUND;
+      frame[IndexOf(p * pass_stride + row)] =
+          kTestSceneBackground[p / TEST_SCENE_BAND_PASSES][row % 4];
     }
   }
   for (const ScenePlacement& placement : kTestScene) {
     const ScalerKind kind = placement.transparent ? ScalerKind::kTransparent : ScalerKind::kOpaque;
     const EntryGeometry entry = GeometryOfEntry(kind, placement.height);
     const int shift = placement.stub == 2 ? entry.stubs[1].column_shift : 0;
+    const int band = placement.transparent;
     // 32 source columns over height / 2 pixels, in 8.8 fixed point: (63 << 8) / height a pixel.
     const uint16_t step = static_cast<uint16_t>((63 << 8) / placement.height);
     uint16_t position = 0;
     for (int i = 0; i < placement.height / 2; ++i, position = static_cast<uint16_t>(position + step)) {
       const int pixel = placement.x + i;
-      if (pixel < 0 || pixel >= passes * 16) continue;
+      if (pixel < 0 || pixel >= TEST_SCENE_BAND_PASSES * 16) continue;
       const int column = position >> 8;
       const uint16_t or_word = static_cast<uint16_t>(0x8000u >> (pixel & 15));
+      const int pass = band * TEST_SCENE_BAND_PASSES + (pixel >> 4);
       DrawByGeometry(entry, placement.stub, kTestSprite.colour[column] << shift,
                      kTestSprite.mask[column] << shift, or_word, static_cast<uint16_t>(~or_word),
-                     &frame[IndexOf((pixel >> 4) * pass_stride)]);
+                     &frame[IndexOf(pass * pass_stride)]);
     }
   }
   return frame;

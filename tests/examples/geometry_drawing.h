@@ -15,9 +15,9 @@
 int DrawByGeometry(const EntryGeometry& entry, int stub, uint32_t column, uint32_t mask,
                    uint16_t or_word, uint16_t and_word, uint16_t* words);
 
-// The reference engine's test scene (test_scene.h) drawn by the geometry tables into `passes`
-// passes `pass_stride` words apart, every pass cleared to the background first and the words
-// between passes left at zero.
-std::vector<uint16_t> TestSceneByGeometry(int passes, int pass_stride);
+// The reference engine's test scene (test_scene.h) drawn by the geometry tables into its
+// TEST_SCENE_PASSES passes `pass_stride` words apart, every pass filled with its band's
+// background first and the words between passes left at zero.
+std::vector<uint16_t> TestSceneByGeometry(int pass_stride);
 
 #endif  // KORRIN_TESTS_EXAMPLES_GEOMETRY_DRAWING_H

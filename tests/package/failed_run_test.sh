@@ -5,10 +5,11 @@
 # complete file of its kind: nothing, garbage, a part, the output twice, a NUL byte, CRLF line
 # ends, the other program's output; a folder that cannot be made) and what became of each file
 # (unchanged, or not created), and must leave the files of the last good run as they were; the next good run
-# restores them. A step that is killed takes its program with it; a build killed while it writes
-# leaves a temporary file, which the tree's next build removes.
+# restores them. A build or step interrupted or killed (SIGKILL too) takes the program and what
+# it started with it; a build killed while it writes leaves a temporary file, which the tree's
+# next build removes.
 #   failed_run_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, BRENWICK, TALVORN.
 set -u
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
@@ -31,7 +32,7 @@ cases=(
   'is not executable|chmod -x "$brenwick"|/bin/brenwick cannot be run: it is not executable (Permission denied).|'
   'exits 1|program "echo __scale002:; echo \"brenwick: write error: No space left on device\" >&2; exit 1"|/bin/brenwick failed with exit status 1. It wrote on standard error: brenwick: write error: No space left on device|'
   'is killed|program "echo __scale002:; kill -KILL \$\$"|/bin/brenwick was killed by a signal|'
-  'hangs|program "sleep 20; echo never"|/bin/brenwick did not finish within 1 second and was stopped (the time limit is KORRIN_SCALERS_TIMEOUT|'
+  'hangs|program "sleep 20; echo never"|/bin/brenwick did not finish within 1 second and was stopped. The time limit is KORRIN_SCALERS_TIMEOUT, in seconds.|'
   'writes without end|program yes|/bin/brenwick wrote more than 64 MiB, far more than a scaler file, and was stopped.|'
   'writes nothing|program true|$incomplete it is empty.|'
   'writes garbage|program "echo garbage"|$incomplete it has no asm(\" ... \"); statement.|'
@@ -57,33 +58,59 @@ for case in "${cases[@]}"; do
   cp -p "$work/brenwick.good" "$brenwick"
 done
 
-# The step killed while the program runs (as an interrupted build kills it) takes the program
-# with it, although that runs in a process group of its own.
-program 'echo $$ >"'"$work/program.pid"'"; exec sleep 30'
-rm -f "$work/program.pid"
-"$prefix/bin/korrin-scaler-step" --kind opaque --program "$brenwick" --output "$work/unused.c" &
-step_pid=$!
-for _ in $(seq 500); do [ -s "$work/program.pid" ] && break; sleep 0.02; done
-kill -TERM "$step_pid"
-wait "$step_pid"
-# The step sends the program SIGKILL as it dies. Until its new parent reaps it, a killed program
-# is a zombie, which kill -0 still finds, and on a loaded machine reaping can take a while: so it
-# outlived the step only if it is still running (not a zombie) after a generous bound.
+# A build interrupted or killed while the program runs takes the program with it, and what the
+# program started, although they run in a process group of their own: an ending signal to the
+# step or to make's whole process group (Ctrl-C) is passed on by the step, and SIGKILL, which the
+# step cannot catch, by the guard it runs the program under. The tree of Makefiles is a fresh
+# one, whose files none of these builds gets to write.
+program 'echo $$ >"'"$work/program.pid"'"; echo $PPID >"'"$work/guard.pid"'"
+sleep 30 & echo $! >"'"$work/child.pid"'"; wait'
+generator="Unix Makefiles" configure "$work/fresh" "$prefix"
+# running <pid>: the process runs. Until its new parent reaps it, a killed process is a zombie,
+# which kill -0 still finds, and on a loaded machine reaping can take a while: so it outlived the
+# build only if it still runs (not a zombie) after a generous bound.
 running() {
   [ -r "/proc/$1/stat" ] || return 1
   local state
   state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
   [ -n "$state" ] && [ "$state" != Z ]
 }
-if [ -s "$work/program.pid" ]; then
-  for _ in $(seq 250); do running "$(cat "$work/program.pid")" || break; sleep 0.02; done
-fi
-if [ ! -s "$work/program.pid" ]; then
-  fail "the program did not start under the step"
-elif running "$(cat "$work/program.pid")"; then
-  fail "the program outlived the step that ran it"
-  kill -KILL "$(cat "$work/program.pid")"
-fi
+# <tree>|<signal>|<to whom: the build's process group, or the step alone>
+kills=(
+  "$work/fresh|INT|group"
+  "$work/fresh|KILL|group"
+  "$build|TERM|step"
+  "$build|KILL|step"
+)
+for case in "${kills[@]}"; do
+  IFS='|' read -r tree signal whom <<<"$case"
+  what="SIG$signal to the $whom of a build in ${tree##*/}"
+  rm -f "$work/program.pid" "$work/guard.pid" "$work/child.pid"
+  # A process group of the build's own, as a shell's job gets.
+  setsid "$CMAKE" --build "$tree" >"$work/build.log" 2>&1 &
+  build_pid=$!
+  for _ in $(seq 500); do [ -s "$work/child.pid" ] && break; sleep 0.02; done
+  if [ ! -s "$work/child.pid" ]; then
+    fail "$what: the program did not start: $(cat "$work/build.log")"
+    kill -KILL -- "-$build_pid"
+    wait "$build_pid"
+    continue
+  fi
+  if [ "$whom" = group ]; then
+    kill "-$signal" -- "-$build_pid"
+  else
+    kill "-$signal" "$(sed 's/.*) //' "/proc/$(cat "$work/guard.pid")/stat" | cut -d' ' -f2)"
+  fi
+  wait "$build_pid" && fail "$what: the build succeeded"
+  for process in program child; do
+    pid=$(cat "$work/$process.pid")
+    for _ in $(seq 250); do running "$pid" || break; sleep 0.02; done
+    if running "$pid"; then
+      fail "$what: the $process outlived the step that ran it"
+      kill -KILL "$pid"
+    fi
+  done
+done
 cp -p "$work/brenwick.good" "$brenwick"
 
 # A build killed while it writes (here by the file-size limit) leaves a temporary file behind;
@@ -99,7 +126,6 @@ same_files "$work/good" "$scalers" "the build after a killed one"
 
 # The same failure over a folder without the files: they were not created, and are not there.
 program 'exit 3'
-configure "$work/fresh" "$prefix"
 build_fails "$work/fresh" "a failing generator over a fresh folder" &&
   log_has "a failing generator over a fresh folder" "/bin/brenwick failed with exit status 3. It wrote nothing on standard error." \
     "$work/fresh/scalers/opaque_scalers.c was not created." "$work/fresh/scalers/opaque_scalers.h was not created."

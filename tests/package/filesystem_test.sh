@@ -5,7 +5,7 @@
 # file as it was, or absent; in a folder that cannot be written to it says so. Once there is room
 # again, the next build restores every file.
 #   filesystem_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, BRENWICK, TALVORN.
 #
 # The files go to a small tmpfs, mounted in a mount namespace of this test's own (as root, or as
 # a user mapped to root in a user namespace), filled up and remounted read-only as needed. Where

@@ -8,7 +8,7 @@
 # --install puts it is run; a fresh build tree touches no current file, whatever its time stamp,
 # and trusts no newer file of other content.
 #   freshness_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK, TALVORN.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, BRENWICK, TALVORN.
 set -u
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
@@ -57,7 +57,7 @@ generator=Ninja
 # A different brenwick, installed with a time stamp older than the files, is run, and the build
 # that rewrites the opaque files reruns what depends on them; so does the build that runs the
 # right one again. One of the two builds runs one job, the other four.
-"$BRENWICK" | sed 's/Brenwick v1\.04/Brenwick v1.03/' >"$work/other_brenwick.out"
+"$BRENWICK" | sed 's|^// Brenwick v[0-9.]*|// Brenwick v0.99|' >"$work/other_brenwick.out"
 cp -p "$prefix/bin/brenwick" "$work/brenwick.good"
 # (The assembler source holds no banner, so it stays as it is.)
 opaque="opaque_scalers.c opaque_scalers.h downstream.stamp same_directory.stamp "
@@ -69,7 +69,7 @@ for generator in Ninja "Unix Makefiles"; do
   jobs=1 build "$build"
   cmp -s "$work/other_brenwick.out" "$build/scalers/opaque_scalers.c" ||
     fail "$generator -j1: a brenwick with an older time stamp did not regenerate opaque_scalers.c"
-  grep -q 'Brenwick v1.03' "$build/scalers/opaque_scalers.h" ||
+  grep -q 'Brenwick v0.99' "$build/scalers/opaque_scalers.h" ||
     fail "$generator -j1: a brenwick with an older time stamp did not regenerate opaque_scalers.h"
   [ "$(changes "$build" "$before")" = "$opaque" ] ||
     fail "$generator -j1: the build that rewrote the opaque files changed '$(changes "$build" "$before")', not '$opaque'"

@@ -2,14 +2,17 @@
 # An engine cross-compiled for the 68000 with a CMake toolchain file that takes packages from its
 # root path only (tests/package/library): find_package(... NO_CMAKE_FIND_ROOT_PATH) finds the
 # installed package, korrin_generate_scalers(... SECTION .text LIBRARY scalers), with assembler
-# sources named *.asm and *.68k, and one target_link_libraries build and link it with warnings
-# as errors, the assembler's and the linker's included, with the code and tables in .text and
-# sprite_delta in .data, in either LAYOUT (the fast one from brenwick-fast and talvorn-fast); the C
+# sources named *.asm (which CMake's ASM does not take in that project) and *.68k, and one
+# target_link_libraries build and link it with warnings as errors, the assembler's and the
+# linker's included, with the code and tables in .text and sprite_delta in .data, in either
+# LAYOUT (the fast one from brenwick-fast and talvorn-fast, here with the short call, whose
+# files take their default names in the library's folder, and a call naming only
+# OPAQUE_ASM, which runs brenwick-fast alone); the C
 # interface's declarations agree with the derived definitions; the derived transparent C part
 # stops a compile that has not defined INTERNAL_REFERENCED; adding the generators' source tree
 # to this cross-compiled project is refused with a message that names the installed package.
 #   library_test.sh <work folder>
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, M68K_GCC, M68K_NM.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, M68K_GCC, M68K_NM.
 set -u
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/package_checks.sh"
@@ -20,7 +23,7 @@ build=$work/build
 scalers=$build/scalers
 assembler_sources=(opaque_scalers.asm transparent_scalers.68k)
 step "$CMAKE" -S "$project" -B "$build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
-  "-DCMAKE_PREFIX_PATH=$prefix" "-DOPAQUE_ASM_NAME=${assembler_sources[0]}" "-DTRANSPARENT_ASM_NAME=${assembler_sources[1]}"
+  "-DCMAKE_PREFIX_PATH=$prefix" "-DKORRIN_SCALERS_VERSION=$KORRIN_VERSION" "-DOPAQUE_ASM_NAME=${assembler_sources[0]}" "-DTRANSPARENT_ASM_NAME=${assembler_sources[1]}"
 build "$build"
 grep -qi 'warning' "$work/build.log" && fail "the engine's build warned: $(cat "$work/build.log")"
 
@@ -35,12 +38,19 @@ for symbol in 'T ScalerJumpTable' 'T TransScalerJumpTable' 'T __scale166' 'T __t
   grep -q " $symbol\$" "$work/symbols.txt" || fail "the engine has no '$symbol': $(grep " ${symbol#* }\$" "$work/symbols.txt")"
 done
 
-# The same engine with LAYOUT fast: the fast programs' files, the same symbols, a clean link.
+# The same engine with LAYOUT fast and the short call: the fast programs' files, under their
+# default names in the folder of the library, the same symbols, a clean link. A second call
+# that names only the opaque assembler source runs brenwick-fast alone, for its three files.
 fast_build=$work/fast
 step "$CMAKE" -S "$project" -B "$fast_build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
-  "-DCMAKE_PREFIX_PATH=$prefix" -DKORRIN_LAYOUT=fast
+  "-DCMAKE_PREFIX_PATH=$prefix" "-DKORRIN_SCALERS_VERSION=$KORRIN_VERSION" -DKORRIN_LAYOUT=fast -DKORRIN_SHORT_CALL=ON
 build "$fast_build"
 grep -qi 'warning' "$work/build.log" && fail "the fast engine's build warned: $(cat "$work/build.log")"
+[ "$(cd "$fast_build/scalers" && ls)" = "$(printf '%s\n' "${scaler_files[@]}" | sort)" ] ||
+  fail "the short call's folder holds $(ls "$fast_build/scalers" | tr '\n' ' '), not the six default files"
+[ "$(cd "$fast_build/opaque_only" && ls) $(cd "$fast_build/only" && ls)" = "opaque_scalers.c
+opaque_scalers.h opaque.s" ] ||
+  fail "the call naming only OPAQUE_ASM wrote $(ls "$fast_build/opaque_only" "$fast_build/only" | tr '\n' ' ')"
 "$prefix/bin/brenwick-fast" | cmp -s - "$fast_build/scalers/opaque_scalers.c" ||
   fail "with LAYOUT fast, opaque_scalers.c is not brenwick-fast's output"
 "$prefix/bin/talvorn-fast" | cmp -s - "$fast_build/scalers/transparent_scalers.c" ||

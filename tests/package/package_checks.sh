@@ -1,6 +1,7 @@
 # Sourced by the package tests after script_checks.sh: an installed prefix, the consumer project
 # (tests/package/consumer) and checks on the six files it writes.
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK and TALVORN.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION (the project's), BRENWICK
+# and TALVORN.
 scaler_files=(opaque_scalers.c opaque_scalers.s opaque_scalers.h
               transparent_scalers.c transparent_scalers.s transparent_scalers_data.c)
 
@@ -22,11 +23,11 @@ start_package_test() {
   install_prefix "$prefix"
 }
 
-# configure <build folder> <prefix> [cmake arguments]: the consumer with the installed package,
-# for the generator in $generator (Ninja unless set).
+# configure <build folder> <prefix> [cmake arguments]: the consumer with the installed package of
+# this version, for the generator in $generator (Ninja unless set).
 configure() {
   step "$CMAKE" -S "$KORRIN_SOURCE_DIR/tests/package/consumer" -B "$1" -G "${generator:-Ninja}" \
-    "-DCMAKE_PREFIX_PATH=$2" "${@:3}"
+    "-DCMAKE_PREFIX_PATH=$2" "-DKORRIN_SCALERS_VERSION=$KORRIN_VERSION" "${@:3}"
 }
 
 # build <build folder>: succeeds or fails the script with the build's output; the output is kept

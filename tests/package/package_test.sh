@@ -2,13 +2,14 @@
 # Builds the consumer project of tests/package/consumer the way an engine takes the generators in and
 # checks what it gets: both generated files byte for byte as the programs write them, derived
 # sources that are the split of those files, and an m68k link of engine.c with the derived
-# sources in which every routine and table symbol resolves. A build without changes rewrites
-# nothing; one after a file was edited by hand restores it.
+# sources in which every routine and table symbol resolves. The rules pass the step the time
+# limit it takes by default. A build without changes rewrites nothing; one after a file was
+# edited by hand restores it.
 #   package_test.sh installed|subdirectory <work folder>
 # installed: cmake --install of KORRIN_BUILD_DIR into a prefix, then find_package;
 # subdirectory: add_subdirectory of KORRIN_SOURCE_DIR.
-# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, BRENWICK and TALVORN (the programs of
-# this build), M68K_GCC, M68K_AS, M68K_NM.
+# Environment: CMAKE, KORRIN_SOURCE_DIR, KORRIN_BUILD_DIR, KORRIN_VERSION, BRENWICK and TALVORN (the
+# programs of this build), M68K_GCC, M68K_AS, M68K_NM.
 set -u
 mode=$1
 . "$(dirname "$0")/../support/script_checks.sh"
@@ -23,7 +24,7 @@ case $mode in
         lib/cmake/KorrinScalers/KorrinScalersConfigVersion.cmake; do
       [ -f "$work/prefix/$file" ] || fail "the install has no $file"
     done
-    consume=("-DCMAKE_PREFIX_PATH=$work/prefix")
+    consume=("-DCMAKE_PREFIX_PATH=$work/prefix" "-DKORRIN_SCALERS_VERSION=$KORRIN_VERSION")
     ;;
   subdirectory)
     consume=("-DKORRIN_SOURCE_DIR=$KORRIN_SOURCE_DIR")
@@ -38,6 +39,15 @@ build=$work/build
 scalers=$build/scalers
 step "$CMAKE" -S "$KORRIN_SOURCE_DIR/tests/package/consumer" -B "$build" -G Ninja "${consume[@]}"
 step "$CMAKE" --build "$build"
+
+# The function passes the step the time limit the step itself takes by default: its usage says
+# which.
+step_program=$work/prefix/bin/korrin-scaler-step
+[ "$mode" = installed ] || step_program=$build/korrin_scalers/generators/scaler_step/korrin-scaler-step
+default=$("$step_program" 2>&1 | sed -n 's/^--timeout is whole seconds .*, \([0-9]*\) when not given\.$/\1/p')
+[ -n "$default" ] || fail "the step's usage states no default time limit: $("$step_program" 2>&1)"
+[ "$(grep -c -- "--timeout $default --timeout-setting KORRIN_SCALERS_TIMEOUT " "$build/build.ninja")" -eq 2 ] ||
+  fail "the build rules do not pass the step's default time limit of $default seconds"
 
 "$BRENWICK" >"$work/brenwick.out"
 "$TALVORN" >"$work/talvorn.out"

@@ -4,17 +4,21 @@
 # install of the generators, its C code compiled against the installed header as an engine
 # compiles it, the first engine written file by file into an empty folder, built (and built
 # again with the long call of korrin_generate_scalers in place of the short one) and run on the
-# emulated ST, and the reference engine configured and built for the 68000 model, the ST and
-# the Amiga 500, and in the fast layout for the model and the ST; and the target checks' table
-# of sampled rows written again by its script. Compiler, assembler and linker must stay silent.
-# The only change to a command is the prefix: /opt/korrin becomes a folder of the test's own.
-# The first engine's files must be the files of examples/first-engine, byte for byte.
+# emulated ST, the first Amiga engine written into a folder beside it, built and run on the
+# emulated Amiga 500, and the reference engine configured and built for the 68000 model, the ST
+# and the Amiga 500, and in the fast layout for the model and the ST, and run on both machines;
+# and the target checks' table of sampled rows written again by its script. Compiler, assembler
+# and linker must stay silent. The only change to a command is the prefix: /opt/korrin becomes a
+# folder of the test's own. The first engines' files must be the files of examples/first-engine
+# and examples/first-engine-amiga, byte for byte. The frames korrin-run writes are checked by
+# tests/report.
 #   readme_commands_test.sh <work folder>
-# Environment: KORRIN_SOURCE_DIR, KORRIN_M68K_GCC, HATARI; KORRIN_BLOCKS_READ (page_blocks.sh).
+# Environment: KORRIN_SOURCE_DIR, KORRIN_M68K_GCC, HATARI, FS_UAE (korrin-run's emulators);
+# KORRIN_BLOCKS_READ (page_blocks.sh).
 set -u
 work=$1
 rm -rf "$work"
-mkdir -p "$work/root" "$work/first-engine" "$work/c"
+mkdir -p "$work/root" "$work/first-engine" "$work/first-engine-amiga" "$work/c"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/page_blocks.sh"
 [ -z "${KORRIN_BLOCKS_READ:-}" ] || : >"$KORRIN_BLOCKS_READ"
@@ -47,7 +51,7 @@ tar -C "$KORRIN_SOURCE_DIR" --exclude=./build --exclude=./.git -cf - . | tar -C 
   || { echo "FAIL: copying the source tree"; exit 1; }
 
 run_block "$work/root" README.md install
-for program in brenwick talvorn brenwick-fast talvorn-fast korrin-scaler-step; do
+for program in brenwick talvorn brenwick-fast talvorn-fast korrin-scaler-step korrin-run; do
   [ -x "$prefix/bin/$program" ] || fail "the install left no $program in $prefix/bin"
 done
 [ -f "$work/root/build/generated/opaque_scalers.c" ] \
@@ -104,6 +108,14 @@ else
     || fail "the long call builds another ENGINE.PRG than the short one"
 fi
 
+# korrin-run takes the emulators the suite found.
+export KORRIN_HATARI=${HATARI:-} KORRIN_FS_UAE=${FS_UAE:-}
+if [ -n "${HATARI:-}" ]; then
+  run_block "$work/first-engine" docs/first-engine.md "first-engine frame"
+  [ -f "$work/first-engine/frame.png" ] && [ -f "$work/first-engine/frame.raw" ] \
+    || fail "the first engine's run wrote no frame.png and frame.raw"
+fi
+
 # The first engine's Hatari command, without a window and for a second of emulated time, listing
 # every exception the program raises: there must be none. (Without Hatari, the suite has no ST.)
 hatari() {
@@ -116,6 +128,20 @@ if [ -n "${HATARI:-}" ]; then
   run_block "$work/first-engine" docs/first-engine.md "first-engine run"
   grep -q 'cpu exception' "$work/step.log" \
     && fail "the first engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
+fi
+
+# The first Amiga engine, beside the first one, whose toolchain file and start.S it takes.
+for file in CMakeLists.txt amiga.ld engine.c; do
+  block docs/first-engine.md "first-engine-amiga/$file"
+  printf '%s\n' "$block" >"$work/first-engine-amiga/$file"
+  cmp -s "$work/first-engine-amiga/$file" "$KORRIN_SOURCE_DIR/examples/first-engine-amiga/$file" \
+    || fail "the first Amiga engine's $file is not examples/first-engine-amiga/$file"
+done
+run_block "$work/first-engine-amiga" docs/first-engine.md "first-engine-amiga build"
+silent "the first Amiga engine's build"
+[ -f "$work/first-engine-amiga/build/ENGINE.BIN" ] || fail "the first Amiga engine's build made no ENGINE.BIN"
+if [ -n "${FS_UAE:-}" ]; then
+  run_block "$work/first-engine-amiga" docs/first-engine.md "first-engine-amiga frame"
 fi
 
 # The reference engine for its three platforms, and in the fast layout for the model and the ST,
@@ -133,6 +159,9 @@ for file in reference_engine.elf reference_engine.bin reference_engine_st.elf RE
 done
 "$prefix/bin/brenwick-fast" | cmp -s - "$work/root/build/engine-fast/scalers/opaque_scalers.c" ||
   fail "the fast reference engine's opaque_scalers.c is not brenwick-fast's output"
+if [ -n "${HATARI:-}" ] && [ -n "${FS_UAE:-}" ]; then
+  run_block "$work/root" examples/reference-engine/README.md "reference engine run"
+fi
 
 # The script that writes the target checks' table of sampled rows, run as the proof's page says:
 # it writes the table the tree holds.

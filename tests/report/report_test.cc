@@ -13,6 +13,7 @@
 #include "m68k_timing.h"
 #include "run_tool.h"
 #include "amiga_costs.h"
+#include "pattern_extremes.h"
 #include "bus_sequence.h"
 #include "frame_budget.h"
 #include "scaler_costs.h"
@@ -165,6 +166,55 @@ TEST(WherePathsPart, NamesTheInstructionWhereTheBusModelAndTheStPart) {
   }
 }
 
+// The search's own check, with calls of a planted cost instead of the model's: 100 cycles, 10
+// more for each run drawn with its bit set, and, where planted, 6 more when the first and the
+// third run are both set, which no call of one run or of two neighbouring runs shows. Costs that
+// add up give their extremes; the planted term must stop the search, on the bus it is planted on.
+TEST(SearchExtremes, StopsWhenTheRunsCostsDoNotAddUp) {
+  const std::vector<int> bits = TestedInputBits(ScalerKind::kOpaque, 16, 1);
+  ASSERT_GE(bits.size(), 3u);
+  uint32_t all_bits = 0;
+  for (int bit : bits) all_bits |= uint32_t{1} << bit;
+  struct Case {
+    const char* what;
+    int zero_wait_term;
+    int st_term;
+    const char* said;  // "" when the search must succeed
+  };
+  const Case cases[] = {
+      {"adding up", 0, 0, ""},
+      {"planted at zero wait states", 6, 0, "do not add up at zero wait states"},
+      {"planted on the ST's bus", 0, 6, "do not add up on the ST's bus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto call = [&](SourceBits pattern) {
+      CallCost cost;
+      cost.ok = true;
+      int set = 0;
+      for (int bit : bits) set += ((pattern.colour >> bit) & 1u) != 0 ? 1 : 0;
+      const bool both = ((pattern.colour >> bits[0]) & 1) != 0 && ((pattern.colour >> bits[2]) & 1) != 0;
+      cost.cycles = 100 + 10 * set + (both ? c.zero_wait_term : 0);
+      cost.st_cycles = 104 + 10 * set + (both ? c.st_term : 0);
+      return cost;
+    };
+    EntryCost cost{};
+    std::string error;
+    const bool found = SearchExtremes(ScalerKind::kOpaque, 16, 1, call, "planted", &cost, &error);
+    if (std::string(c.said).empty()) {
+      ASSERT_TRUE(found) << error;
+      EXPECT_EQ(cost.cycles_best, 100);
+      EXPECT_EQ(cost.cycles_worst, 100 + 10 * static_cast<int>(bits.size()));
+      EXPECT_EQ(cost.worst_bits.colour, all_bits);
+      EXPECT_EQ(cost.st_predicted.worst, 104 + 10 * static_cast<int>(bits.size()));
+    } else {
+      EXPECT_FALSE(found);
+      EXPECT_NE(error.find(c.said), std::string::npos) << error;
+      EXPECT_NE(error.find("planted, entry height 16, stub 1"), std::string::npos) << error;
+    }
+  }
+}
+
 // The caller's instructions: each bus sequence holds the manual's cycles and accesses, and on
 // the ST a jsr waits 2 after idle cycles (d16(%pc): 2 idle; d8(%aN,%dM): 6) but not after
 // none (jsr (%aN), absolute: fetches first). The column's sequence loses nothing either: ror.w
@@ -191,11 +241,49 @@ TEST(CallerSide, TimesEachInstructionFromItsBusSequence) {
   EXPECT_EQ(ColumnCallerCycles(ScalerKind::kTransparent), ColumnCallerCycles(ScalerKind::kOpaque) + 12);
 }
 
+// Where a column can start: where its last instruction, ror.w (a prefetch, then two idle colour
+// clocks), can leave the bus, 4 colour clocks after any clock the CPU can start an access at.
+// With the display off that is every clock but the refresh's 4; in high resolution the 67 clocks
+// from the end of one line's fetch (225) to the start of the next one's (64), the refresh's taken
+// out.
+TEST(ColumnStarts, AreWhereTheColumnBeforeCanLeaveTheBus) {
+  const AmigaDisplay& off = AmigaScreenModes()[0];
+  const AmigaDisplay& high = AmigaScreenModes()[4];
+  EXPECT_EQ(ColumnStarts(off, ScalerKind::kOpaque).size(), 223u);
+  const std::vector<int> starts = ColumnStarts(high, ScalerKind::kOpaque);
+  ASSERT_EQ(starts.size(), 63u);
+  EXPECT_EQ(starts.front(), (225 + 4) % kAmigaLineClocks);
+  EXPECT_EQ(starts.back(), 64 + 4);
+  EXPECT_EQ(ColumnStarts(high, ScalerKind::kTransparent), starts);
+}
+
+// A call of 33 bus accesses fills the free stretch of a high-resolution line, the 66 colour
+// clocks from 226 to the next line's 65, and takes no more when it starts at 226. A caller's jsr
+// cannot leave it there: its own last access takes a slot of the stretch. At best it leaves just
+// after the stretch (66) or one clock into it (1), and the call meets the fetch: 226 in all.
+TEST(CellOnAmigaBus, StartsTheCallWhereItsCallersJsrLeavesTheBus) {
+  const AmigaDisplay& high = AmigaScreenModes()[4];
+  std::string sequence = "np";
+  for (int i = 1; i < 33; ++i) sequence += " np";
+  std::vector<BusStep> steps;
+  ASSERT_TRUE(ParseBusSequence(sequence.c_str(), &steps));
+  const std::vector<int> alone = ClocksFromEveryStart(high, steps);
+  EXPECT_EQ(*std::min_element(alone.begin(), alone.end()), 66);
+  EXPECT_EQ(alone[226], 66);
+  const AmigaCell cell =
+      CellOnAmigaBus(high, ColumnOnAmigaBus(high, ScalerKind::kOpaque), steps);
+  EXPECT_EQ(cell.call.fewest, 2 * 226);
+  EXPECT_EQ(cell.call.starts, 63);
+  EXPECT_GE(cell.call.most, cell.call.fewest);
+  EXPECT_GT(cell.column.fewest, cell.call.fewest);
+}
+
 // The whole report, measured once for the tests below.
 struct Report {
   std::vector<EntryCost> costs;
   std::vector<FileSize> sizes;
   std::vector<AmigaEntryCost> amiga;
+  AmigaTiming amiga_timing;
   std::string error;
 };
 
@@ -203,20 +291,21 @@ const Report& MeasuredReport() {
   static const Report report = [] {
     Report r;
     Scalers& scalers = Loaded();
-    for (LoadedScalers* file : {scalers.opaque, scalers.transparent, scalers.opaque_fast,
-                                scalers.transparent_fast}) {
+    const std::vector<LoadedScalers*> files = {scalers.opaque, scalers.transparent,
+                                               scalers.opaque_fast, scalers.transparent_fast};
+    for (LoadedScalers* file : files) {
       if (file == nullptr) {
         r.error = scalers.error;
         return r;
       }
       FileSize size;
       if (!MeasureAllEntries(file, &r.costs, &size, &r.error) ||
-          !MeasureOnSt(file, &r.costs, &r.error) ||
-          !MeasureOnAmiga(file, r.costs, &r.amiga, &r.error)) {
+          !MeasureOnSt(file, &r.costs, &r.error)) {
         return r;
       }
       r.sizes.push_back(size);
     }
+    MeasureOnAmiga(files, r.costs, &r.amiga, &r.error, &r.amiga_timing);
     return r;
   }();
   return report;
@@ -392,6 +481,57 @@ TEST(WorkedExample, CountsEachColumnWithTheCallerOfItsFile) {
     }
     EXPECT_TRUE(found);
   }
+}
+
+// The report's machine check with teeth: its own timings confirm every cell from two start
+// positions or more, again when confirmed once more from the same beam positions, and one beam
+// position planted a colour clock off fails the report, naming the cell of that call.
+TEST(MeasureOnAmiga, FailsWhenATimedCallDiffersFromTheBusModel) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  for (const AmigaEntryCost& row : report.amiga) {
+    for (const std::vector<AmigaCell>& pattern : row.cells) {
+      for (const AmigaCell& cell : pattern) {
+        EXPECT_GE(cell.confirmed_at.size(), 2u)
+            << DescriptionOf(row.kind).name << " " << row.entry_height << "/" << row.stub;
+      }
+    }
+  }
+  const auto unconfirmed = [&report] {
+    std::vector<AmigaEntryCost> rows = report.amiga;
+    for (AmigaEntryCost& row : rows) {
+      for (std::vector<AmigaCell>& pattern : row.cells) {
+        for (AmigaCell& cell : pattern) cell.confirmed_at.clear();
+      }
+    }
+    return rows;
+  };
+  std::vector<AmigaEntryCost> rows = unconfirmed();
+  std::string error;
+  EXPECT_TRUE(ConfirmOnAmiga(report.amiga_timing, &rows, &error)) << error;
+  ASSERT_EQ(rows.size(), report.amiga.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t p = 0; p < rows[r].cells.size(); ++p) {
+      for (std::size_t m = 0; m < rows[r].cells[p].size(); ++m) {
+        EXPECT_EQ(rows[r].cells[p][m].confirmed_at, report.amiga[r].cells[p][m].confirmed_at);
+      }
+    }
+  }
+
+  AmigaTiming planted = report.amiga_timing;
+  ASSERT_FALSE(planted.calls.empty());
+  const std::size_t call = planted.calls.size() / 2;
+  uint16_t& after = planted.beams[call].after;
+  after = static_cast<uint16_t>((after & 0xff) < 226 ? after + 1 : after - 1);
+  rows = unconfirmed();
+  EXPECT_FALSE(ConfirmOnAmiga(planted, &rows, &error));
+  const AmigaEntryCost& row = report.amiga[planted.calls[call].row];
+  EXPECT_NE(error.find("1 timed calls on the Amiga differ from its bus model"), std::string::npos)
+      << error;
+  EXPECT_NE(error.find("entry height " + std::to_string(row.entry_height) + ", stub " +
+                       std::to_string(row.stub)),
+            std::string::npos)
+      << error;
 }
 
 // The report kept in docs/ is what the current generators' code costs.

@@ -2,10 +2,10 @@
 
 #include <korrin/scalers.h>
 
-void ClearPasses(const struct PassLayout *layout, uint16_t background) {
+void FillPasses(const struct PassLayout *layout, const uint16_t pattern[4]) {
   uint16_t *pass = layout->first_pass;
   for (int p = 0; p < layout->passes; ++p, pass += layout->pass_stride) {
-    for (int row = 0; row < KORRIN_PASS_WORDS; ++row) pass[row] = background;
+    for (int row = 0; row < KORRIN_PASS_WORDS; ++row) pass[row] = pattern[row & 3];
   }
 }
 

@@ -22,8 +22,8 @@ struct Sprite {
   uint32_t mask[32];   /* transparent sprites: 1 draws the pixel, 0 leaves it */
 };
 
-/* Sets every row of every pass to `background`; the words between passes are left alone. */
-void ClearPasses(const struct PassLayout *layout, uint16_t background);
+/* Sets row r of every pass to pattern[r % 4]; the words between passes are left alone. */
+void FillPasses(const struct PassLayout *layout, const uint16_t pattern[4]);
 
 /* Draws `sprite` scaled to `height` (even; opaque up to 170, transparent up to 120) with its
  * left edge at pixel x: height / 2 pixels wide, each pixel column one scaler call. Columns

@@ -104,4 +104,30 @@ TEST(AmigaBus, MovesEachAccessToTheNextFreeSlot) {
   EXPECT_EQ(BeamClock(0x4002), 0x40 * 227 + 2);
 }
 
+// All starts of a line at once, merged where their runs meet, give what each start alone gives;
+// and a few worked out by hand: one access waits out the refresh (display off) or the whole
+// high-resolution fetch.
+TEST(AmigaBus, TimesASequenceFromEveryStartOfALine) {
+  const char* const sequences[] = {"np", "n np", "np np n np nn np", "nr np nw np n n nU nu np np"};
+  for (const AmigaDisplay& display : AmigaScreenModes()) {
+    for (const char* sequence : sequences) {
+      const std::vector<int> clocks = ClocksFromEveryStart(display, sequence);
+      ASSERT_EQ(clocks.size(), static_cast<std::size_t>(kAmigaLineClocks));
+      for (int start = 0; start < kAmigaLineClocks; ++start) {
+        const int from = 0x60 * kAmigaLineClocks + start;
+        EXPECT_EQ(clocks[static_cast<std::size_t>(start)],
+                  RunOnAmigaBus(display, from, sequence) - from)
+            << display.name << ", " << sequence << ", from colour clock " << start;
+      }
+    }
+  }
+  const AmigaDisplay off = AmigaScreenModes()[0];
+  const AmigaDisplay high = AmigaScreenModes()[4];
+  EXPECT_EQ(ClocksFromEveryStart(off, "np")[3], 2);
+  EXPECT_EQ(ClocksFromEveryStart(off, "np")[4], 3);
+  EXPECT_EQ(ClocksFromEveryStart(high, "np")[65], 225 - 65 + 2);
+  EXPECT_EQ(ClocksFromEveryStart(high, "np")[226], 2);
+  EXPECT_EQ(ClocksFromEveryStart(off, "np xx")[0], -1);
+}
+
 }  // namespace

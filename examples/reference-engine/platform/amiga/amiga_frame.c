@@ -1,6 +1,8 @@
 /* The Amiga's frame: the test scene drawn into passes as on every platform, then shown on a
  * low-resolution screen of one bitplane, each pass a strip 16 pixels wide with its rows one
- * under the other, and the screen sent over the serial port, where a checker reads it. */
+ * under the other, the bands one under the other. Then the frame record says where the screen
+ * is. */
+#include <korrin/frame_record.h>
 #include <korrin/scalers.h>
 
 #include "amiga_frame.h"
@@ -18,9 +20,6 @@ static uint16_t amiga_passes[TEST_SCENE_PASSES * KORRIN_CALL_MAX_WORDS];
 const struct PassLayout amiga_layout = {amiga_passes, KORRIN_CALL_MAX_WORDS, TEST_SCENE_PASSES};
 
 #define CUSTOM(offset) (*(volatile uint16_t *)(0xdff000 + (offset)))
-#define SERDATR 0x018
-#define SERDAT 0x030
-#define SERPER 0x032
 #define COP1LC 0x080
 #define COPJMP1 0x088
 #define DIWSTRT 0x08e
@@ -61,45 +60,10 @@ static void ShowScreen(const uint16_t *screen) {
   CUSTOM(DMACON) = 0x8380; /* set: DMA, bitplanes, copper */
 }
 
-static void ShowPasses(const struct PassLayout *layout, uint16_t *screen) {
-  for (int p = 0; p < layout->passes; ++p) {
-    const uint16_t *pass = layout->first_pass + p * layout->pass_stride;
-    uint16_t *column = screen + AMIGA_SCENE_TOP_LINE * AMIGA_LINE_WORDS + AMIGA_SCENE_LEFT_WORD + p;
-    for (int row = 0; row < KORRIN_PASS_WORDS; ++row, column += AMIGA_LINE_WORDS) {
-      *column = pass[row];
-    }
-  }
-}
-
-static void SendByte(uint8_t byte) {
-  while ((CUSTOM(SERDATR) & 0x2000) == 0) {
-  }
-  CUSTOM(SERDAT) = (uint16_t)(0x100 | byte);
-}
-
-static void SendText(const char *text) {
-  while (*text != '\0') SendByte((uint8_t)*text++);
-}
-
-static void SendLong(uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) SendByte((uint8_t)(value >> shift));
-}
-
-static void SendScreen(const uint16_t *screen) {
-  CUSTOM(SERPER) = 0; /* the fastest rate */
-  SendText(AMIGA_FRAME_TAG);
-  SendLong((uint32_t)screen);
-  SendLong((uint32_t)amiga_copper[1] << 16 | amiga_copper[3]);
-  for (int i = 0; i < AMIGA_SCREEN_WORDS; ++i) {
-    SendByte((uint8_t)(screen[i] >> 8));
-    SendByte((uint8_t)screen[i]);
-  }
-  SendText(AMIGA_FRAME_END);
-}
-
 void EngineMain(void) {
   ShowScreen(amiga_screen);
   DrawTestScene(&amiga_layout);
-  ShowPasses(&amiga_layout, amiga_screen);
-  SendScreen(amiga_screen);
+  ShowTestScene(&amiga_layout, amiga_screen, AMIGA_LINE_WORDS, AMIGA_SCENE_TOP_LINE,
+                AMIGA_SCENE_LEFT_WORD);
+  KorrinSayFrameDone(amiga_screen, AMIGA_LINE_WORDS, AMIGA_SCREEN_LINES, 2 * AMIGA_LINE_WORDS);
 }

@@ -1,7 +1,6 @@
 /* The Amiga 500's frame: a PAL low-resolution screen of one bitplane (320 by 256, 20 words a
- * line, a set bit black on white), where the test scene's passes are shown on it, and what the
- * frame sends over the serial port once it is shown. Plain numbers, so that a checker on another
- * machine can read them too. */
+ * line, a set bit black on white) and where the test scene's passes are shown on it. Plain
+ * numbers, so that a checker on another machine can read them too. */
 #ifndef REFERENCE_ENGINE_AMIGA_FRAME_H
 #define REFERENCE_ENGINE_AMIGA_FRAME_H
 
@@ -10,14 +9,10 @@
 #define AMIGA_LINE_WORDS (AMIGA_SCREEN_WIDTH / 16)
 #define AMIGA_SCREEN_WORDS (AMIGA_LINE_WORDS * AMIGA_SCREEN_LINES)
 
-/* The scene's passes side by side, pass p in word column AMIGA_SCENE_LEFT_WORD + p, row r of
- * every pass on line AMIGA_SCENE_TOP_LINE + r: in the middle of the screen. */
-#define AMIGA_SCENE_LEFT_WORD 4
-#define AMIGA_SCENE_TOP_LINE 104
-
-/* Sent once the screen is shown: "KSCR", the screen's address and the address the copper list
- * points the bitplane at (longs), the screen's words line after line, then "KEND". */
-#define AMIGA_FRAME_TAG "KSCR"
-#define AMIGA_FRAME_END "KEND"
+/* The scene's bands one under the other, in the middle of the screen: pass p of band b in word
+ * column AMIGA_SCENE_LEFT_WORD + p, its row r on line AMIGA_SCENE_TOP_LINE + b *
+ * TEST_SCENE_BAND_LINES + r (test_scene.h). */
+#define AMIGA_SCENE_LEFT_WORD 1
+#define AMIGA_SCENE_TOP_LINE 72
 
 #endif

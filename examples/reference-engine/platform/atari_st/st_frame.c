@@ -1,6 +1,8 @@
 /* The ST's frame: the test scene drawn into passes as on every platform, then shown on the
  * screen, each pass a strip 16 pixels wide with its rows one under the other, since the ST's
- * screen lays out a line's 16-pixel words side by side where a pass has its rows. */
+ * screen lays out a line's 16-pixel words side by side where a pass has its rows; the scene's two
+ * bands one under the other. Then the frame record says where the screen is. */
+#include <korrin/frame_record.h>
 #include <korrin/scalers.h>
 
 #include "st_frame.h"
@@ -29,16 +31,9 @@ static void ShowScreen(const uint16_t *screen) {
   ST_RESOLUTION = ST_HIGH_RESOLUTION;
 }
 
-static void ShowPasses(const struct PassLayout *layout, uint16_t *screen) {
-  for (int p = 0; p < layout->passes; ++p) {
-    const uint16_t *pass = layout->first_pass + p * layout->pass_stride;
-    uint16_t *column = screen + ST_SCENE_TOP_LINE * ST_LINE_WORDS + ST_SCENE_LEFT_WORD + p;
-    for (int row = 0; row < KORRIN_PASS_WORDS; ++row, column += ST_LINE_WORDS) *column = pass[row];
-  }
-}
-
 void EngineMain(void) {
   ShowScreen(st_screen);
   DrawTestScene(&st_layout);
-  ShowPasses(&st_layout, st_screen);
+  ShowTestScene(&st_layout, st_screen, ST_LINE_WORDS, ST_SCENE_TOP_LINE, ST_SCENE_LEFT_WORD);
+  KorrinSayFrameDone(st_screen, ST_LINE_WORDS, ST_SCREEN_LINES, 2 * ST_LINE_WORDS);
 }

@@ -9,9 +9,10 @@
 #define ST_LINE_WORDS (ST_SCREEN_WIDTH / 16)
 #define ST_SCREEN_WORDS (ST_LINE_WORDS * ST_SCREEN_LINES)
 
-/* The scene's passes side by side, pass p in word column ST_SCENE_LEFT_WORD + p, row r of every
- * pass on line ST_SCENE_TOP_LINE + r: in the middle of the screen. */
-#define ST_SCENE_LEFT_WORD 14
-#define ST_SCENE_TOP_LINE 176
+/* The scene's bands one under the other, in the middle of the screen: pass p of band b in word
+ * column ST_SCENE_LEFT_WORD + p, its row r on line ST_SCENE_TOP_LINE + b * TEST_SCENE_BAND_LINES
+ * + r (test_scene.h). */
+#define ST_SCENE_LEFT_WORD 11
+#define ST_SCENE_TOP_LINE 144
 
 #endif

@@ -1,8 +1,9 @@
-/* A raw image for chip memory at 0x1000, above the exception vectors, where the ROM's start-up
- * copies it and jumps to its first byte; objcopy -O binary writes it. .bss and the stack follow
- * the image, left to _start to clear, all inside the 512 KB of chip memory that the display
- * fetches from. Code and data get segments of their own, so that no segment is writable and
- * executable at once. */
+/* An Amiga 500 program for a start without Kickstart: a raw image for chip memory at 0x1000,
+ * above the exception vectors and the frame record, where a ROM of our own (korrin-run's) copies
+ * it and jumps to its first byte; objcopy -O binary writes it. .bss and the stack follow the
+ * image, left to _start to clear, all inside the 512 KB of chip memory that the display fetches
+ * from. Code and data get segments of their own, so that no segment is writable and executable
+ * at once. */
 ENTRY(_start)
 
 MEMORY {
