@@ -425,19 +425,29 @@ Refused:
   jbne Refused
   .endm
 
-/* The displacement from the byte at %a1 to %a0, in %d0. */
-  .macro TO_A0
-  move.l %a0,%d0
-  sub.l %a1,%d0
+/* The displacement from the byte at \at (after a branch's opcode) to \to, in %d0. */
+  .macro DISPLACEMENT to=%a0, at=%a1
+  move.l \to,%d0
+  sub.l \at,%d0
   subq.w #1,%d0
   .endm
 
 /* The test of index %d1 of the register at \half (0: %d0, .LT_D3: %d3) and the opcode of its
-   branch \branch (.LT_SET, .LT_CLEAR). */
-  .macro TEST half, branch
-  move.l \half(%a3,%d1.w),(%a1)
-  adda.w \half+.LT_BYTES(%a3,%d1.w),%a1
-  move.b \half+\branch(%a3,%d1.w),(%a1)+
+   branch \branch (.LT_SET, .LT_CLEAR), at \at. */
+  .macro TEST half, branch, at=%a1
+  move.l \half(%a3,%d1.w),(\at)
+  adda.w \half+.LT_BYTES(%a3,%d1.w),\at
+  move.b \half+\branch(%a3,%d1.w),(\at)+
+  .endm
+
+/* The run's writes in both drawing pieces: %d2's at %a1, %d3's at \second. */
+  .macro BOTH_WRITES second
+  move.w (%a4),%d6
+  subq.w #1,%d6
+802:
+  move.w %d2,(%a1)+
+  move.w %d3,(\second)+
+  dbra %d6,802b
   .endm
 
 /* The run's writes, of opcode %d2. */
@@ -451,7 +461,7 @@ Refused:
 
 /* A short branch at %a1 (the byte after its opcode) to %a0. */
 PutShortTo:
-  TO_A0
+  DISPLACEMENT
   /* falls into PutShort */
 PutShort:
   SHORT
@@ -635,33 +645,20 @@ PutDrawingPieces:
   moveq #.LR_TSTEP,%d7
   jbra 3f
 1:
-  move.w (%a4),%d6
-  subq.w #1,%d6
-2:
-  move.w %d2,(%a1)+
-  move.w %d3,(%a2)+
-  dbra %d6,2b
+  BOTH_WRITES %a2
   move.w .LR_K1(%a4),%d1
   TEST .LT_D3, .LT_CLEAR
   adda.w 0(%a4,%d7.w),%a5
-  move.l %a5,%d0
-  sub.l %a1,%d0
-  subq.w #1,%d0
-  SHORT %a1
-  move.l .LT_D3(%a3,%d1.w),(%a2)
-  adda.w .LT_BYTES(%a3,%d1.w),%a2
-  move.b .LT_D3+.LT_CLEAR(%a3,%d1.w),(%a2)+
+  DISPLACEMENT %a5
+  SHORT
+  TEST .LT_D3, .LT_CLEAR, %a2
   adda.w .LR_SIZES(%a4),%a0
-  move.l %a0,%d0
-  sub.l %a2,%d0
-  subq.w #1,%d0
+  DISPLACEMENT %a0, %a2
   SHORT %a2
   TEST 0, .LT_CLEAR
   move.b %d4,(%a1)+
   move.w 16+.LR_TEST(%a4),%d1
-  move.l 0(%a3,%d1.w),(%a2)
-  adda.w .LT_BYTES(%a3,%d1.w),%a2
-  move.b .LT_SET(%a3,%d1.w),(%a2)+
+  TEST 0, .LT_SET, %a2
   move.b %d4,%d0
   neg.b %d0
   move.b %d0,(%a2)+
@@ -669,12 +666,7 @@ PutDrawingPieces:
 3:
   cmpa.l %d5,%a4
   jbcs 1b
-  move.w (%a4),%d6
-  subq.w #1,%d6
-4:
-  move.w %d2,(%a1)+
-  move.w %d3,(%a2)+
-  dbra %d6,4b
+  BOTH_WRITES %a2
   move.l %a1,.LF_ORTAIL(%a6)
   move.l %a2,.LF_ANDTAIL(%a6)
   movem.l (%sp)+,%d7/%a2
@@ -748,10 +740,8 @@ PutSkipPiece:
   jbsr PutAdvance
   move.w .LR_K0(%a4),%d1
   TEST .LT_D3, .LT_SET
-  move.l %a0,%d0
-  sub.l %a1,%d0
+  DISPLACEMENT
   add.w .LR_DRAW(%a4),%d0
-  subq.w #1,%d0
   SHORT
   adda.w .LR_SIZED(%a4),%a0
   lea 16(%a4),%a4
@@ -806,30 +796,18 @@ PutOpaquePieces:
   neg.w %d0
   jbra 3f
 1:
-  move.w (%a4),%d6
-  subq.w #1,%d6
-2:
-  move.w %d2,(%a1)+
-  move.w %d3,(%a0)+
-  dbra %d6,2b
+  BOTH_WRITES %a0
   move.w .LR_K1(%a4),%d1
   TEST 0, .LT_CLEAR
   move.b %d4,(%a1)+
   move.w .LR_K0(%a4),%d1
-  move.l 0(%a3,%d1.w),(%a0)
-  adda.w .LT_BYTES(%a3,%d1.w),%a0
-  move.b .LT_SET(%a3,%d1.w),(%a0)+
+  TEST 0, .LT_SET, %a0
   move.b %d0,(%a0)+
   lea 16(%a4),%a4
 3:
   cmpa.l %d5,%a4
   jbcs 1b
-  move.w (%a4),%d6
-  subq.w #1,%d6
-4:
-  move.w %d2,(%a1)+
-  move.w %d3,(%a0)+
-  dbra %d6,4b
+  BOTH_WRITES %a0
   tst.b .LF_CUT(%a6)
   jbne 5f
   move.w .Lk_rts(%pc),(%a1)

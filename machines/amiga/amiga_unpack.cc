@@ -11,21 +11,13 @@
 
 namespace {
 
-// The driver. The display's window and its other registers are the same for every job, each job
-// sets its planes and data fetch; nothing resets the bitplane pointers each frame (there is no
-// copper list): they run through chip memory, which only the fetch's timing cares about.
+// The driver: the display of a timed run (AmigaDisplayWindowSource), each job's planes and data
+// fetch its own.
 const char* const kAmigaDriver = R"(	.data
 start:
 	lea	stack_top(%pc),%sp
 {VECTORS}	move.w	#0,0xdff032
-	move.w	#0x2c81,0xdff08e
-	move.w	#0x2cc1,0xdff090
-	clr.w	0xdff102
-	clr.w	0xdff104
-	clr.w	0xdff108
-	clr.w	0xdff10a
-	move.w	#0x8300,0xdff096
-	move.b	#0x7f,0xbfed01
+{DISPLAY_WINDOW}	move.b	#0x7f,0xbfed01
 	lea	jobs(%pc),%a4
 	move.l	(%a4)+,%d7
 	bra.w	next_job
@@ -36,19 +28,7 @@ job:
 	move.w	%d0,0xdff092
 	move.b	{J_DISPLAY}+3(%a4),%d0
 	move.w	%d0,0xdff094
-	movea.l	{J_TABLE}(%a4),%a0
-	move.l	{J_COPY_TO}(%a4),%d0
-	beq.s	in_place
-	movea.l	%d0,%a1
-	move.l	{J_LENGTH}(%a4),%d1
-	subq.w	#1,%d1
-copy:
-	move.b	(%a0)+,(%a1)+
-	dbra	%d1,copy
-	movea.l	%d0,%a0
-in_place:
-	movea.l	{J_BASE}(%a4),%a1
-	lea	empty(%pc),%a2
+{JOB_TABLE}	lea	empty(%pc),%a2
 	bsr.s	timed_call
 	move.l	%d0,%d6
 	movea.l	{J_ENTRY}(%a4),%a2
@@ -113,34 +93,8 @@ next_code:
 	dbra	%d7,code
 	move.l	#0x4b454e44,%d0
 	bsr.s	send_long
-halt:
-	stop	#0x2700
 	bra.s	halt
-| %d1 bytes (a long, at least one) from %a1 on.
-send_bytes:
-	move.b	(%a1)+,%d0
-	bsr.s	send_byte
-	subq.l	#1,%d1
-	bne.s	send_bytes
-	rts
-{SENDERS}| An exception, its report having pushed the vector's number: "KEXC", the number and the 7
-| words above it.
-fault:
-	move.w	#0x2700,%sr
-	move.l	#0x4b455843,%d0
-	bsr.s	send_long
-	movea.l	%sp,%a1
-	moveq	#16,%d1
-	bsr.s	send_bytes
-	bra.s	halt
-reports:
-	.set	.Lvector, 2
-	.rept	254
-	move.w	#.Lvector,-(%sp)
-	bra.w	fault
-	.set	.Lvector, .Lvector + 1
-	.endr
-	.balign	4
+{FAULT}{SENDERS}{REPORTS}	.balign	4
 	.space	4096
 stack_top:
 jobs:
@@ -153,8 +107,14 @@ const std::string kException = "KEXC";
 
 std::string DriverSource() {
   std::string text = kAmigaDriver;
-  text.replace(text.find("{VECTORS}"), 9, AmigaVectorsToReportsSource());
-  text.replace(text.find("{SENDERS}"), 9, AmigaSerialSendersSource());
+  const std::pair<const char*, const char*> pieces[] = {
+      {"{VECTORS}", AmigaVectorsToReportsSource()}, {"{DISPLAY_WINDOW}", AmigaDisplayWindowSource()},
+      {"{FAULT}", AmigaFaultReportSource()},        {"{SENDERS}", AmigaSerialSendersSource()},
+      {"{REPORTS}", AmigaReportsSource()}};
+  for (const auto& [name, piece] : pieces) {
+    const std::size_t at = text.find(name);
+    text.replace(at, std::string(name).size(), piece);
+  }
   return text;
 }
 

@@ -20,19 +20,7 @@ start:
 	move.l	(%a4)+,%d7
 	bra.s	next_job
 job:
-	movea.l	{J_TABLE}(%a4),%a0
-	move.l	{J_COPY_TO}(%a4),%d0
-	beq.s	in_place
-	movea.l	%d0,%a1
-	move.l	{J_LENGTH}(%a4),%d1
-	subq.w	#1,%d1
-copy:
-	move.b	(%a0)+,(%a1)+
-	dbra	%d1,copy
-	movea.l	%d0,%a0
-in_place:
-	movea.l	{J_BASE}(%a4),%a1
-	movea.l	{J_ENTRY}(%a4),%a2
+{JOB_TABLE}	movea.l	{J_ENTRY}(%a4),%a2
 	jsr	(%a2)
 returned:
 	move.l	%a0,{J_JUMP_TABLE}(%a4)

@@ -14,7 +14,24 @@ constexpr uint32_t kOddTableRoom = 1024;
 }  // namespace
 
 std::string WithJobOffsets(const std::string& source) {
-  return FillInTemplate(source, {{"J_ENTRY", unpack_job::kEntry},
+  std::string text = source;
+  const std::size_t at = text.find("{JOB_TABLE}");
+  if (at != std::string::npos) {
+    text.replace(at, 11,
+                 "\tmovea.l\t{J_TABLE}(%a4),%a0\n"
+                 "\tmove.l\t{J_COPY_TO}(%a4),%d0\n"
+                 "\tbeq.s\tin_place\n"
+                 "\tmovea.l\t%d0,%a1\n"
+                 "\tmove.l\t{J_LENGTH}(%a4),%d1\n"
+                 "\tsubq.w\t#1,%d1\n"
+                 "copy:\n"
+                 "\tmove.b\t(%a0)+,(%a1)+\n"
+                 "\tdbra\t%d1,copy\n"
+                 "\tmovea.l\t%d0,%a0\n"
+                 "in_place:\n"
+                 "\tmovea.l\t{J_BASE}(%a4),%a1\n");
+  }
+  return FillInTemplate(text, {{"J_ENTRY", unpack_job::kEntry},
                                  {"J_TABLE", unpack_job::kTable},
                                  {"J_COPY_TO", unpack_job::kCopyTo},
                                  {"J_LENGTH", unpack_job::kLength},

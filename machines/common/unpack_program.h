@@ -51,7 +51,10 @@ constexpr uint32_t kCodeBack = 32;  // long: the bytes from the base that come b
 constexpr uint32_t kBytes = 36;
 }  // namespace unpack_job
 
-// `source` with the record's offsets filled in ({J_ENTRY}, ..., {J_BYTES}; FillInTemplate).
+// `source` with its line {JOB_TABLE} made the lines every driver's job starts with (the job's
+// record at %a4: its table, copied first where the job reads it from, in %a0, its base in %a1;
+// changes %d0 and %d1), and the record's offsets filled in ({J_ENTRY}, ..., {J_BYTES};
+// FillInTemplate).
 std::string WithJobOffsets(const std::string& source);
 
 // The image of a driver and its jobs, and where things lie in it.
