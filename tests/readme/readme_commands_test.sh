@@ -5,8 +5,9 @@
 # compiles it, the first engine written file by file into an empty folder, built (and built
 # again with the long call of korrin_generate_scalers in place of the short one) and run on the
 # emulated ST, the first Amiga engine written into an empty folder with nothing beside it, built
-# and run on the emulated Amiga 500, and the reference engine configured and built for the 68000 model, the ST
-# and the Amiga 500, and in the fast layout for the model and the ST, and run on both machines;
+# and run on the emulated Amiga 500, and the reference engine configured and built for the 68000
+# model, the ST and the Amiga 500, in the fast layout for the model and the ST, and packed for all
+# three, and run on both machines;
 # and the target checks' table of sampled rows written again by its script. Compiler, assembler
 # and linker must stay silent. The only change to a command is the prefix: /opt/korrin becomes a
 # folder of the test's own. The first engines' files must be the files of examples/first-engine
@@ -161,10 +162,16 @@ done
 for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG; do
   [ -f "$work/root/build/engine-fast/$file" ] || fail "the fast reference engine's build made no $file"
 done
+run_block "$work/root" examples/reference-engine/README.md "reference engine, packed"
+silent "the packed reference engine's build"
+for file in reference_engine.bin REFENG.PRG REFENG.BIN reference_scalers/unpack_scalers.s; do
+  [ -f "$work/root/build/engine-packed/$file" ] || fail "the packed reference engine's build made no $file"
+done
 "$prefix/bin/brenwick-fast" | cmp -s - "$work/root/build/engine-fast/scalers/opaque_scalers.c" ||
   fail "the fast reference engine's opaque_scalers.c is not brenwick-fast's output"
 if [ -n "${HATARI:-}" ] && [ -n "${FS_UAE:-}" ]; then
   run_block "$work/root" examples/reference-engine/README.md "reference engine run"
+  run_block "$work/root" examples/reference-engine/README.md "reference engine, packed run"
 fi
 
 # The script that writes the target checks' table of sampled rows, run as the proof's page says:
