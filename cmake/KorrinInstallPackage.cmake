@@ -3,18 +3,18 @@
 # and the CMake package KorrinScalers in lib/cmake/KorrinScalers/ (GNUInstallDirs' folders, so
 # lib may be lib64 or lib/<multiarch> where that is the system's way), whose imported targets
 # carry the namespace Korrin::. Everything in cmake/package/ is the package; the other modules in
-# cmake/ serve this project's own build.
+# cmake/ serve this project's own build. Every rule is made by KorrinInstallRules.cmake, which
+# notes what it copies.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(korrin_package_folder "${CMAKE_INSTALL_LIBDIR}/cmake/KorrinScalers")
 korrin_scalers_program_names(korrin_program_targets)
 list(TRANSFORM korrin_program_targets PREPEND korrin_)
-install(TARGETS ${korrin_program_targets} korrin_scaler_step korrin_c_interface
-        EXPORT KorrinScalersTargets
-        RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+korrin_install_targets(${korrin_program_targets} korrin_scaler_step korrin_c_interface
+                       EXPORT KorrinScalersTargets)
 # The interface target names the same folder (see CMakeLists.txt).
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/include/" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+korrin_install_folder("${PROJECT_SOURCE_DIR}/include" "${CMAKE_INSTALL_INCLUDEDIR}")
 install(EXPORT KorrinScalersTargets NAMESPACE Korrin:: DESTINATION "${korrin_package_folder}")
 # The programs run on the build machine whatever the engine is compiled for, so the package
 # accepts a consumer of any pointer size, a cross-compiled 68000 engine among them.
@@ -25,4 +25,4 @@ write_basic_package_version_file(
   ARCH_INDEPENDENT)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/KorrinScalersConfigVersion.cmake"
         DESTINATION "${korrin_package_folder}")
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/cmake/package/" DESTINATION "${korrin_package_folder}")
+korrin_install_folder("${PROJECT_SOURCE_DIR}/cmake/package" "${korrin_package_folder}")

@@ -1,8 +1,9 @@
 // engine_picture: runs the reference engine built for the Atari ST on the emulated ST, and the
-// one built for the Amiga 500 on the emulated Amiga, as korrin-run runs them, and writes into a docs folder each one's
-// test scene, as its screen shows it, as a PNG file (reference-engine-st.png,
-// reference-engine-amiga.png), and reference-engine.md, with the ST's cycles of the drawing in
-// both layouts (the second build folder holds the engine built with LAYOUT fast for the ST).
+// one built for the Amiga 500 on the emulated Amiga, as korrin-run runs them, and writes into a
+// docs folder each one's test scene, as its screen shows it, as a PNG file
+// (reference-engine-st.png, reference-engine-amiga.png), and reference-engine.md, with the ST's
+// cycles of the drawing in both layouts (the second build folder holds the engine built with
+// LAYOUT fast for the ST).
 //   engine_picture <the engine's build folder> <the fast engine's build folder> <docs folder>
 #include <cstdio>
 #include <string>

@@ -3,6 +3,7 @@
 #
 #   korrin_generate_scalers(LIBRARY scalers SECTION .text)    the short call: every file defaulted
 #   korrin_generate_scalers(<keyword> <value> ...)            korrin_scalers_keywords lists them
+#   korrin_generate_scalers(LIBRARY scalers PACKED ...)        the library of the packed scalers
 #
 # The generators' reference of the function (docs/generate-scalers.md in their source) describes
 # every keyword, its default and what it needs, and what the build rules promise of each file;
@@ -18,11 +19,27 @@ include("${CMAKE_CURRENT_LIST_DIR}/KorrinScalersChecks.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/KorrinScalersRules.cmake")
 
 # korrin_scalers_keywords(<file keywords variable> <keywords variable>): the function's keywords,
-# the files' first.
+# the files' first. A flag (korrin_scalers_flags) takes no value.
 function(korrin_scalers_keywords file_variable all_variable)
   set(files OPAQUE TRANSPARENT OPAQUE_ASM OPAQUE_C TRANSPARENT_ASM TRANSPARENT_C)
   set(${file_variable} ${files} PARENT_SCOPE)
-  set(${all_variable} ${files} TARGET SECTION LIBRARY LAYOUT PARENT_SCOPE)
+  set(${all_variable} ${files} TARGET SECTION LIBRARY LAYOUT PACKED PARENT_SCOPE)
+endfunction()
+
+function(korrin_scalers_flags variable)
+  set(${variable} PACKED PARENT_SCOPE)
+endfunction()
+
+# korrin_scalers_packed_files(<variable>): the files a call with PACKED writes besides the
+# programs', each <name>:<file>, in the folder of the library: each kind's packed table, the
+# layout's unpacker and the header of the bytes they unpack into (korrin-scaler-pack's sources).
+function(korrin_scalers_packed_files variable)
+  set(${variable}
+      PACKED_OPAQUE:opaque_scalers_packed.s
+      PACKED_TRANSPARENT:transparent_scalers_packed.s
+      UNPACKER:unpack_scalers.s
+      UNPACKED_BYTES:korrin_unpacked_bytes.h
+      PARENT_SCOPE)
 endfunction()
 
 # korrin_scalers_default_name(<keyword> <variable> [<infix>]): the name of the file of a keyword
@@ -54,6 +71,7 @@ endfunction()
 # keyword not given leaves no arg_ variable: none of the caller's may pass for one.
 function(korrin_scalers_read_arguments)
   korrin_scalers_keywords(file_keywords keywords)
+  korrin_scalers_flags(flags)
   foreach(keyword IN LISTS keywords)
     unset(arg_${keyword})
     unset(arg_${keyword} PARENT_SCOPE)
@@ -70,6 +88,11 @@ function(korrin_scalers_read_arguments)
       message(FATAL_ERROR "korrin_generate_scalers: ${keyword} is given twice")
     endif()
     math(EXPR index "${index} + 1")
+    if(keyword IN_LIST flags)
+      set(arg_${keyword} TRUE)
+      set(arg_${keyword} TRUE PARENT_SCOPE)
+      continue()
+    endif()
     set(value "")
     if(index LESS argument_count)
       set(value "${argument_${index}}")
@@ -141,6 +164,11 @@ function(korrin_scalers_check_call)
                           "TRANSPARENT_ASM; give one of them")
     endif()
   endif()
+  if(DEFINED arg_PACKED AND (NOT DEFINED arg_LIBRARY OR NOT DEFINED arg_OPAQUE OR
+                             NOT DEFINED arg_TRANSPARENT))
+    message(FATAL_ERROR "korrin_generate_scalers: PACKED makes the LIBRARY of both programs' "
+                        "packed tables; give LIBRARY, with the files of both programs or none")
+  endif()
   if(DEFINED arg_LIBRARY)
     get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
     foreach(language C ASM)
@@ -169,6 +197,16 @@ function(korrin_scalers_output_paths)
   korrin_scalers_package_places(${names} Korrin::scaler_step)
   set(call_paths "")
   set(call_keywords "")
+  if(DEFINED arg_PACKED)
+    korrin_scalers_packed_files(packed_files)
+    foreach(entry IN LISTS packed_files)
+      string(REPLACE ":" ";" fields "${entry}")
+      list(GET fields 0 keyword)
+      list(GET fields 1 name)
+      set(arg_${keyword} "${arg_LIBRARY}/${name}")
+      list(APPEND file_keywords ${keyword})
+    endforeach()
+  endif()
   foreach(keyword IN LISTS file_keywords)
     unset(path_${keyword} PARENT_SCOPE)
     if(NOT DEFINED arg_${keyword})

@@ -78,6 +78,40 @@ function(korrin_scalers_add_step kind program seconds files_variable)
   if(NOT installed)
     list(APPEND step_dependencies ${program})
   endif()
+  # PACKED: after the step, korrin-scaler-pack writes the kind's packed table and, with the opaque
+  # kind's step, the layout's unpacker and the header of the bytes both tables unpack into, as
+  # the step writes its files (content decides) under the same lock, in the section of the
+  # derived sources.
+  set(pack_commands "")
+  if(DEFINED arg_PACKED)
+    korrin_scalers_require_target(Korrin::scaler_pack)
+    set(layout standard)
+    if(DEFINED arg_LAYOUT)
+      set(layout "${arg_LAYOUT}")
+    endif()
+    set(section .data)
+    if(DEFINED arg_SECTION)
+      set(section "${arg_SECTION}")
+    endif()
+    set(pack Korrin::scaler_pack --layout ${layout} --lock "${step_folder}/${step_tag}.lock")
+    list(APPEND pack_commands COMMAND ${pack} --kind ${kind_name} --section ${section}
+                              --output "${path_PACKED_${kind}}")
+    set(packed "${path_PACKED_${kind}}")
+    if(kind STREQUAL "OPAQUE")
+      list(APPEND pack_commands COMMAND ${pack} --unpacker --section ${section}
+                                --output "${path_UNPACKER}"
+                                COMMAND ${pack} --sizes --output "${path_UNPACKED_BYTES}")
+      list(APPEND packed "${path_UNPACKER}" "${path_UNPACKED_BYTES}")
+    endif()
+    list(APPEND files ${packed})
+    if(NOT CMAKE_GENERATOR MATCHES "Makefiles")
+      list(APPEND step_outputs ${packed})
+    endif()
+    get_target_property(installed Korrin::scaler_pack IMPORTED)
+    if(NOT installed)
+      list(APPEND step_dependencies Korrin::scaler_pack)
+    endif()
+  endif()
   # The lock file stands for this tree's runs of the step: they wait for each other (make can run
   # one rule for two targets at once), and one of them removes what an interrupted one left. The
   # time limit is passed whatever it is, so that the step and this package need not agree on a
@@ -87,6 +121,7 @@ function(korrin_scalers_add_step kind program seconds files_variable)
     COMMAND Korrin::scaler_step --kind ${kind_name} --program "$<TARGET_FILE:${program}>"
             --timeout ${seconds} --timeout-setting KORRIN_SCALERS_TIMEOUT
             --lock "${step_folder}/${step_tag}.lock" ${step_arguments}
+    ${pack_commands}
     DEPENDS ${step_dependencies}
     COMMENT "Checking ${names} against ${program_name}"
     VERBATIM)
@@ -100,8 +135,9 @@ function(korrin_scalers_add_step kind program seconds files_variable)
 endfunction()
 
 # korrin_scalers_add_library(): the static library LIBRARY <name> of the derived sources of the
-# programs the call runs, with the folders of the C parts and the C interface for whatever links
-# it. Reads the caller's arg_ and path_ variables.
+# programs the call runs (with PACKED, of the unpacker and the packed tables in place of the code's
+# sources, and KORRIN_SCALERS_PACKED defined for what links it), with the folders of the C parts
+# and the C interface for whatever links it. Reads the caller's arg_ and path_ variables.
 function(korrin_scalers_add_library)
   korrin_scalers_require_target(Korrin::c_interface)
   # The outputs' rules belong to this directory, and so does the library: building it makes
@@ -114,15 +150,28 @@ function(korrin_scalers_add_library)
     set(assembler_options -x assembler)
   endif()
   set(include_folders "")
+  # The code's assembler sources, or with PACKED the unpacker and the tables instead.
+  set(assembler_sources "")
   foreach(kind OPAQUE TRANSPARENT)
     if(NOT DEFINED arg_${kind})
       continue()
     endif()
-    set_source_files_properties("${path_${kind}_ASM}" PROPERTIES LANGUAGE ASM
-                                COMPILE_OPTIONS "${assembler_options}")
-    target_sources(${arg_LIBRARY} PRIVATE "${path_${kind}_ASM}")
+    list(APPEND assembler_sources "${path_${kind}_ASM}")
     cmake_path(GET path_${kind}_C PARENT_PATH folder)
     list(APPEND include_folders "${folder}")
+  endforeach()
+  if(DEFINED arg_PACKED)
+    set(assembler_sources "${path_UNPACKER}" "${path_PACKED_OPAQUE}" "${path_PACKED_TRANSPARENT}")
+    set_source_files_properties("${path_UNPACKED_BYTES}" PROPERTIES HEADER_FILE_ONLY TRUE)
+    target_sources(${arg_LIBRARY} PRIVATE "${path_UNPACKED_BYTES}")
+    cmake_path(GET path_UNPACKED_BYTES PARENT_PATH folder)
+    list(APPEND include_folders "${folder}")
+    target_compile_definitions(${arg_LIBRARY} INTERFACE KORRIN_SCALERS_PACKED)
+  endif()
+  foreach(source IN LISTS assembler_sources)
+    set_source_files_properties("${source}" PROPERTIES LANGUAGE ASM
+                                COMPILE_OPTIONS "${assembler_options}")
+    target_sources(${arg_LIBRARY} PRIVATE "${source}")
   endforeach()
   # The opaque C part is a header; the transparent one defines sprite_delta.
   if(DEFINED arg_OPAQUE)

@@ -66,3 +66,30 @@ void WriteUnpackerSource(TextOut& out, ScalerLayout layout, const char* section)
   WriteUnpackerTemplates(out, layout);
   PutLiteral(out, ".section .note.GNU-stack,\"\",@progbits\n");
 }
+
+bool WriteUnpackedSizesSource(TextOut& out, ScalerLayout layout, std::string* error) {
+  PackedTable opaque;
+  PackedTable transparent;
+  if (!PackScalerFile(ScalerKind::kOpaque, layout, &opaque, error) ||
+      !PackScalerFile(ScalerKind::kTransparent, layout, &transparent, error)) {
+    return false;
+  }
+  PutLiteral(out, "/* The bytes the packed scalers of the ");
+  PutText(out, DescriptionOf(layout).name);
+  PutLiteral(out, " layout unpack into: each file's routines and jump\n   table, and both files', "
+                  "the opaque one's first. */\n");
+  const struct {
+    const char* name;
+    int bytes;
+  } sizes[] = {{"KORRIN_OPAQUE_UNPACKED_BYTES", opaque.unpacked_bytes},
+               {"KORRIN_TRANSPARENT_UNPACKED_BYTES", transparent.unpacked_bytes},
+               {"KORRIN_UNPACKED_BYTES", opaque.unpacked_bytes + transparent.unpacked_bytes}};
+  for (const auto& size : sizes) {
+    PutLiteral(out, "#define ");
+    PutText(out, size.name);
+    PutChar(out, ' ');
+    PutDecimal(out, size.bytes);
+    PutChar(out, '\n');
+  }
+  return true;
+}

@@ -6,6 +6,8 @@
 #ifndef KORRIN_GENERATORS_PACK_PACK_SOURCE_H
 #define KORRIN_GENERATORS_PACK_PACK_SOURCE_H
 
+#include <string>
+
 #include "packed_table.h"
 #include "text_out.h"
 
@@ -16,7 +18,7 @@ const char* PackedTableLabel(ScalerKind kind);
 // into in %a1 (even, unpacked_bytes long); returns the jump table's address in %a0, or 0 when
 // the table is refused (its check word, format, length or layout, or code that would not end
 // where the jump table starts). Changes %d0, %d1 and %a1 and the condition codes; other registers
-// are kept. Uses the stack below %sp (kUnpackerStackBytes of the layout).
+// are kept. Uses the stack below %sp for its frame (docs/packed-scaler-costs.md gives its bytes).
 constexpr char kUnpackerLabel[] = "KorrinUnpackScalers";
 
 // The table as a source: `section` (".text" or ".data"), its label global, its bytes.
@@ -24,5 +26,11 @@ void WritePackedTableSource(TextOut& out, const PackedTable& table, const char* 
 
 // The unpacker of a layout, for both kinds of file: its templates and its code.
 void WriteUnpackerSource(TextOut& out, ScalerLayout layout, const char* section);
+
+// A C header of the bytes the tables of a layout unpack into, as korrin/scalers.h takes them:
+// KORRIN_OPAQUE_UNPACKED_BYTES, KORRIN_TRANSPARENT_UNPACKED_BYTES and their sum
+// KORRIN_UNPACKED_BYTES, the memory of both files, the opaque one's first. Needs both tables:
+// false, with the difference, when one does not unpack to the model.
+bool WriteUnpackedSizesSource(TextOut& out, ScalerLayout layout, std::string* error);
 
 #endif  // KORRIN_GENERATORS_PACK_PACK_SOURCE_H

@@ -64,13 +64,15 @@ void WriteGroup(TextOut& out, LabelCounter& labels, const char* name, const Item
   WriteFastRoutine(out, labels, group.plan);
 }
 
-// A test and the branches after it: taken when the bit is set, when it is clear, the bra.
-void WriteBranchGroup(TextOut& out, LabelCounter& labels, const char* name, const FastItem& test) {
+// A test and the branches after it: taken when the bit is set, when it is clear, and with
+// `jump` the bra.
+void WriteBranchGroup(TextOut& out, LabelCounter& labels, const char* name, const FastItem& test,
+                      bool jump) {
   ItemGroup group = StartGroup();
   Add(group, test);
   Add(group, BranchItem(FastItemKind::kBranch, true, false));
   Add(group, BranchItem(FastItemKind::kBranch, false, false));
-  Add(group, BranchItem(FastItemKind::kJump, false, false));
+  if (jump) Add(group, BranchItem(FastItemKind::kJump, false, false));
   WriteGroup(out, labels, name, group);
 }
 
@@ -92,12 +94,15 @@ void WriteUnpackerTemplates(TextOut& out, ScalerLayout layout) {
   PutTemplateLabel(out, "rts");
   ScaleRun last{};
   WriteRunEnd(out, last, "", "", 0);
-  // Set: +2 or +4 after the test; clear 2 further; the bra 2 further again.
-  WriteBranchGroup(out, labels, "tst_group", TestItem(31, false, 0));
-  WriteBranchGroup(out, labels, "btst_group", TestItem(0, false, 0));
-  // The first stub's set-ups, each with the jmp after it.
-  PutTemplateLabel(out, "adda");
-  WriteFirstStub(out, kOpaqueFile, 0, FirstStub{true, 0});
+  // Set: +2 or +4 after the test; clear 2 further; the bra (of the first group) 2 further again.
+  WriteBranchGroup(out, labels, "tst_group", TestItem(31, false, 0), true);
+  WriteBranchGroup(out, labels, "btst_group", TestItem(0, false, 0), false);
+  // The first stub's set-ups, each with the jmp after it: the standard layout's adda.w, and the
+  // nops, whose jmp every stub's is.
+  if (layout == ScalerLayout::kStandard) {
+    PutTemplateLabel(out, "adda");
+    WriteFirstStub(out, kOpaqueFile, 0, FirstStub{true, 0});
+  }
   PutTemplateLabel(out, "nops");
   WriteFirstStub(out, kOpaqueFile, 0, FirstStub{false, 0});
   // The second stub's set-ups with their shift or rotation count 8, whose field is 0.
@@ -108,7 +113,7 @@ void WriteUnpackerTemplates(TextOut& out, ScalerLayout layout) {
   PutTemplateLabel(out, "lsr_both");
   talvorn::WriteSecondSetUp(out, SecondStub{SecondStubForm::kShiftBothRight, 8});
   if (layout == ScalerLayout::kStandard) return;
-  WriteBranchGroup(out, labels, "cmp_group", TestItem(7, false, 1));
+  WriteBranchGroup(out, labels, "cmp_group", TestItem(7, false, 1), false);
   // The compares of the colour and the mask bits, bytes and words, with the value 0.
   for (bool mask : {false, true}) {
     ItemGroup group = StartGroup();

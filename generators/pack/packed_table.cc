@@ -66,21 +66,40 @@ unsigned WordSum(const std::vector<uint8_t>& bytes) {
   return sum & 0xffffu;
 }
 
-// The fast plan's decisions: its segments, their pools and the carried branch forms.
-std::string EncodeFastPlan(BitWriter& bits, ScalerKind kind, int routine_height) {
+// The fewest bits that hold every fast routine's segments' runs less one, at least 1.
+int SegmentBitsOf(ScalerKind kind) {
+  const ScalerTable model = BuildScalerTable(kind);
+  int longest = 1;
+  for (int i = 0; i < model.routine_count; ++i) {
+    const FastRoutinePlan plan = PlanFastRoutine(kind, model.routine_heights[i]);
+    for (int segment = 0; segment < plan.segment_count; ++segment) {
+      const int runs = SegmentEnd(plan, segment) - plan.segment_first_run[segment];
+      if (runs > longest) longest = runs;
+    }
+  }
+  int bits = 1;
+  while ((1 << bits) < longest) ++bits;
+  return bits;
+}
+
+// The fast plan's decisions, segment by segment: its runs, its pool and the forms of the
+// branches it carries.
+std::string EncodeFastPlan(BitWriter& bits, ScalerKind kind, int routine_height,
+                           int segment_bits) {
   const FastRoutinePlan plan = PlanFastRoutine(kind, routine_height);
+  const std::vector<int> segments = SegmentsOfItems(plan);
   for (int segment = 0; segment < plan.segment_count; ++segment) {
     const int runs = SegmentEnd(plan, segment) - plan.segment_first_run[segment];
-    PutBits(bits, static_cast<unsigned>(runs - 1), kPackSegmentBits);
+    PutBits(bits, static_cast<unsigned>(runs - 1), segment_bits);
     if (kind == ScalerKind::kTransparent) PutBits(bits, plan.segment_pool[segment] ? 1 : 0, 1);
+    for (int i : CarriedBranchesOf(plan, segments, segment)) {
+      PutBits(bits, plan.items[i].long_form ? 1 : 0, 1);
+    }
   }
-  const std::vector<int> segments = SegmentsOfItems(plan);
   for (int i = 0; i < plan.item_count; ++i) {
     const FastItem& item = plan.items[i];
-    if (!IsBranchItem(item)) continue;
-    if (CarriesBranchForm(plan, segments[static_cast<std::size_t>(i)], item)) {
-      PutBits(bits, item.long_form ? 1 : 0, 1);
-    } else if (item.long_form) {
+    if (IsBranchItem(item) && item.long_form &&
+        !CarriesBranchForm(plan, segments[static_cast<std::size_t>(i)], item)) {
       return Where(kind, routine_height) + ": a long branch inside its segment";
     }
   }
@@ -120,6 +139,22 @@ std::vector<int> SegmentsOfItems(const FastRoutinePlan& plan) {
   return segments;
 }
 
+std::vector<int> CarriedBranchesOf(const FastRoutinePlan& plan, const std::vector<int>& segments,
+                                   int segment) {
+  std::vector<int> carried;
+  for (bool trampolines : {true, false}) {
+    for (int i = 0; i < plan.item_count; ++i) {
+      const FastItem& item = plan.items[i];
+      if (segments[static_cast<std::size_t>(i)] != segment || !IsBranchItem(item) ||
+          (item.kind == FastItemKind::kTrampoline) != trampolines) {
+        continue;
+      }
+      if (CarriesBranchForm(plan, segment, item)) carried.push_back(i);
+    }
+  }
+  return carried;
+}
+
 bool CarriesBranchForm(const FastRoutinePlan& plan, int segment, const FastItem& item) {
   if (item.kind == FastItemKind::kTrampoline) return true;
   if (item.to_trampoline) return false;
@@ -151,12 +186,16 @@ bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, st
     PutBits(bits, static_cast<unsigned>(schedule.bands[band].from), 8);
     PutBits(bits, static_cast<unsigned>(schedule.bands[band].step / 2), 4);
   }
+  if (layout == ScalerLayout::kFast) {
+    table->segment_bits = SegmentBitsOf(kind);
+    PutBits(bits, static_cast<unsigned>(table->segment_bits), kPackSegmentWidthBits);
+  }
   for (int i = 0; i < model.routine_count; ++i) {
     const int height = model.routine_heights[i];
     std::vector<bool> marks;
     std::string problem = MarksOf(kind, height, &marks);
     for (bool mark : marks) PutBits(bits, mark ? 1 : 0, 1);
-    if (problem.empty() && layout == ScalerLayout::kFast) problem = EncodeFastPlan(bits, kind, height);
+    if (problem.empty() && layout == ScalerLayout::kFast) problem = EncodeFastPlan(bits, kind, height, table->segment_bits);
     if (!problem.empty()) {
       *error = problem;
       return false;

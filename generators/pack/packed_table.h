@@ -27,7 +27,7 @@
 constexpr int kPackHeaderBytes = 6;
 constexpr uint8_t kPackTransparent = 1;  // format bit: the transparent file, else the opaque one
 constexpr uint8_t kPackFast = 2;         // format bit: the fast layout, else the standard one
-constexpr int kPackSegmentBits = 6;      // a segment's runs less one: 1 to 48 runs
+constexpr int kPackSegmentWidthBits = 3;  // the fast layout: the bits of a segment's runs less one
 
 struct PackedTable {
   ScalerKind kind = ScalerKind::kOpaque;
@@ -36,6 +36,7 @@ struct PackedTable {
   int unpacked_bytes = 0;  // routines and jump table, as the assembled file holds them
   int table_offset = 0;    // where the jump table starts among them
   int bit_count = 0;       // the bits after the header that the unpacker reads; the rest fill
+  int segment_bits = 0;    // the fast layout: the width of a segment's field
 };
 
 // The table of a file, written from the model and then read back as the unpacker reads it
@@ -50,6 +51,13 @@ std::string CheckPackedTable(const PackedTable& table);
 // Bytes of a routine of the standard layout with these runs: per run its tests, branches and
 // blocks, and the closing rts.
 int StandardRoutineBytes(ScalerKind kind, const std::vector<ScaleRun>& runs);
+
+// The branches (and trampolines) of segment `segment` whose forms the table carries, as indices
+// of the plan's items, in the order it carries them: the trampolines of its pool, then the
+// branches that leave the segment, each in the order they are laid out. `segments` is
+// SegmentsOfItems(plan).
+std::vector<int> CarriedBranchesOf(const FastRoutinePlan& plan, const std::vector<int>& segments,
+                                   int segment);
 
 // Whether the table carries the form of a branch (or trampoline) of a fast plan, standing in
 // segment `segment`: trampolines, and the branches that leave their segment for any place but

@@ -31,36 +31,30 @@ std::string CheckHeader(const PackedTable& table) {
 std::string CheckFastPlan(BitReader& bits, const PackedTable& table, int height,
                           const std::vector<ScaleRun>& runs) {
   const FastRoutinePlan plan = PlanFastRoutine(table.kind, height);
+  const std::vector<int> segments = SegmentsOfItems(plan);
   const std::string where = std::string(DescriptionOf(table.kind).name) + " fast routine " +
                             std::to_string(height);
   int first = 0;
   int segment = 0;
   while (first < static_cast<int>(runs.size())) {
-    const int length = static_cast<int>(GetBits(bits, kPackSegmentBits)) + 1;
+    const int length = static_cast<int>(GetBits(bits, table.segment_bits)) + 1;
     const bool pool = table.kind == ScalerKind::kTransparent && GetBits(bits, 1) != 0;
     if (segment >= plan.segment_count || plan.segment_first_run[segment] != first) {
       return where + ": segment " + std::to_string(segment) + " starts at run " +
              std::to_string(first) + " in the table";
     }
     if (pool != plan.segment_pool[segment]) return where + ": the pool of a segment differs";
+    for (int i : CarriedBranchesOf(plan, segments, segment)) {
+      if ((GetBits(bits, 1) != 0) != plan.items[i].long_form) {
+        return where + ": the form of the branch at offset " +
+               std::to_string(plan.items[i].offset);
+      }
+    }
     first += length;
     ++segment;
   }
   if (segment != plan.segment_count || first != plan.run_count) {
     return Differs(where + ": segments", segment, plan.segment_count);
-  }
-  const std::vector<int> segments = SegmentsOfItems(plan);
-  for (int i = 0; i < plan.item_count; ++i) {
-    const FastItem& item = plan.items[i];
-    const bool branch = item.kind == FastItemKind::kBranch || item.kind == FastItemKind::kJump ||
-                        item.kind == FastItemKind::kTrampoline;
-    if (!branch) continue;
-    const bool long_form = CarriesBranchForm(plan, segments[static_cast<std::size_t>(i)], item)
-                               ? GetBits(bits, 1) != 0
-                               : false;
-    if (long_form != item.long_form) {
-      return where + ": the form of the branch at offset " + std::to_string(item.offset);
-    }
   }
   return "";
 }
@@ -85,6 +79,12 @@ std::string CheckPackedTable(const PackedTable& table) {
     const int step = 2 * static_cast<int>(GetBits(bits, 4));
     if (from != schedule.bands[band].from || step != schedule.bands[band].step) {
       return "band " + std::to_string(band) + " differs from the schedule";
+    }
+  }
+  if (table.layout == ScalerLayout::kFast) {
+    const int width = static_cast<int>(GetBits(bits, kPackSegmentWidthBits));
+    if (width != table.segment_bits || width < 1 || width > 6) {
+      return Differs("a segment's bits", width, table.segment_bits);
     }
   }
   for (int i = 0; i < model.routine_count; ++i) {

@@ -177,8 +177,19 @@ std::string WriteTemporary(FileUpdate& update, const std::string& tag, const Fil
 // every rename has succeeded.
 struct Standing {
   bool exists = false;
-  std::string kept;  // empty: nothing to keep, or the file system refused the link
+  std::string kept;        // empty: nothing to keep, or no second name
+  std::string why_unkept;  // with `exists` and no `kept`: why it has no second name
 };
+
+// Whether a second name of the file could be removed again. In a sticky folder (as /tmp is) only
+// the file's owner or the folder's may remove a name of it: a link to another user's file there
+// would stay behind, beside every later run's. (A privileged process could remove it; the rule
+// does not guess at privileges, and such a file is only renamed last.)
+bool SecondNameRemovable(const std::string& path, const struct stat& file) {
+  struct stat folder {};
+  if (stat(FolderOf(path).c_str(), &folder) != 0) return false;
+  return (folder.st_mode & S_ISVTX) == 0 || file.st_uid == geteuid() || folder.st_uid == geteuid();
+}
 
 std::string KeepUnderSecondName(const std::string& path, const std::string& tag,
                                 const FileCalls& calls) {
@@ -206,7 +217,7 @@ void UndoRenames(std::vector<FileUpdate>& updates, std::vector<Standing>& standi
   for (auto index = renamed.rbegin(); index != renamed.rend(); ++index) {
     FileUpdate& update = updates[*index];
     Standing& before = standing[*index];
-    std::string why = "the file system took no second name to keep the file it replaced";
+    std::string why = before.why_unkept;
     if (!before.exists) {
       if (unlink(update.path.c_str()) == 0)
         update.written = false;
@@ -388,7 +399,15 @@ std::string ReplaceFiles(std::vector<FileUpdate>& updates, const std::vector<std
       break;
     }
     standing[i].exists = true;
-    standing[i].kept = KeepUnderSecondName(updates[i].path, tags[i], calls);
+    if (!SecondNameRemovable(updates[i].path, status)) {
+      standing[i].why_unkept =
+          "it is another user's file in a sticky folder, where a second name of it could not be "
+          "removed again";
+    } else {
+      standing[i].kept = KeepUnderSecondName(updates[i].path, tags[i], calls);
+      if (standing[i].kept.empty())
+        standing[i].why_unkept = "the file system took no second name to keep the file it replaced";
+    }
     (standing[i].kept.empty() ? last : order).push_back(i);
   }
   order.insert(order.end(), last.begin(), last.end());

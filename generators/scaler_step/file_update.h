@@ -64,7 +64,9 @@ std::string LockFolders(const std::vector<std::string>& paths, std::FILE* notes)
 // replaces, flushes it to the disk, reads it back and renames them all into place. Empty on
 // success. Otherwise what failed, with every temporary file removed and every file as it was,
 // `written` false; except where a file that was renamed could not be put back (it had no second
-// name: the file system refused the link), which keeps `written` and is named in the fault.
+// name: the file system refused the link, or it is another user's in a sticky folder, where the
+// second name could not be removed again), which keeps `written` and is named in the fault.
+// Nothing is left in the folders but the files: no temporary, no second name.
 std::string ReplaceFiles(std::vector<FileUpdate>& updates, const std::vector<std::string>& tags,
                          const FileCalls& calls = kSystemFileCalls);
 

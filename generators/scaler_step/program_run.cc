@@ -271,7 +271,7 @@ std::string DescribeStop(const std::string& program, int seconds, const Watched&
                               : watched.open_streams[0] ? "standard output"
                                                         : "standard error";
   return program + " ended, but a process it started still held its " + streams + " open after " +
-         Seconds(seconds) + "; they were stopped.";
+         Seconds(seconds) + "; its process group was stopped.";
 }
 
 std::string DescribeEnd(const std::string& program, int status) {

@@ -1,8 +1,12 @@
-// Runs a generator with a time limit and keeps what it writes, byte for byte. Nothing the program
-// starts outlives the run: the program runs in a process group of its own under a small guard
-// process, and the whole group is killed when the run is over, when the time is up, when this
-// process gets an ending signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) and, by the guard, when this
-// process dies in any other way (SIGKILL).
+// Runs a generator with a time limit and keeps what it writes, byte for byte. The program runs in
+// a process group of its own under a small guard process, and the whole group is killed when the
+// run is over, when the time is up, when this process gets an ending signal (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) and, by the guard, when this process dies in any other way (SIGKILL). So what
+// the program starts goes with it, unless it leaves the group: a process that makes a group or
+// session of its own is left running. Following those too would take a walk over every process
+// (a Linux subreaper and /proc; no such thing on the other systems the step runs on), for
+// programs that start nothing; a process that leaves its group has asked to be left alone, and
+// make and a terminal's Ctrl-C leave it too.
 #ifndef KORRIN_GENERATORS_SCALER_STEP_PROGRAM_RUN_H
 #define KORRIN_GENERATORS_SCALER_STEP_PROGRAM_RUN_H
 

@@ -19,19 +19,6 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The lines of a text that ends with a line feed, without their line feeds.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 // Where the asm statement opens and closes, as line numbers; found by FindFragmentFault.
 struct AsmStatement {
   std::size_t opening;
@@ -78,6 +65,18 @@ std::string Describe(const char* format, const std::string& value) {
 
 }  // namespace
 
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 std::string FindFragmentFault(const ScalerFileDescription& file, const std::string& text) {
   if (text.empty()) return "it is empty";
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,9 +102,11 @@ std::string FindFragmentFault(const ScalerFileDescription& file, const std::stri
 
   bool height_defined = false;
   for (std::size_t i = 0; i < statement.opening; ++i) {
-    height_defined = height_defined || StartsWith(lines[i], Describe("#define %s ", file.height_macro));
+    height_defined =
+        height_defined || StartsWith(lines[i], Describe("#define %s ", file.height_macro));
   }
-  if (!height_defined) return Describe("it does not define %s before its asm statement", file.height_macro);
+  if (!height_defined)
+    return Describe("it does not define %s before its asm statement", file.height_macro);
 
   // The asm string: its raw lines are the assembler's text only while they hold no quote or
   // escape sequence.
@@ -113,14 +114,17 @@ std::string FindFragmentFault(const ScalerFileDescription& file, const std::stri
   std::set<std::string> referred;
   const std::string prefix = file.routine_prefix;
   for (std::size_t i = statement.opening; i < statement.closing; ++i) {
-    const std::string line = i == statement.opening ? lines[i].substr(sizeof kOpening - 1) : lines[i];
+    const std::string line =
+        i == statement.opening ? lines[i].substr(sizeof kOpening - 1) : lines[i];
     if (line.find_first_of("\"\\") != std::string::npos) {
       return "a line of its asm string holds a quote or a backslash";
     }
     const std::string label = LabelOfLine(line);
-    if (!label.empty() && !defined.insert(label).second) return Describe("it defines %s twice", label);
+    if (!label.empty() && !defined.insert(label).second)
+      return Describe("it defines %s twice", label);
     // Every other mention of a routine is a reference: a jump table's jmp, a routine's bra.
-    for (std::size_t at = line.find(prefix, 1); at != std::string::npos; at = line.find(prefix, at + 1)) {
+    for (std::size_t at = line.find(prefix, 1); at != std::string::npos;
+         at = line.find(prefix, at + 1)) {
       const std::string symbol = line.substr(at, prefix.size() + 3);
       if (line[at - 1] != '_' && LabelOfLine(symbol + ":") == symbol) referred.insert(symbol);
     }
@@ -132,7 +136,8 @@ std::string FindFragmentFault(const ScalerFileDescription& file, const std::stri
   for (const std::string& label : defined) has_routine = has_routine || StartsWith(label, prefix);
   if (!has_routine) return Describe("its asm string defines no %s routine", prefix + "NNN");
   for (const std::string& symbol : referred) {
-    if (defined.count(symbol) == 0) return Describe("its asm string refers to %s, which it does not define", symbol);
+    if (defined.count(symbol) == 0)
+      return Describe("its asm string refers to %s, which it does not define", symbol);
   }
 
   // After the statement: nothing from brenwick; sprite_delta from talvorn.
@@ -164,7 +169,8 @@ DerivedSources DeriveSources(const std::string& fragment, const std::string& sec
     if (!label.empty()) globals += ".globl " + label + "\n";
     if (i != statement.opening) rest += line + "\n";
   }
-  sources.assembly = first_line + "\n" + globals + rest + ".section .note.GNU-stack,\"\",@progbits\n";
+  sources.assembly =
+      first_line + "\n" + globals + rest + ".section .note.GNU-stack,\"\",@progbits\n";
 
   bool checked = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -9,8 +9,13 @@
 #define KORRIN_GENERATORS_SCALER_STEP_SCALER_SOURCES_H
 
 #include <string>
+#include <vector>
 
 #include "scaler_tables.h"
+
+// The lines of a text, without their line feeds; a last line feed starts no line of its own.
+// The tests split the writers' text with it too.
+std::vector<std::string> SplitLines(const std::string& text);
 
 // Empty when `text` is one complete fragment of `file` (the names it must hold are the file's:
 // its height macro, jump table label and routine prefix); otherwise why it is not, in words
@@ -25,9 +30,9 @@ struct DerivedSources {
 // The sources derived from a fragment that FindFragmentFault accepts. The assembly is the asm
 // string's text with `section` (when not empty) for its first line, a .globl line after it for
 // each jump table and routine label, and a closing .note.GNU-stack section, which tells the
-// linker that the code needs no executable stack. Labels of either kind count. The C part is every other line, with a check
-// before the first line that uses INTERNAL_REFERENCED that stops a compile which has not defined
-// that macro.
+// linker that the code needs no executable stack. Labels of either kind count. The C part is
+// every other line, with a check before the first line that uses INTERNAL_REFERENCED that stops
+// a compile which has not defined that macro.
 DerivedSources DeriveSources(const std::string& fragment, const std::string& section);
 
 #endif

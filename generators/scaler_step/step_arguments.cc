@@ -96,6 +96,8 @@ std::string UsageText() {
          std::to_string(kFewestSeconds) + " to " + std::to_string(kMostSeconds) + ", " +
          std::to_string(kDefaultSeconds) +
          " when not given.\n"
+         "The generator runs in a process group of its own, which is killed when the run ends,\n"
+         "however it ends; a process that leaves that group (setsid) is left running.\n"
          "--timeout-setting names how the caller sets it, for the message of a program stopped "
          "there.\n"
          "--lock is a file of the build tree, locked while the step works: runs of one tree take "

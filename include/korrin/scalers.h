@@ -20,13 +20,22 @@
  *
  * The largest heights to use, CLIP_HEIGHT and TRANS_CLIP_HEIGHT of the generated files, are
  * KORRIN_OPAQUE_CLIP_HEIGHT and KORRIN_TRANSPARENT_CLIP_HEIGHT (from scaler_geometry.h), so that
- * an engine need not include a generated C part for them. */
+ * an engine need not include a generated C part for them.
+ *
+ * Packed: a library built with korrin_generate_scalers(... PACKED) holds the unpacker and a
+ * packed table of each file instead of the code, and defines KORRIN_SCALERS_PACKED for what links
+ * it. The engine then calls KorrinUnpackScalerTables once, before any call through a stub, with
+ * memory of its own for the code (KORRIN_UNPACKED_BYTES, from the library's generated
+ * korrin_unpacked_bytes.h); every function below uses the unpacked tables from then on. */
 #ifndef KORRIN_SCALERS_H
 #define KORRIN_SCALERS_H
 
 #include <stdint.h>
 
 #include "scaler_geometry.h"
+#ifdef KORRIN_SCALERS_PACKED
+#include "korrin_unpacked_bytes.h"
+#endif
 
 #ifndef KORRIN_ASSERT
 #ifdef NDEBUG
@@ -46,7 +55,56 @@ extern const char ScalerJumpTable[];
 extern const char TransScalerJumpTable[];
 extern unsigned short sprite_delta[(KORRIN_TRANSPARENT_LAST_HEIGHT - KORRIN_FIRST_HEIGHT) / 2 + 1];
 
+/* Packed: korrin-scaler-pack's unpacker and tables, and where the unpacked jump tables are, 0
+ * until KorrinUnpackScalerTables has unpacked them: weak definitions, which make one pair for the
+ * whole program however many of its files include this header. */
+#ifdef KORRIN_SCALERS_PACKED
+extern const char KorrinUnpackScalers[];
+extern const char KorrinPackedOpaqueScalers[];
+extern const char KorrinPackedTransparentScalers[];
+const char *korrin_opaque_jump_table __attribute__((weak));
+const char *korrin_transparent_jump_table __attribute__((weak));
+#define KORRIN_OPAQUE_JUMP_TABLE korrin_opaque_jump_table
+#define KORRIN_TRANSPARENT_JUMP_TABLE korrin_transparent_jump_table
+#else
+#define KORRIN_OPAQUE_JUMP_TABLE ScalerJumpTable
+#define KORRIN_TRANSPARENT_JUMP_TABLE TransScalerJumpTable
+#endif
+
 #ifdef __cplusplus
+}
+#endif
+
+#ifdef KORRIN_SCALERS_PACKED
+/* The unpacker on one table: it writes the file's routines and jump table at `memory` and
+ * returns where the jump table is, 0 for a table it refuses. It changes %d0, %d1, %a0, %a1, the
+ * condition codes and the memory it is given (and the stack below %sp, for a frame of its own);
+ * every other register keeps its value. */
+static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *memory) {
+  const void *unpack = KorrinUnpackScalers;
+  register const char *a0 __asm__("a0") = table;
+  register void *a1 __asm__("a1") = memory;
+  __asm__ __volatile__("jsr (%[unpack])"
+                       : "+a"(a0), "+a"(a1)
+                       : [unpack] "a"(unpack)
+                       : "d0", "d1", "cc", "memory");
+  return a0;
+}
+
+/* Unpacks both tables into `memory`, KORRIN_UNPACKED_BYTES bytes at an even address (a uint16_t
+ * array of KORRIN_UNPACKED_BYTES / 2 words, say), the opaque file's first, which the engine keeps
+ * for as long as it draws: 0 when both are unpacked, -1 when a table was refused, and then no
+ * stub may be called. A plain 68000 runs the code as soon as it is written. A 68020 or later
+ * fetches instructions through a cache that does not see these writes: clear it after this call,
+ * before the first call through a stub (on the 68020 and 68030 with the clear bit of the cache
+ * control register CACR, on the 68040 and 68060 with cpusha), or give memory the cache does not
+ * hold. */
+static __inline__ int KorrinUnpackScalerTables(void *memory) {
+  KORRIN_ASSERT(((uintptr_t)memory & 1) == 0);
+  korrin_opaque_jump_table = KorrinUnpackScalerTable(KorrinPackedOpaqueScalers, memory);
+  korrin_transparent_jump_table = KorrinUnpackScalerTable(
+      KorrinPackedTransparentScalers, (char *)memory + KORRIN_OPAQUE_UNPACKED_BYTES);
+  return korrin_opaque_jump_table != 0 && korrin_transparent_jump_table != 0 ? 0 : -1;
 }
 #endif
 
@@ -80,13 +138,13 @@ static __inline__ int KorrinFindTransparentIndex(int height) {
  * other stub fails KORRIN_ASSERT and is taken as 1. */
 static __inline__ const void *KorrinFindOpaqueStub(int height, int stub) {
   KORRIN_ASSERT(stub == 1 || stub == 2);
-  return ScalerJumpTable + KorrinFindOpaqueIndex(height) * KORRIN_ENTRY_BYTES +
+  return KORRIN_OPAQUE_JUMP_TABLE + KorrinFindOpaqueIndex(height) * KORRIN_ENTRY_BYTES +
          (stub == 2 ? KORRIN_STUB_BYTES : 0);
 }
 
 static __inline__ const void *KorrinFindTransparentStub(int height, int stub) {
   KORRIN_ASSERT(stub == 1 || stub == 2);
-  return TransScalerJumpTable + KorrinFindTransparentIndex(height) * KORRIN_ENTRY_BYTES +
+  return KORRIN_TRANSPARENT_JUMP_TABLE + KorrinFindTransparentIndex(height) * KORRIN_ENTRY_BYTES +
          (stub == 2 ? KORRIN_STUB_BYTES : 0);
 }
 

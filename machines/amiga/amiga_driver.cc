@@ -82,14 +82,7 @@ filled:
 | is no copper list): they run through chip memory, which only the fetch's timing cares about.
 	tst.l	{S_LINE}(%a5)
 	beq.s	display_set
-	move.w	#0x2c81,0xdff08e
-	move.w	#0x2cc1,0xdff090
-	clr.w	0xdff102
-	clr.w	0xdff104
-	clr.w	0xdff108
-	clr.w	0xdff10a
-	move.w	#0x8300,0xdff096
-| The window opens when the beam reaches its first line: from the next frame on.
+{DISPLAY_WINDOW}| The window opens when the beam reaches its first line: from the next frame on.
 wait_for_frame:
 	move.l	0xdff004,%d0
 	lsr.l	#8,%d0
@@ -363,8 +356,19 @@ std::string StartupSource() {
                                            {"PROGRAM_ADDRESS", kAmigaProgramAddress}});
 }
 
+const char* AmigaDisplayWindowSource() {
+  return "\tmove.w\t#0x2c81,0xdff08e\n"
+         "\tmove.w\t#0x2cc1,0xdff090\n"
+         "\tclr.w\t0xdff102\n"
+         "\tclr.w\t0xdff104\n"
+         "\tclr.w\t0xdff108\n"
+         "\tclr.w\t0xdff10a\n"
+         "\tmove.w\t#0x8300,0xdff096\n";
+}
+
 std::string AmigaDriverSource() {
   std::string text = WithRecordLoop(kDriverTemplate);
+  text = WithPiece(text, "DISPLAY_WINDOW", AmigaDisplayWindowSource());
   text = WithPiece(text, "VECTORS_TO_REPORTS", AmigaVectorsToReportsSource());
   text = WithPiece(text, "SENDERS", AmigaSerialSendersSource());
   text = WithPiece(text, "VECTORS", VectorReports());

@@ -105,6 +105,12 @@ constexpr uint32_t kStartupProgramLongs = 12;
 constexpr uint32_t kStartupCodeOffset = 16;
 std::string StartupSource();
 
+// The display of a timed run, the same for every call (each sets its planes and data fetch):
+// the window of a 320-pixel screen (640 in high resolution) of 256 lines, the other registers 0,
+// bitplane DMA on. Nothing resets the bitplane pointers each frame (there is no copper list):
+// they run through chip memory, which only the fetch's timing cares about.
+const char* AmigaDisplayWindowSource();
+
 // The driver's source (GNU assembler, -m68000, all in .data). Its labels the host uses:
 // "start" (offset 0), "state", "area" (the call's area; %a0 is kAmigaWordsBeforeA0 words in),
 // "stack_top" and "reports" (the exception reports).

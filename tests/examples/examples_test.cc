@@ -336,8 +336,9 @@ std::vector<uint16_t> ExpectedFrame(const FrameLayout& layout) {
   return TestSceneByGeometry(layout.pass_stride);
 }
 
-// The engine built with either layout draws the same frame, word for word.
-void CheckReferenceEngine(const char* image_path) {
+// The engine built with either layout, or packed, draws the same frame, word for word. Below the
+// stack's top it writes at most `stack_bytes`.
+void CheckReferenceEngine(const char* image_path, uint32_t stack_bytes = 1024) {
   SCOPED_TRACE(image_path);
   CpuModelImage image;
   M68kMachine machine;
@@ -395,7 +396,7 @@ void CheckReferenceEngine(const char* image_path) {
   for (const M68kWrite& write : result.writes) {
     const bool in_bss = write.address >= bss_start && write.address + write.size <= bss_end;
     const bool on_stack =
-        write.address >= kCpuModelStackTop - 1024 && write.address < kCpuModelStackTop;
+        write.address >= kCpuModelStackTop - stack_bytes && write.address < kCpuModelStackTop;
     EXPECT_TRUE(in_bss || on_stack) << "a write of " << write.size << " bytes at " << std::hex
                                     << write.address;
     if (!in_bss && !on_stack) break;
@@ -408,6 +409,11 @@ TEST(ReferenceEngine, DrawsTheTestSceneAsTheGeometryTablesSay) {
 
 TEST(ReferenceEngine, WithTheFastLayoutDrawsTheSameFrame) {
   CheckReferenceEngine(KORRIN_REFERENCE_ENGINE_FAST);
+}
+
+// Packed: the code unpacked into the engine's .bss first, the unpacker's frame on the stack.
+TEST(ReferenceEngine, PackedDrawsTheSameFrame) {
+  CheckReferenceEngine(KORRIN_REFERENCE_ENGINE_PACKED, 4096);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "opaque_scalers.h"
+#include "scaler_sources.h"
 #include "scaler_tables.h"
 #include "test_support.h"
 #include "transparent_scalers.h"

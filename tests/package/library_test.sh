@@ -7,7 +7,9 @@
 # linker's included, with the code and tables in .text and sprite_delta in .data, in either
 # LAYOUT (the fast one from brenwick-fast and talvorn-fast, here with the short call, whose
 # files take their default names in the library's folder, and a call naming only
-# OPAQUE_ASM, which runs brenwick-fast alone); the C
+# OPAQUE_ASM, which runs brenwick-fast alone); with PACKED, in either layout, the library of the
+# unpacker and the packed tables, korrin-scaler-pack's sources and header in the library's folder,
+# linked without the code and unpacked by the C interface; the C
 # interface's declarations agree with the derived definitions; the derived transparent C part
 # stops a compile that has not defined INTERNAL_REFERENCED; adding the generators' source tree
 # to this cross-compiled project is refused with a message that names the installed package.
@@ -60,6 +62,31 @@ cmp -s "$scalers/opaque_scalers.c" "$fast_build/scalers/opaque_scalers.c" &&
 "$M68K_NM" "$fast_build/engine" >"$work/fast_symbols.txt"
 for symbol in 'T ScalerJumpTable' 'T TransScalerJumpTable' 'T __scale166' 'T __tr_scale118' 'D sprite_delta'; do
   grep -q " $symbol\$" "$work/fast_symbols.txt" || fail "the fast engine has no '$symbol'"
+done
+
+# PACKED, in both layouts: korrin-scaler-pack's sources and header beside the programs' files, the
+# unpacker and the tables linked in .text and sprite_delta in .data, no routine of the code.
+for layout in standard fast; do
+  packed_build=$work/packed-$layout
+  step "$CMAKE" -S "$project" -B "$packed_build" -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$project/m68k-toolchain.cmake" \
+    "-DCMAKE_PREFIX_PATH=$prefix" "-DKORRIN_SCALERS_VERSION=$KORRIN_VERSION" -DKORRIN_LAYOUT=$layout -DKORRIN_PACKED=ON
+  build "$packed_build"
+  grep -qi 'warning' "$work/build.log" && fail "the packed $layout engine's build warned: $(cat "$work/build.log")"
+  for file in opaque_scalers_packed.s transparent_scalers_packed.s unpack_scalers.s korrin_unpacked_bytes.h; do
+    [ -f "$packed_build/scalers/$file" ] || fail "the packed $layout build has no scalers/$file"
+  done
+  "$prefix/bin/korrin-scaler-pack" --sizes --layout $layout | cmp -s - "$packed_build/scalers/korrin_unpacked_bytes.h" ||
+    fail "the packed $layout build's korrin_unpacked_bytes.h is not korrin-scaler-pack's"
+  "$prefix/bin/korrin-scaler-pack" --kind transparent --layout $layout --section .text |
+    cmp -s - "$packed_build/scalers/transparent_scalers_packed.s" ||
+    fail "the packed $layout build's transparent table is not korrin-scaler-pack's"
+  "$M68K_NM" "$packed_build/engine" >"$work/packed_symbols.txt"
+  for symbol in 'T KorrinUnpackScalers' 'T KorrinPackedOpaqueScalers' 'T KorrinPackedTransparentScalers' \
+      'D sprite_delta'; do
+    grep -q " $symbol\$" "$work/packed_symbols.txt" || fail "the packed $layout engine has no '$symbol'"
+  done
+  grep -qE ' (ScalerJumpTable|__scale166|__tr_scale118)$' "$work/packed_symbols.txt" &&
+    fail "the packed $layout engine links the code"
 done
 
 # The transparent C part on its own, without INTERNAL_REFERENCED.

@@ -6,7 +6,8 @@
 # character; the brackets under both generators, also in the build folder), that is a folder or
 # that has a name longer than a file system takes, a file of the installed generators or their
 # package, a derived file without the file it comes from, a SECTION that is none or has no
-# assembler source, a LAYOUT that is none, a LIBRARY without its languages or with the host's
+# assembler source, a LAYOUT that is none, PACKED without a LIBRARY of both programs, a flag
+# given twice, a LIBRARY without its languages or with the host's
 # compiler, a TARGET or LIBRARY name that is taken or no name, a time limit that is not written
 # as the step takes it (whole seconds from 1 to 86400, digits only). And it takes what only looks
 # odd: names that if() reads as false, quotes, spaces, non-ASCII, names of 240 and 255 bytes, two
@@ -48,6 +49,12 @@ add_case keyword_twice Ninja 'OPAQUE is given twice' \
   'korrin_generate_scalers(OPAQUE a.c TRANSPARENT t.c OPAQUE b.c)'
 add_case empty_value Ninja 'no value given after OPAQUE' \
   'korrin_generate_scalers(OPAQUE "" TRANSPARENT t.c)'
+add_case packed_without_library Ninja "PACKED makes the LIBRARY of both programs' packed tables" \
+  'korrin_generate_scalers(OPAQUE o.c TRANSPARENT t.c PACKED)'
+add_case packed_one_program Ninja "PACKED makes the LIBRARY of both programs' packed tables" \
+  'korrin_generate_scalers(LIBRARY scalers OPAQUE_ASM o.s PACKED)'
+add_case packed_twice Ninja 'PACKED is given twice' \
+  'korrin_generate_scalers(LIBRARY scalers PACKED PACKED)'
 add_case missing_value Ninja 'no value given after TRANSPARENT_C' \
   'korrin_generate_scalers(TRANSPARENT t.c TRANSPARENT_C TARGET t)'
 add_case colon_for_make "Unix Makefiles" "OPAQUE a:b/o.c: ':' cannot stand in a file name written by the Unix Makefiles generator" \

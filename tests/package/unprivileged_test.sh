@@ -2,7 +2,9 @@
 # A build by an unprivileged user into a sticky folder, as /tmp is, where a file of another user
 # stands among a program's files: the rename over that file is refused, the step puts back the
 # files of that program it had renamed already, and the message says of each file that it is
-# unchanged or was not created. A file the user cannot read fails the build whatever its size;
+# unchanged or was not created. That file may be written by anyone (mode 666), so that the kernel
+# would let the user link it: the step leaves no second name of it, which the user could not
+# remove again. A file the user cannot read fails the build whatever its size;
 # a folder the user cannot write to is named. As root the builds run as uid 65534 (setpriv), and
 # the other user is uid 65533; without root there is no other user, and only the last two are
 # checked, as the user the suite runs as. The test says which.
@@ -47,6 +49,7 @@ if [ "$sticky" = yes ]; then
   echo "stale theirs" >"$shared/opaque_scalers.h"
   chown 65534:65534 "$shared/opaque_scalers.c"
   chown 65533:65533 "$shared/opaque_scalers.h"
+  chmod 666 "$shared/opaque_scalers.h"
   user_build_fails "another user's file in a sticky folder" \
     "over $shared/opaque_scalers.h failed (Operation not permitted)." "$shared/opaque_scalers.c is unchanged." \
     "$shared/opaque_scalers.s was not created." "$shared/opaque_scalers.h is unchanged."
@@ -54,6 +57,8 @@ if [ "$sticky" = yes ]; then
   [ "$(cat "$shared/opaque_scalers.h")" = "stale theirs" ] || fail "the other user's file changed"
   [ ! -e "$shared/opaque_scalers.s" ] || fail "the assembler source was left, renamed in and not taken back"
   no_temporaries "$shared" "a refused rename"
+  [ "$(stat -c %h "$shared/opaque_scalers.h")" = 1 ] ||
+    fail "the other user's file has $(stat -c %h "$shared/opaque_scalers.h") names"
   rm -f "$shared/opaque_scalers.h"
 fi
 

@@ -6,7 +6,8 @@
 #                                                  taken off, for a block inside a list item)
 #   awk -f page_blocks.awk <page>                  prints the name of every block, one a line
 # Either way the whole page is checked first, and nothing is printed but the reasons when it is
-# wrong: a block without a marker (an indented block included: it has no fence to mark), a
+# wrong: a block without a marker (an indented block included, by spaces or by tabs: it has no
+# fence to mark), a block inside a quote (the suite reads none there), an HTML <pre> block, a
 # marker not on the line right before a fence, a marker written another way, two blocks of one
 # name, an empty block, a fence that is not closed or closed at another indentation, and, with
 # want, no block of that name. A fence opening or a marker inside a block is taken as the sign
@@ -27,7 +28,25 @@ function indentation(text) {
   return RLENGTH
 }
 
-BEGIN { state = "text"; blank_before = 1; list_indent = 0 }
+# The column a line's text starts at, a tab taking it to the next multiple of 4, as Markdown
+# reads an indented block.
+function columns(text,    i, column, c) {
+  column = 0
+  for (i = 1; i <= length(text); ++i) {
+    c = substr(text, i, 1)
+    if (c == " ") ++column
+    else if (c == "\t") column += 4 - column % 4
+    else break
+  }
+  return column
+}
+
+# An HTML <pre> block starts on a line of its own, indented by at most 3 spaces.
+function opens_pre(text) {
+  return tolower(text) ~ /^ ? ? ?<pre([ \t>]|$)/
+}
+
+BEGIN { state = "text"; blank_before = 1; list_indent = 0; in_quote = 0 }
 
 state == "fenced" {
   if ($0 ~ /^ *(```|~~~)/) {
@@ -107,16 +126,41 @@ state == "fenced" {
     complain(marker_line, "the marker \"" marker "\" is not followed by a fence")
     marker = ""
   }
-  if ($0 ~ /^ *$/) { blank_before = 1; next }
+  # A quote: its text is what follows its markers; a fence or an indented block there is a
+  # block the suite would not read.
+  if ($0 ~ /^ ? ? ?>/) {
+    quoted = $0
+    while (match(quoted, /^ ? ? ?> ?/)) quoted = substr(quoted, RLENGTH + 1)
+    if (!in_quote) quote_blank_before = 1
+    in_quote = 1
+    indented = quote_blank_before && quoted !~ /^[ \t]*$/ && columns(quoted) >= 4
+    if (quoted ~ /^ *(```|~~~)/ || indented)
+      complain(NR, "a block inside a quote: write it outside the quote, as a fenced block after a " \
+               "marker <!-- checked: <name> -->, so that the suite finds it")
+    else if (opens_pre(quoted))
+      complain(NR, "an HTML <pre> block: write it as a fenced block after a marker " \
+               "<!-- checked: <name> -->, so that the suite finds it")
+    quote_blank_before = quoted ~ /^[ \t]*$/
+    blank_before = 0
+    next
+  }
+  in_quote = 0
+  if (opens_pre($0)) {
+    complain(NR, "an HTML <pre> block: write it as a fenced block after a marker " \
+             "<!-- checked: <name> -->, so that the suite finds it")
+    blank_before = 0
+    next
+  }
+  if ($0 ~ /^[ \t]*$/) { blank_before = 1; next }
   # A list item's text and what continues it are indented by the item's marker; a block inside
   # the item is indented four more.
   if (match($0, /^ *([-*+]|[0-9]+[.)]) +/)) {
     list_indent = RLENGTH
-  } else if (blank_before && indentation($0) >= list_indent + 4) {
+  } else if (blank_before && columns($0) >= list_indent + 4) {
     complain(NR, "an indented block: write it as a fenced block after a marker " \
              "<!-- checked: <name> -->, so that the suite finds it")
-  } else if (blank_before && indentation($0) < list_indent) {
-    list_indent = indentation($0)
+  } else if (blank_before && columns($0) < list_indent) {
+    list_indent = columns($0)
   }
   blank_before = 0
 }

@@ -2,7 +2,8 @@
 # The page extractor (page_blocks.awk) on small pages: what it reads from a page written as the
 # checks expect, and each way a page can go wrong that would let a block slip past the checks,
 # which it must refuse with its reason (a renamed marker, two blocks of one name, a block without
-# its closing fence, a marker not followed by a fence, a block without a marker).
+# its closing fence, a marker not followed by a fence, a block without a marker: one indented by
+# spaces or a tab, one in a quote, an HTML <pre> block).
 #   page_blocks_test.sh <work folder>
 set -u
 work=$1
@@ -44,10 +45,10 @@ refuses() {
   fi
 }
 
-reads "a block among prose, a list's text and a table" run 'echo one
+reads "a block among prose, a list's text, a table and a quote" run 'echo one
 
 echo two' <<'PAGE'
-Some text.
+Some text, which names `<pre>` in passing.
 
 - A list item,
     its lazy continuation,
@@ -56,6 +57,9 @@ Some text.
 
 | a | b |
 |---|---|
+
+> A quote,
+>     its lazy continuation.
 
 <!-- checked: run -->
 ```sh
@@ -190,6 +194,34 @@ refuses "an indented block inside a list item" '' 'an indented block' <<'PAGE'
 - Build it:
 
       cmake --build build
+PAGE
+
+refuses "a block indented by a tab" '' 'an indented block' <<PAGE
+Build it:
+
+$(printf '\t')cmake --build build
+PAGE
+
+refuses "a fenced block inside a quote" '' 'a block inside a quote' <<'PAGE'
+> Build it:
+>
+> ```sh
+> cmake --build build
+> ```
+PAGE
+
+refuses "an indented block inside a quote" '' 'a block inside a quote' <<'PAGE'
+> Build it:
+>
+>     cmake --build build
+PAGE
+
+refuses "an HTML pre block" '' 'an HTML <pre> block' <<'PAGE'
+Build it:
+
+<PRE>
+cmake --build build
+</pre>
 PAGE
 
 refuses "an empty block" '' 'the block "run" is empty' <<'PAGE'

@@ -4,9 +4,10 @@
 # install of the generators, its C code compiled against the installed header as an engine
 # compiles it, the first engine written file by file into an empty folder, built (and built
 # again with the long call of korrin_generate_scalers in place of the short one) and run on the
-# emulated ST, the first Amiga engine written into a folder beside it, built and run on the
-# emulated Amiga 500, and the reference engine configured and built for the 68000 model, the ST
-# and the Amiga 500, and in the fast layout for the model and the ST, and run on both machines;
+# emulated ST, the first Amiga engine written into an empty folder with nothing beside it, built
+# and run on the emulated Amiga 500, and the reference engine configured and built for the 68000
+# model, the ST and the Amiga 500, in the fast layout for the model and the ST, and packed for all
+# three, and run on both machines;
 # and the target checks' table of sampled rows written again by its script. Compiler, assembler
 # and linker must stay silent. The only change to a command is the prefix: /opt/korrin becomes a
 # folder of the test's own. The first engines' files must be the files of examples/first-engine
@@ -18,7 +19,8 @@
 set -u
 work=$1
 rm -rf "$work"
-mkdir -p "$work/root" "$work/first-engine" "$work/first-engine-amiga" "$work/c"
+amiga=$work/amiga/first-engine-amiga
+mkdir -p "$work/root" "$work/first-engine" "$amiga" "$work/c"
 . "$(dirname "$0")/../support/script_checks.sh"
 . "$(dirname "$0")/page_blocks.sh"
 [ -z "${KORRIN_BLOCKS_READ:-}" ] || : >"$KORRIN_BLOCKS_READ"
@@ -130,18 +132,21 @@ if [ -n "${HATARI:-}" ]; then
     && fail "the first engine raised an exception on the ST: $(grep 'cpu exception' "$work/step.log")"
 fi
 
-# The first Amiga engine, beside the first one, whose toolchain file and start.S it takes.
-for file in CMakeLists.txt amiga.ld engine.c; do
+# The first Amiga engine, in a folder of its own, with nothing beside it; its toolchain file is
+# the ST engine's, as the page says.
+for file in CMakeLists.txt toolchain-m68000.cmake start.S amiga.ld engine.c; do
   block docs/first-engine.md "first-engine-amiga/$file"
-  printf '%s\n' "$block" >"$work/first-engine-amiga/$file"
-  cmp -s "$work/first-engine-amiga/$file" "$KORRIN_SOURCE_DIR/examples/first-engine-amiga/$file" \
+  printf '%s\n' "$block" >"$amiga/$file"
+  cmp -s "$amiga/$file" "$KORRIN_SOURCE_DIR/examples/first-engine-amiga/$file" \
     || fail "the first Amiga engine's $file is not examples/first-engine-amiga/$file"
 done
-run_block "$work/first-engine-amiga" docs/first-engine.md "first-engine-amiga build"
+cmp -s "$amiga/toolchain-m68000.cmake" "$work/first-engine/toolchain-m68000.cmake" \
+  || fail "the first Amiga engine's toolchain file is not the ST engine's"
+run_block "$amiga" docs/first-engine.md "first-engine-amiga build"
 silent "the first Amiga engine's build"
-[ -f "$work/first-engine-amiga/build/ENGINE.BIN" ] || fail "the first Amiga engine's build made no ENGINE.BIN"
+[ -f "$amiga/build/ENGINE.BIN" ] || fail "the first Amiga engine's build made no ENGINE.BIN"
 if [ -n "${FS_UAE:-}" ]; then
-  run_block "$work/first-engine-amiga" docs/first-engine.md "first-engine-amiga frame"
+  run_block "$amiga" docs/first-engine.md "first-engine-amiga frame"
 fi
 
 # The reference engine for its three platforms, and in the fast layout for the model and the ST,
@@ -157,10 +162,16 @@ done
 for file in reference_engine.elf reference_engine.bin reference_engine_st.elf REFENG.PRG; do
   [ -f "$work/root/build/engine-fast/$file" ] || fail "the fast reference engine's build made no $file"
 done
+run_block "$work/root" examples/reference-engine/README.md "reference engine, packed"
+silent "the packed reference engine's build"
+for file in reference_engine.bin REFENG.PRG REFENG.BIN reference_scalers/unpack_scalers.s; do
+  [ -f "$work/root/build/engine-packed/$file" ] || fail "the packed reference engine's build made no $file"
+done
 "$prefix/bin/brenwick-fast" | cmp -s - "$work/root/build/engine-fast/scalers/opaque_scalers.c" ||
   fail "the fast reference engine's opaque_scalers.c is not brenwick-fast's output"
 if [ -n "${HATARI:-}" ] && [ -n "${FS_UAE:-}" ]; then
   run_block "$work/root" examples/reference-engine/README.md "reference engine run"
+  run_block "$work/root" examples/reference-engine/README.md "reference engine, packed run"
 fi
 
 # The script that writes the target checks' table of sampled rows, run as the proof's page says:

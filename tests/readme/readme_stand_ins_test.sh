@@ -127,6 +127,54 @@ else
     fail "the preset $4 builds [$(echo $preset_targets)]; the targets that write into docs/ and include/ are [$(echo $writers)]"
 fi
 
+# The report builds the reference engine from an install of its own build: each step of the
+# suite's build that runs `cmake --install` of it depends on every file the install copies, as the
+# install rules (the cmake_install.cmake files) name them: an executable, or a file of an installed
+# folder. A fresh build of the report otherwise installs before that file is made.
+# installed_files: those files, one a line, relative to the build where they lie in it.
+installed_files() {
+  local scripts=("$build/cmake_install.cmake") script
+  while [ ${#scripts[@]} -gt 0 ]; do
+    script=${scripts[0]}
+    scripts=("${scripts[@]:1}")
+    while IFS=$'\t' read -r kind path; do
+      case $kind in
+        include) scripts+=("$path") ;;
+        EXECUTABLE) printf '%s\n' "${path#"$build"/}" ;;
+        DIRECTORY) find "$path" -type f ;;
+      esac
+    done < <(sed -nE 's/^ *include\("([^"]*\/cmake_install\.cmake)"\)$/include\t\1/p
+                      s/^ *file\(INSTALL .* TYPE (EXECUTABLE|DIRECTORY) FILES "([^"]*)".*/\1\t\2/p' "$script")
+  done
+}
+# install_step_inputs: for each step whose command runs the install, a line "<step's first
+# output>" and then its inputs, one a line, each after a tab.
+install_step_inputs() {
+  awk -v install="--install $build " '
+    /^build .*: CUSTOM_COMMAND/ { edge = $0; next }
+    edge != "" && /^  COMMAND = / {
+      if (index($0, install)) {
+        split(edge, sides, ": CUSTOM_COMMAND")
+        split(sides[1], outputs, " ")
+        print outputs[2]
+        n = split(sides[2], inputs, " ")
+        for (i = 1; i <= n; ++i) if (inputs[i] != "|" && inputs[i] != "||") print "\t" inputs[i]
+      }
+      edge = ""
+    }' "$build/build.ninja" | sed "s|\\\${cmake_ninja_workdir}||; s|\t$build/|\t|"
+}
+installed=$(installed_files | LC_ALL=C sort -u)
+[ -n "$installed" ] || fail "the install rules of the suite's build name no file"
+steps=$(install_step_inputs)
+[ -n "$steps" ] || fail "no step of the suite's build runs cmake --install $build"
+while IFS= read -r output; do
+  inputs=$(awk -v o="$output" '!/^\t/ { on = $0 == o; next } on { print substr($0, 2) }' <<<"$steps" |
+             LC_ALL=C sort -u)
+  missing=$(LC_ALL=C comm -23 <(printf '%s\n' "$installed") <(printf '%s\n' "$inputs"))
+  [ -z "$missing" ] ||
+    fail "the step that makes $output installs this build without depending on what the install copies: $(echo $missing)"
+done < <(grep -v $'^\t' <<<"$steps")
+
 # The benchmark: its preset's targets are the suite build's, and their commands run, the
 # benchmark program (generator_speed <runs> <program>...) with one run.
 block CONTRIBUTING.md benchmark

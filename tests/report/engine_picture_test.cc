@@ -172,6 +172,18 @@ TEST(StEnginePicture, InDocsIsWhatAFreshRunShows) {
   CheckPicture(PictureOfScene(run.result.frame.words), "reference-engine-st.png");
 }
 
+// The packed build's screens as the README's commands wrote them: the standard build's, word for
+// word, on both machines.
+TEST(PackedEngine, ShowsTheStandardBuildsScreens) {
+  EXPECT_EQ(WrittenFrame(KORRIN_REFERENCE_ENGINE_BUILD_PACKED "/st-frame", ST_LINE_WORDS,
+                         ST_SCREEN_LINES),
+            WrittenFrame(KORRIN_REFERENCE_ENGINE_BUILD "/st-frame", ST_LINE_WORDS, ST_SCREEN_LINES));
+  EXPECT_EQ(WrittenFrame(KORRIN_REFERENCE_ENGINE_BUILD_PACKED "/amiga-frame", AMIGA_LINE_WORDS,
+                         AMIGA_SCREEN_LINES),
+            WrittenFrame(KORRIN_REFERENCE_ENGINE_BUILD "/amiga-frame", AMIGA_LINE_WORDS,
+                         AMIGA_SCREEN_LINES));
+}
+
 // The Amiga's screen as the reference engine's README command wrote it.
 TEST(AmigaEngine, ShowsTheTestSceneAsTheGeometryTablesDrawIt) {
   const std::vector<uint16_t> words = WrittenFrame(KORRIN_REFERENCE_ENGINE_BUILD "/amiga-frame",

@@ -483,6 +483,38 @@ TEST(WorkedExample, CountsEachColumnWithTheCallerOfItsFile) {
   }
 }
 
+// The ST's check with teeth: two rows of the opaque file measured on the ST again, one of them
+// with the bus model's figure for one pattern planted two cycles off, fail the report, naming
+// that call alone; traced, the ST agrees with the model, which is where the difference lies.
+TEST(MeasureOnSt, FailsWhenTheStDiffersFromTheBusModel) {
+  const Report& report = MeasuredReport();
+  ASSERT_TRUE(report.error.empty()) << report.error;
+  std::vector<EntryCost> rows;
+  for (const EntryCost& cost : report.costs) {
+    if (cost.kind == ScalerKind::kOpaque && cost.layout == ScalerLayout::kStandard &&
+        (cost.entry_height == 16 || cost.entry_height == 40) && cost.stub == 1) {
+      rows.push_back(cost);
+    }
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  std::string error;
+  std::vector<EntryCost> measured = rows;
+  EXPECT_TRUE(MeasureOnSt(Loaded().opaque, &measured, &error)) << error;
+  rows[1].st_predicted.all_and += 2;
+  EXPECT_FALSE(MeasureOnSt(Loaded().opaque, &rows, &error));
+  EXPECT_NE(error.find("1 calls cost on the ST what the bus model does not give them:"),
+            std::string::npos)
+      << error;
+  EXPECT_NE(error.find("entry height 40, stub 1, all AND pattern"), std::string::npos) << error;
+  EXPECT_NE(error.find("the bus model gives " + std::to_string(rows[1].st_predicted.all_and) +
+                       " cycles, the ST " + std::to_string(rows[1].st.all_and)),
+            std::string::npos)
+      << error;
+  EXPECT_NE(error.find("traced instruction by instruction, the ST agrees with the model"),
+            std::string::npos)
+      << error;
+}
+
 // The report's machine check with teeth: its own timings confirm every cell from two start
 // positions or more, again when confirmed once more from the same beam positions, and one beam
 // position planted a colour clock off fails the report, naming the cell of that call.

@@ -40,19 +40,7 @@ inline std::string CaptureOutput(const std::function<void(std::FILE*)>& write) {
   return text;
 }
 
-// Splits at line feeds; a final line feed does not start another line.
-inline std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
+// Lines joined as SplitLines (the build step's, in scaler_sources.h) splits a text.
 inline std::string JoinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";

@@ -212,7 +212,11 @@ bad_record:
 	move.l	#0x4b424144,%d0
 	bsr.s	send_long
 	bra.s	halt
-| An exception, its report having pushed the vector's number: "KEXC", the number and the 7 words
+)";
+
+// An exception's report, the routine the reports go to (fault), the halt it ends in, and
+// send_bytes, which it and the ROM send with.
+const char* const kFaultReport = R"(| An exception, its report having pushed the vector's number: "KEXC", the number and the 7 words
 | above it (a bus or address error's access, instruction, sr and pc; sr and pc first for others).
 fault:
 	move.w	#0x2700,%sr
@@ -251,9 +255,13 @@ const char* AmigaSerialSendersSource() { return kSerialSenders; }
 
 const char* AmigaVectorsToReportsSource() { return kVectorsToReports; }
 
+const char* AmigaFaultReportSource() { return kFaultReport; }
+
+const char* AmigaReportsSource() { return kRomTail; }
+
 std::string AmigaRunRomSource() {
   return std::string(kRomHead) + kQuietMachine + kRomVectorsComment + kVectorsToReports +
-         kRomMiddle + kSerialSenders + kRomTail;
+         kRomMiddle + kFaultReport + kSerialSenders + kRomTail;
 }
 
 std::vector<uint8_t> AmigaRunRomCode() {

@@ -22,13 +22,17 @@ constexpr int kAmigaPeriodsPerSecond = 50;
 // The ROM's code as assembly text (GNU as, -m68000), which the bytes below are assembled from.
 std::string AmigaRunRomSource();
 
-// Pieces of it that the Amiga checks' start-up and driver (machines/amiga) take too: from the
-// reset, the machine made quiet (interrupts and DMA off, the overlay off); every exception vector
-// from 2 on pointed at the reports from the label "reports" on, 8 bytes each; and the serial
-// port's senders, the routines send_long and send_byte.
+// Pieces of it that the Amiga checks' start-up and driver and the unpackings' driver
+// (machines/amiga) take too: from the reset, the machine made quiet (interrupts and DMA off, the
+// overlay off); every exception vector from 2 on pointed at the reports from the label "reports"
+// on, 8 bytes each; the serial port's senders, the routines send_long and send_byte; the report
+// of an exception ("KEXC", fault), the halt it ends in and send_bytes (%d1 bytes from %a1); and
+// the reports themselves, which go to fault.
 const char* AmigaQuietMachineSource();
 const char* AmigaVectorsToReportsSource();
 const char* AmigaSerialSendersSource();
+const char* AmigaFaultReportSource();
+const char* AmigaReportsSource();
 
 // The code's bytes, the three longs the run fills still 0.
 std::vector<uint8_t> AmigaRunRomCode();

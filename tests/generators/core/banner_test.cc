@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scaler_sources.h"
 #include "test_support.h"
 
 namespace {

@@ -151,9 +151,11 @@ TEST(PackedTable, AReadingThatIsNotTheModelIsRefused) {
   for (int word = 1; word < 12; ++word) mark += IsExactWord(28, word) ? 1 : 0;
   cases.push_back({"the mark of word 12 of 28", WithBitFlipped(opaque, mark),
                    "opaque routine 28"});
-  // The fast table's first segment length: routine 2's one run as two.
+  // The fast table's segment width, then its first segment length: routine 2's one run as two.
   mark = 16 + 8 + 2 + 2 * 12;
-  cases.push_back({"a segment", WithBitFlipped(fast, mark + kPackSegmentBits - 1),
+  cases.push_back({"the segments' width", WithBitFlipped(fast, mark), "a segment's bits"});
+  mark += kPackSegmentWidthBits;
+  cases.push_back({"a segment", WithBitFlipped(fast, mark + fast.segment_bits - 1),
                    "transparent fast routine 2"});
   for (const Case& c : cases) {
     const std::string refusal = CheckPackedTable(c.table);

@@ -352,41 +352,50 @@ TEST(FileHolds, AFileItCannotReadFailsWhateverItsSize) {
 }
 
 // As an unprivileged user in a sticky folder (as /tmp is), a file of another user cannot be
-// renamed over, nor linked: it is renamed last, and its failure undoes the others.
+// renamed over: it is renamed last, and its failure undoes the others. Nor does it get a second
+// name, which the user could not remove again: not when the kernel refuses the link (mode 644,
+// protected_hardlinks), nor when it would make one (mode 666, which the user may write).
 TEST(ReplaceFiles, InAStickyFolderAnotherUsersFileUndoesTheOthers) {
   if (!IsRoot())
     GTEST_SKIP() << "needs root, to give a file to another user and to work as an unprivileged one";
-  ScratchFolder scratch;
-  const std::string s = scratch.path + "/sticky";
-  ASSERT_EQ(mkdir(s.c_str(), 0755), 0);
-  chmod(s.c_str(), 01777);
-  WriteFile(s + "/own.c", "old own\n");
-  WriteFile(s + "/theirs.h", "old theirs\n");
-  chown((s + "/own.c").c_str(), kUnprivileged, kUnprivileged);
-  chown((s + "/theirs.h").c_str(), kOtherUser, kOtherUser);
-  const ino_t own = InodeOf(s + "/own.c");
-  const std::string said = RunAsUnprivileged([&]() -> std::string {
-    std::vector<FileUpdate> updates = {{s + "/own.c", "new own\n", "", false, false},
-                                       {s + "/new.s", "new\n", "", false, false},
-                                       {s + "/theirs.h", "new theirs\n", "", false, false}};
-    std::vector<std::string> tags;
-    for (const FileUpdate& update : updates) tags.push_back(TemporaryTag(s + "/lock", update.path));
-    const std::string fault = ReplaceFiles(updates, tags);
-    std::string problems;
-    if (Shown(fault, s) !=
-        "Renaming <s>/<tmp> over <s>/theirs.h failed (Operation not permitted).") {
-      problems += "fault: " + fault + "\n";
-    }
-    for (const FileUpdate& update : updates) {
-      if (update.written) problems += update.path + " is marked written\n";
-    }
-    return problems;
-  });
-  EXPECT_EQ(said, "");
-  EXPECT_EQ(ReadFile(s + "/own.c"), "old own\n");
-  EXPECT_EQ(InodeOf(s + "/own.c"), own);
-  EXPECT_EQ(ReadFile(s + "/theirs.h"), "old theirs\n");
-  EXPECT_EQ(ListFolder(s), "own.c theirs.h");
+  for (const mode_t mode : {mode_t{0644}, mode_t{0666}}) {
+    SCOPED_TRACE(mode == 0644 ? "their file of mode 644" : "their file of mode 666");
+    ScratchFolder scratch;
+    const std::string s = scratch.path + "/sticky";
+    ASSERT_EQ(mkdir(s.c_str(), 0755), 0);
+    chmod(s.c_str(), 01777);
+    WriteFile(s + "/own.c", "old own\n");
+    WriteFile(s + "/theirs.h", "old theirs\n", mode);
+    chown((s + "/own.c").c_str(), kUnprivileged, kUnprivileged);
+    chown((s + "/theirs.h").c_str(), kOtherUser, kOtherUser);
+    const ino_t own = InodeOf(s + "/own.c");
+    const std::string said = RunAsUnprivileged([&]() -> std::string {
+      std::vector<FileUpdate> updates = {{s + "/own.c", "new own\n", "", false, false},
+                                         {s + "/new.s", "new\n", "", false, false},
+                                         {s + "/theirs.h", "new theirs\n", "", false, false}};
+      std::vector<std::string> tags;
+      for (const FileUpdate& update : updates)
+        tags.push_back(TemporaryTag(s + "/lock", update.path));
+      const std::string fault = ReplaceFiles(updates, tags);
+      std::string problems;
+      if (Shown(fault, s) !=
+          "Renaming <s>/<tmp> over <s>/theirs.h failed (Operation not permitted).") {
+        problems += "fault: " + fault + "\n";
+      }
+      for (const FileUpdate& update : updates) {
+        if (update.written) problems += update.path + " is marked written\n";
+      }
+      return problems;
+    });
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(ReadFile(s + "/own.c"), "old own\n");
+    EXPECT_EQ(InodeOf(s + "/own.c"), own);
+    EXPECT_EQ(ReadFile(s + "/theirs.h"), "old theirs\n");
+    EXPECT_EQ(ListFolder(s), "own.c theirs.h");
+    struct stat theirs {};
+    ASSERT_EQ(stat((s + "/theirs.h").c_str(), &theirs), 0);
+    EXPECT_EQ(theirs.st_nlink, 1u);
+  }
 }
 
 TEST(ReplaceFiles, AFolderThatCannotBeWrittenToIsNamed) {

@@ -124,12 +124,12 @@ TEST(RunProgram, NamesHowARunEndedAtItsLimitLeavingNothingBehind) {
       {"ends, leaving a child with its output", "echo started; sleep 30 & exit 0", 1,
        RunEnd::kStreamsHeld,
        "<p> ended, but a process it started still held its standard output and error open after 1 "
-       "second; they were stopped.",
+       "second; its process group was stopped.",
        "started\n", "", false},
       {"ends, leaving a child with its standard error", "sleep 30 >/dev/null & exit 0", 1,
        RunEnd::kStreamsHeld,
        "<p> ended, but a process it started still held its standard error open after 1 second; "
-       "they were stopped.",
+       "its process group was stopped.",
        "", "", false},
       {"ends by itself, leaving a child", "echo done", 5, RunEnd::kEnded, "", "done\n", "", true},
       {"hangs, with a child", "wait", 1, RunEnd::kTimedOut, nullptr, "", "", true},

@@ -102,7 +102,7 @@ TEST(StepArguments, UsageStatesTheLimits) {
 }
 
 // Paths of a call, within a scratch folder that has a file, a program, a hard link to the
-// program, a linked folder and a real one.
+// program, a linked folder and a real one, with a hard link and a symbolic link to its file.
 TEST(StepPaths, RefusesFoldersAndOneFileNamedTwiceHoweverSpelled) {
   ScratchFolder scratch;
   const std::string s = scratch.path;
@@ -112,6 +112,7 @@ TEST(StepPaths, RefusesFoldersAndOneFileNamedTwiceHoweverSpelled) {
   ASSERT_EQ(link((s + "/program").c_str(), (s + "/program_too").c_str()), 0);
   WriteFile(s + "/real/x.c", "old");
   ASSERT_EQ(link((s + "/real/x.c").c_str(), (s + "/real/x_too.c").c_str()), 0);
+  ASSERT_EQ(symlink("x.c", (s + "/real/alias.c").c_str()), 0);
   const struct {
     const char* output;
     const char* assembly;
@@ -122,6 +123,8 @@ TEST(StepPaths, RefusesFoldersAndOneFileNamedTwiceHoweverSpelled) {
       {"<s>/a.c", "<s>/a.s", "<s>/a.h", "<s>/lock", ""},
       // Two names of one inode are two entries: each is replaced on its own.
       {"<s>/real/x.c", "<s>/real/x_too.c", "", "", ""},
+      // So is a link to a file: the step replaces it by a file, never writing through it.
+      {"<s>/real/x.c", "<s>/real/alias.c", "", "", ""},
       {"<s>/a.c", "<s>/a.c", "", "", "<s>/a.c and <s>/a.c name the same file"},
       {"<s>/a.c", "<s>/./sub/../a.c", "", "", "<s>/a.c and <s>/./sub/../a.c name the same file"},
       {"<s>/real/x.c", "", "<s>/link/x.c", "", "<s>/real/x.c and <s>/link/x.c name the same file"},
@@ -149,6 +152,17 @@ TEST(StepPaths, RefusesFoldersAndOneFileNamedTwiceHoweverSpelled) {
     EXPECT_EQ(FindPathMisuse(arguments), spelled(c.problem))
         << c.output << " " << c.assembly << " " << c.c_part;
   }
+  // The step's own program, here the test's: an output that is the process itself is refused too.
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(length, 0);
+  self[length] = '\0';
+  StepArguments itself;
+  itself.program = s + "/program";
+  itself.output = s + "/a.c";
+  itself.c_part = self;
+  EXPECT_EQ(FindPathMisuse(itself),
+            std::string(self) + " is a program this step runs; it is not written over");
   // Relative paths, from the working folder.
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);

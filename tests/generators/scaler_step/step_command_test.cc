@@ -24,12 +24,17 @@ struct StepRun {
   std::string output, errors;
 };
 
-// Starts the step with `arguments`, its streams into files of `folder` named after `name`.
+// Starts the step with `arguments`, its streams into files of `folder` named after `name`, with
+// the variables of `environment` (NAME=value) added to its environment.
 pid_t StartStep(const std::vector<std::string>& arguments, const std::string& folder,
-                const std::string& name) {
+                const std::string& name, const std::vector<std::string>& environment = {}) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    for (const std::string& variable : environment) {
+      const std::size_t equals = variable.find('=');
+      setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+    }
     const int output =
         open((folder + "/" + name + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errors =
@@ -56,8 +61,9 @@ StepRun FinishStep(pid_t child, const std::string& folder, const std::string& na
   return run;
 }
 
-StepRun RunStep(const std::vector<std::string>& arguments, const std::string& folder) {
-  return FinishStep(StartStep(arguments, folder, "step"), folder, "step");
+StepRun RunStep(const std::vector<std::string>& arguments, const std::string& folder,
+                const std::vector<std::string>& environment = {}) {
+  return FinishStep(StartStep(arguments, folder, "step", environment), folder, "step");
 }
 
 std::string Spelled(std::string text, const std::string& scratch) {
@@ -146,6 +152,35 @@ TEST(StepCommand, WritesWhatDiffersAndSaysSoThenNothing) {
   stat((s + "/o.s").c_str(), &after);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// A rename refused after one that cannot be undone (the step preloaded with calls that refuse
+// every hard link, and the rename over x.h): x.s, new, is removed again, x.c, renamed before
+// without a second name, stays replaced, and the message says what each file holds.
+TEST(StepCommand, SaysWhichFileARenameThatCannotBeUndoneLeftReplaced) {
+  ScratchFolder scratch;
+  const std::string s = scratch.path;
+  WriteFile(s + "/x.c", "stale c\n");
+  WriteFile(s + "/x.h", "stale h\n");
+  const StepRun run = RunStep({"--kind", "opaque", "--program", KORRIN_BRENWICK, "--output",
+                               s + "/x.c", "--asm", s + "/x.s", "--c", s + "/x.h"},
+                              s,
+                              {std::string("LD_PRELOAD=") + KORRIN_FAILING_CALLS,
+                               "KORRIN_REFUSE_LINKS=1", "KORRIN_REFUSE_RENAME_TO=" + s + "/x.h"});
+  EXPECT_EQ(run.status, 1);
+  const std::string refused = " over " + s + "/x.h failed (Operation not permitted).\n" + s +
+                              "/x.c was replaced and cannot be put back: the file system took no "
+                              "second name to keep the file it replaced.\n\n  " +
+                              s + "/x.c now holds the new output.\n  " + s +
+                              "/x.s was not created.\n  " + s + "/x.h is unchanged.\n";
+  const std::string renaming = "korrin-scaler-step: Renaming " + s + "/.";
+  EXPECT_EQ(run.errors.substr(0, renaming.size()), renaming);
+  EXPECT_TRUE(run.errors.size() > refused.size() &&
+              run.errors.compare(run.errors.size() - refused.size(), refused.size(), refused) == 0)
+      << run.errors;
+  EXPECT_EQ(ReadFile(s + "/x.c"), ReadFile(KORRIN_OPAQUE_SCALERS_FILE));
+  EXPECT_EQ(ReadFile(s + "/x.h"), "stale h\n");
+  EXPECT_EQ(ListFolder(s), "step.err step.out x.c x.h");
 }
 
 // A file it cannot read is never replaced, whatever its size: the run fails.

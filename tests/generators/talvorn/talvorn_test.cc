@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scaler_sources.h"
 #include "test_support.h"
 
 namespace {

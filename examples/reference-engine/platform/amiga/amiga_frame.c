@@ -6,6 +6,7 @@
 #include <korrin/scalers.h>
 
 #include "amiga_frame.h"
+#include "scaler_start.h"
 #include "test_scene.h"
 
 void EngineMain(void);
@@ -61,6 +62,7 @@ static void ShowScreen(const uint16_t *screen) {
 }
 
 void EngineMain(void) {
+  if (StartScalers() != 0) return;
   ShowScreen(amiga_screen);
   DrawTestScene(&amiga_layout);
   ShowTestScene(&amiga_layout, amiga_screen, AMIGA_LINE_WORDS, AMIGA_SCENE_TOP_LINE,

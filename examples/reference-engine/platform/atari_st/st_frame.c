@@ -6,6 +6,7 @@
 #include <korrin/scalers.h>
 
 #include "st_frame.h"
+#include "scaler_start.h"
 #include "test_scene.h"
 
 void EngineMain(void);
@@ -32,6 +33,7 @@ static void ShowScreen(const uint16_t *screen) {
 }
 
 void EngineMain(void) {
+  if (StartScalers() != 0) return;
   ShowScreen(st_screen);
   DrawTestScene(&st_layout);
   ShowTestScene(&st_layout, st_screen, ST_LINE_WORDS, ST_SCENE_TOP_LINE, ST_SCENE_LEFT_WORD);

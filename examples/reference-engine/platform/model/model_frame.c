@@ -3,6 +3,7 @@
  * model_layout and reads it back. */
 #include <korrin/scalers.h>
 
+#include "scaler_start.h"
 #include "test_scene.h"
 
 void EngineMain(void);
@@ -11,4 +12,7 @@ static uint16_t model_passes[TEST_SCENE_PASSES * KORRIN_CALL_MAX_WORDS];
 
 const struct PassLayout model_layout = {model_passes, KORRIN_CALL_MAX_WORDS, TEST_SCENE_PASSES};
 
-void EngineMain(void) { DrawTestScene(&model_layout); }
+void EngineMain(void) {
+  if (StartScalers() != 0) return;
+  DrawTestScene(&model_layout);
+}

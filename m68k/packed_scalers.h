@@ -1,8 +1,8 @@
 // The packed scalers on the 68000 model: the unpacker and a table assembled as korrin-scaler-pack
 // writes them (the library's own writers, into memory), the unpacker called with an output
 // address, and what it wrote read back.
-#ifndef KORRIN_TESTS_PACK_PACKED_SCALERS_H
-#define KORRIN_TESTS_PACK_PACKED_SCALERS_H
+#ifndef KORRIN_M68K_PACKED_SCALERS_H
+#define KORRIN_M68K_PACKED_SCALERS_H
 
 #include <cstdint>
 #include <string>
@@ -69,4 +69,4 @@ struct UnpackOptions {
 
 UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOptions& options = {});
 
-#endif  // KORRIN_TESTS_PACK_PACKED_SCALERS_H
+#endif  // KORRIN_M68K_PACKED_SCALERS_H
