@@ -20,6 +20,11 @@ EmulatorChild FsUaeProcess(const FsUaeSession& session) {
   const std::string& directory = session.directory;
   process.command = {KORRIN_FS_UAE, directory + "/" + kConfigName};
   process.environment = FsUaeEnvironment(directory);
+  // The OpenGL context the emulator draws its frames into (which nothing reads) compiles its
+  // shaders with LLVM, a sixth of a call run's processor time when done afresh in the run's own
+  // cache. One cache of the build's serves every run from the second on; what it holds decides
+  // nothing of what the machine does.
+  process.environment.emplace_back("MESA_SHADER_CACHE_DIR", KORRIN_FS_UAE_SHADER_CACHE);
   process.folder = directory;
   process.output_path = directory + "/fs-uae.out";
   process.timeout_seconds = session.timeout_seconds;

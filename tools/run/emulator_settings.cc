@@ -33,7 +33,9 @@ std::string DebuggerHex(uint32_t value) {
 // timing. The headless emulator still draws every frame into a window of this size: a small one
 // takes a quarter less processor time. Its frames go to OpenGL as textures; in the RGBA format
 // the software renderer stores them as they come, where the default one had it reorder every
-// pixel's bytes, a seventh of a run's processor time.
+// pixel's bytes, a seventh of a run's processor time. Each frame is drawn in low resolution and
+// without doubled lines, a quarter of the pixels to copy from the emulation to the window: what
+// the emulated chips fetch and when is the same, and nothing reads the frames.
 std::string FsUaeConfiguration(const std::string& rom, const std::string& serial) {
   return "[fs-uae]\n"
          "amiga_model = A500\n"
@@ -46,7 +48,9 @@ std::string FsUaeConfiguration(const std::string& rom, const std::string& serial
          "floppy_drive_count = 0\n"
          "window_width = 32\n"
          "window_height = 32\n"
-         "texture_format = rgba\n";
+         "texture_format = rgba\n"
+         "low_resolution = 1\n"
+         "line_doubling = 0\n";
 }
 
 // The headless emulator still makes an OpenGL context, through Mesa, whose software renderer is

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -95,10 +95,30 @@ ino_t InodeOf(const std::string& path) {
   return lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// A fault with the scratch folder written <s> and every temporary or second name <tmp>.
+// Whether `text` holds, from `at` on, `count` characters of `allowed`.
+bool HoldsOf(const std::string& text, std::size_t at, std::size_t count, const char* allowed) {
+  if (text.size() < at + count) return false;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (std::strchr(allowed, text[i]) == nullptr || text[i] == '\0') return false;
+  }
+  return true;
+}
+
+// A fault with the scratch folder written <s> and every temporary or second name <tmp>: a name
+// "/.", 16 hexadecimal digits, ".", 12 digits or small letters, ".tmp".
 std::string Shown(const std::string& fault, const std::string& scratch) {
-  std::string shown =
-      std::regex_replace(fault, std::regex("/\\.[0-9a-f]{16}\\.[0-9a-z]{12}\\.tmp"), "/<tmp>");
+  std::string shown;
+  for (std::size_t at = 0; at < fault.size();) {
+    if (fault.compare(at, 2, "/.") == 0 && HoldsOf(fault, at + 2, 16, "0123456789abcdef") &&
+        fault.compare(at + 18, 1, ".") == 0 &&
+        HoldsOf(fault, at + 19, 12, "0123456789abcdefghijklmnopqrstuvwxyz") &&
+        fault.compare(at + 31, 4, ".tmp") == 0) {
+      shown += "/<tmp>";
+      at += 35;
+    } else {
+      shown += fault[at++];
+    }
+  }
   for (std::size_t at = shown.find(scratch); at != std::string::npos; at = shown.find(scratch)) {
     shown.replace(at, scratch.size(), "<s>");
   }
