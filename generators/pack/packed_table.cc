@@ -60,10 +60,19 @@ void PutWord(std::vector<uint8_t>& bytes, std::size_t at, unsigned value) {
   bytes[at + 1] = static_cast<uint8_t>(value);
 }
 
-unsigned WordSum(const std::vector<uint8_t>& bytes) {
-  unsigned sum = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) sum += static_cast<unsigned>(bytes[i] << 8 | bytes[i + 1]);
-  return sum & 0xffffu;
+// The CRC of bytes [0, end), as the unpacker makes it: each 16-bit word in turn into the
+// remainder, then 16 steps of one bit.
+unsigned CheckRemainder(const std::vector<uint8_t>& bytes, std::size_t end) {
+  unsigned remainder = 0;
+  for (std::size_t i = 0; i + 1 < end; i += 2) {
+    remainder ^= static_cast<unsigned>(bytes[i] << 8 | bytes[i + 1]);
+    for (int bit = 0; bit < 16; ++bit) {
+      remainder = (remainder & 0x8000u) != 0 ? (remainder << 1 ^ kPackCheckPolynomial)
+                                             : remainder << 1;
+      remainder &= 0xffffu;
+    }
+  }
+  return remainder;
 }
 
 // The fewest bits that hold every fast routine's segments' runs less one, at least 1.
@@ -107,6 +116,17 @@ std::string EncodeFastPlan(BitWriter& bits, ScalerKind kind, int routine_height,
 }
 
 }  // namespace
+
+// The remainder of the bytes before the check word, appended, leaves a remainder of 0.
+void FitCheckWord(std::vector<uint8_t>* bytes) {
+  const std::size_t at = bytes->size() - kPackCheckBytes;
+  PutWord(*bytes, at, CheckRemainder(*bytes, at));
+}
+
+bool CheckWordFits(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < kPackHeaderBytes + kPackCheckBytes || bytes.size() % 2 != 0) return false;
+  return CheckRemainder(bytes, bytes.size()) == 0;
+}
 
 int StandardRoutineBytes(ScalerKind kind, const std::vector<ScaleRun>& runs) {
   int bytes = 2;  // the closing rts
@@ -208,8 +228,9 @@ bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, st
                                          (layout == ScalerLayout::kFast ? kPackFast : 0));
   table->bytes.insert(table->bytes.end(), bits.bytes.begin(), bits.bytes.end());
   if (table->bytes.size() % 2 != 0) table->bytes.push_back(0);
+  table->bytes.resize(table->bytes.size() + kPackCheckBytes);
   PutWord(table->bytes, 2, static_cast<unsigned>(table->bytes.size()));
-  PutWord(table->bytes, 4, (0x10000u - WordSum(table->bytes)) & 0xffffu);
+  FitCheckWord(&table->bytes);
   *error = CheckPackedTable(*table);
   return error->empty();
 }

@@ -76,18 +76,21 @@ const char *korrin_transparent_jump_table __attribute__((weak));
 #endif
 
 #ifdef KORRIN_SCALERS_PACKED
-/* The unpacker on one table: it writes the file's routines and jump table at `memory` and
- * returns where the jump table is, 0 for a table it refuses. It changes %d0, %d1, %a0, %a1, the
- * condition codes and the memory it is given (and the stack below %sp, for a frame of its own);
- * every other register keeps its value. */
-static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *memory) {
+/* The unpacker on one table: it writes the file's routines and jump table into the `bytes` of
+ * `memory` and returns where the jump table is, 0 for a table it refuses (one whose unpacked
+ * bytes are not `bytes`, among others). Whatever the table holds, it writes nothing outside that
+ * memory but a frame of its own on the stack below %sp, and returns. It changes %d0, %d1, %a0,
+ * %a1, the condition codes and the memory it is given; every other register keeps its value. */
+static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *memory,
+                                                      uint32_t bytes) {
   const void *unpack = KorrinUnpackScalers;
   register const char *a0 __asm__("a0") = table;
   register void *a1 __asm__("a1") = memory;
+  register uint32_t d1 __asm__("d1") = bytes;
   __asm__ __volatile__("jsr (%[unpack])"
-                       : "+a"(a0), "+a"(a1)
+                       : "+a"(a0), "+a"(a1), "+d"(d1)
                        : [unpack] "a"(unpack)
-                       : "d0", "d1", "cc", "memory");
+                       : "d0", "cc", "memory");
   return a0;
 }
 
@@ -101,9 +104,12 @@ static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *m
  * hold. */
 static __inline__ int KorrinUnpackScalerTables(void *memory) {
   KORRIN_ASSERT(((uintptr_t)memory & 1) == 0);
-  korrin_opaque_jump_table = KorrinUnpackScalerTable(KorrinPackedOpaqueScalers, memory);
-  korrin_transparent_jump_table = KorrinUnpackScalerTable(
-      KorrinPackedTransparentScalers, (char *)memory + KORRIN_OPAQUE_UNPACKED_BYTES);
+  korrin_opaque_jump_table =
+      KorrinUnpackScalerTable(KorrinPackedOpaqueScalers, memory, KORRIN_OPAQUE_UNPACKED_BYTES);
+  korrin_transparent_jump_table =
+      KorrinUnpackScalerTable(KorrinPackedTransparentScalers,
+                              (char *)memory + KORRIN_OPAQUE_UNPACKED_BYTES,
+                              KORRIN_TRANSPARENT_UNPACKED_BYTES);
   return korrin_opaque_jump_table != 0 && korrin_transparent_jump_table != 0 ? 0 : -1;
 }
 #endif
