@@ -41,7 +41,11 @@ const TargetFile& TargetFileOf(ScalerKind kind, ScalerLayout layout) {
 
 std::string PathOf(const TargetFile& target) {
   const char* path = std::getenv(target.path_variable);
-  return path != nullptr && *path != '\0' ? path : target.default_path;
+  if (path != nullptr && *path != '\0') return path;
+  const char* folder = std::getenv("KORRIN_SCALERS_FOLDER");
+  if (folder == nullptr || *folder == '\0') return target.default_path;
+  const std::string generated = target.default_path;
+  return folder + generated.substr(generated.rfind('/'));
 }
 
 LoadedScalerFile LoadTargetText(const TargetFile& target, const std::string& path,

@@ -1,5 +1,6 @@
 // The generated scaler files as the checks take them, one per kind and layout: the file of this
-// build, or the file the layout's own environment variable names, loaded once per process. A
+// build, or the file the layout's own environment variable names (or a folder of files, PathOf),
+// loaded once per process. A
 // file's banner says which kind and layout it is; a file of another one is refused, with both
 // named, before anything is checked.
 #ifndef KORRIN_TESTS_TARGET_TARGET_FILES_H
@@ -29,7 +30,10 @@ struct TargetFile {
 
 const TargetFile& TargetFileOf(ScalerKind kind, ScalerLayout layout);
 
-// The file to check: the path variable's value when set, else the generated file.
+// The file to check: the path variable's value when set; else, when KORRIN_SCALERS_FOLDER names
+// a folder, the file of the generated file's name there; else the generated file. The folder is
+// how the suite points the machine checks at each machine's unpacked code without taking a
+// file's own variable from the user.
 std::string PathOf(const TargetFile& target);
 
 // A file's text loaded as the file of `target`: not ok, with both layouts or kinds named, when
