@@ -140,16 +140,27 @@ static __inline__ int KorrinFindTransparentIndex(int height) {
   return KorrinClampEntryIndex(height, KORRIN_TRANSPARENT_LAST_HEIGHT);
 }
 
+/* Packed: whether the tables have been unpacked, which every stub's address needs. Before
+ * KorrinUnpackScalerTables (or into a table it refused) the first KorrinFind...Stub, and so the
+ * first KorrinCall..., fails KORRIN_ASSERT: the address would be an offset from 0. */
+#ifdef KORRIN_SCALERS_PACKED
+#define KORRIN_ASSERT_UNPACKED(table) KORRIN_ASSERT((table) != 0)
+#else
+#define KORRIN_ASSERT_UNPACKED(table) ((void)0)
+#endif
+
 /* The address to jsr to: stub 1 (the first, at the entry) or 2 (the second, 8 bytes on). Any
  * other stub fails KORRIN_ASSERT and is taken as 1. */
 static __inline__ const void *KorrinFindOpaqueStub(int height, int stub) {
   KORRIN_ASSERT(stub == 1 || stub == 2);
+  KORRIN_ASSERT_UNPACKED(KORRIN_OPAQUE_JUMP_TABLE);
   return KORRIN_OPAQUE_JUMP_TABLE + KorrinFindOpaqueIndex(height) * KORRIN_ENTRY_BYTES +
          (stub == 2 ? KORRIN_STUB_BYTES : 0);
 }
 
 static __inline__ const void *KorrinFindTransparentStub(int height, int stub) {
   KORRIN_ASSERT(stub == 1 || stub == 2);
+  KORRIN_ASSERT_UNPACKED(KORRIN_TRANSPARENT_JUMP_TABLE);
   return KORRIN_TRANSPARENT_JUMP_TABLE + KorrinFindTransparentIndex(height) * KORRIN_ENTRY_BYTES +
          (stub == 2 ? KORRIN_STUB_BYTES : 0);
 }
