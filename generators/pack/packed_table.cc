@@ -8,6 +8,10 @@ namespace {
 
 bool IsFast(const PackedTable& table) { return table.layout == ScalerLayout::kFast; }
 
+int BitsWritten(const BitWriter& bits) {
+  return static_cast<int>(8 * bits.bytes.size()) - (bits.bytes.empty() ? 0 : 8 - bits.used_bits);
+}
+
 std::string Where(ScalerKind kind, int routine_height) {
   return std::string(DescriptionOf(kind).name) + " routine " + std::to_string(routine_height);
 }
@@ -210,11 +214,14 @@ bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, st
     table->segment_bits = SegmentBitsOf(kind);
     PutBits(bits, static_cast<unsigned>(table->segment_bits), kPackSegmentWidthBits);
   }
+  table->schedule_bits = BitsWritten(bits);
   for (int i = 0; i < model.routine_count; ++i) {
     const int height = model.routine_heights[i];
     std::vector<bool> marks;
     std::string problem = MarksOf(kind, height, &marks);
     for (bool mark : marks) PutBits(bits, mark ? 1 : 0, 1);
+    table->mark_bits += static_cast<int>(marks.size());
+    for (bool mark : marks) table->marks_set += mark ? 1 : 0;
     if (problem.empty() && layout == ScalerLayout::kFast) problem = EncodeFastPlan(bits, kind, height, table->segment_bits);
     if (!problem.empty()) {
       *error = problem;
@@ -222,7 +229,8 @@ bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, st
     }
   }
 
-  table->bit_count = static_cast<int>(8 * bits.bytes.size()) - (8 - bits.used_bits);
+  table->bit_count = BitsWritten(bits);
+  table->plan_bits = table->bit_count - table->schedule_bits - table->mark_bits;
   table->bytes.assign(kPackHeaderBytes, 0);
   table->bytes[0] = static_cast<uint8_t>((kind == ScalerKind::kTransparent ? kPackTransparent : 0) |
                                          (layout == ScalerLayout::kFast ? kPackFast : 0));

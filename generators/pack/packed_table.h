@@ -38,6 +38,12 @@ struct PackedTable {
   int table_offset = 0;    // where the jump table starts among them
   int bit_count = 0;       // the bits after the header that the unpacker reads; the rest fill
   int segment_bits = 0;    // the fast layout: the width of a segment's field
+  // What those bits are: the sizes and the schedule, the exact words' marks (and how many of them
+  // say the walk gives one row less), and the fast plan's decisions.
+  int schedule_bits = 0;
+  int mark_bits = 0;
+  int marks_set = 0;
+  int plan_bits = 0;
 };
 
 // The check word, the table's last 16 bits: the CRC of the bytes before it (the polynomial
