@@ -100,10 +100,10 @@ static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *m
  * stub may be called. A plain 68000 runs the code as soon as it is written. A 68020 or later
  * fetches instructions through a cache that does not see these writes: clear it after this call,
  * before the first call through a stub, or give memory the caches do not hold. On the 68020 and
- * 68030, set the clear bit of the cache control register with movec (CACR bit 3: C on the 68020,
- * CI on the 68030); on the 68040 and 68060, whose data cache may be copyback, use cpusha %bc,
- * which pushes the code out of the data cache too (cpusha %ic alone may leave it there). Both are
- * supervisor-only. */
+ * 68030, set the clear bit of the cache control register with movec, keeping its other bits
+ * (CACR bit 3: C on the 68020, CI on the 68030); on the 68040 and 68060, whose data cache may be
+ * copyback, use cpusha %bc, which pushes the code out of the data cache too (cpusha %ic alone may
+ * leave it there). Both are supervisor-only. */
 static __inline__ int KorrinUnpackScalerTables(void *memory) {
   KORRIN_ASSERT(((uintptr_t)memory & 1) == 0);
   korrin_opaque_jump_table =
