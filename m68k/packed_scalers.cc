@@ -75,6 +75,7 @@ UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOpti
   for (int i = 0; i < 7; ++i) call.registers.a[i] = 0x00010101u * static_cast<uint32_t>(i + 2);
   call.registers.a[0] = table_address;
   call.registers.a[1] = base;
+  call.registers.d[1] = options.memory_bytes != 0 ? options.memory_bytes : size;
   call.registers.a[7] = kUnpackStackTop;
   call.max_instructions = 4000000;
   uint64_t instructions = 0;

@@ -65,6 +65,8 @@ struct UnpackOptions {
   bool code_read = true;
   M68kInstructionHook on_instruction;  // with `timed`: sees every instruction too
   uint32_t table_address = 0;          // the table copied here instead (any address), if not 0
+  uint32_t memory_bytes = 0;           // the bytes of memory the unpacker is told it has (%d1),
+                                       // if not 0; else the table's unpacked bytes
 };
 
 UnpackOutcome RunUnpacker(UnpackMachine* unpack, uint32_t base, const UnpackOptions& options = {});

@@ -93,6 +93,7 @@ bool MeasurePackedCosts(const std::vector<const LoadedScalerFile*>& files,
     cost.unpacker_bytes = image.unpacker_bytes;
     cost.table_bytes = static_cast<int>(image.packed.bytes.size());
     cost.unpacked_bytes = image.packed.unpacked_bytes;
+    cost.packed = image.packed;
     UnpackMachine machine;
     if (!OpenUnpackMachine(image, &machine, error)) return false;
     UnpackOptions timed;
@@ -109,6 +110,8 @@ bool MeasurePackedCosts(const std::vector<const LoadedScalerFile*>& files,
     }
     cost.stack_bytes = outcome.stack_bytes;
     cost.model_cycles = outcome.cycles;
+    cost.model_instructions = outcome.instructions;
+    cost.model_bounded = outcome.bounded;
     costs->push_back(cost);
   }
 
@@ -172,10 +175,33 @@ void WritePackedCostsPage(std::FILE* out, const std::vector<PackedFileCosts>& co
   }
   std::fprintf(out,
                "\nThe stack is the most the unpacker takes below `%%sp`, for either file.\n\n"
+               "## What the tables carry\n\n"
+               "The bits of each table that the unpacker reads, by what they say: the sizes and "
+               "the routine\nschedule; one mark for each word where the row formula meets a whole "
+               "number, set where the\nwalk gives one row less there (a fact of the walk that no "
+               "formula gives); and, in the fast\nlayout, the plan's decisions (where segments "
+               "are cut, the pools, the branch forms the segments\ndo not settle). The unpacker "
+               "computes everything else: every row, run, instruction and stub.\n\n"
+               "| file | table bytes | bits read | sizes and schedule | marks | of them set | "
+               "plan's decisions |\n"
+               "|---|---:|---:|---:|---:|---:|---:|\n");
+  for (const PackedFileCosts& cost : costs) {
+    std::fprintf(out, "| %s, %s | %s | %s | %s | %s | %s | %s |\n",
+                 DescriptionOf(cost.kind).name, DescriptionOf(cost.layout).name,
+                 Grouped(cost.table_bytes).c_str(), Grouped(cost.packed.bit_count).c_str(),
+                 Grouped(cost.packed.schedule_bits).c_str(),
+                 Grouped(cost.packed.mark_bits).c_str(), Grouped(cost.packed.marks_set).c_str(),
+                 Grouped(cost.packed.plan_bits).c_str());
+  }
+  std::fprintf(out,
+               "\nThe rest of a table's bytes are its format and length (%d bytes) before the "
+               "bits, the zero bits\nthat fill them to an even length, and the check word (%d "
+               "bytes) after them.\n\n"
                "## Start-up\n\n"
                "Cycles of one call of the unpacker and its time at the machine's clock; a pair is "
                "both files of\na layout unpacked one after the other.\n\n"
-               "| file | 68000 model, zero wait | Atari ST |");
+               "| file | 68000 model, zero wait | Atari ST |",
+               kPackHeaderBytes, kPackCheckBytes);
   for (const AmigaDisplay& mode : modes) std::fprintf(out, " Amiga 500, %s |", mode.name);
   std::fprintf(out, "\n|---|---:|---:|");
   for (std::size_t m = 0; m < modes.size(); ++m) std::fprintf(out, "---:|");
@@ -203,7 +229,25 @@ void WritePackedCostsPage(std::FILE* out, const std::vector<PackedFileCosts>& co
                "\nHow each figure is counted:\n\n"
                "- *68000 model*: every instruction the unpacker ran, from its first to its rts, "
                "timed from the\n  MC68000's instruction times at zero wait states; the time at "
-               "%d MHz.\n"
+               "%d MHz. It is an upper bound:\n  the instructions whose time depends on their "
+               "operands (divu, mulu, a shift by a count in a\n  register, a bit operation on a "
+               "data register, scc) are timed at the manual's largest:\n  ",
+               kClockHz / 1000000);
+  for (std::size_t pair = 0; pair + 1 < costs.size(); pair += 2) {
+    const PackedFileCosts& opaque = costs[pair];
+    const PackedFileCosts& transparent = costs[pair + 1];
+    std::fprintf(out, "%s%s of the %s pair's %s%s",
+                 pair == 0 ? "" : pair + 3 < costs.size() ? ", " : " and ",
+                 Grouped(static_cast<long>(opaque.model_bounded + transparent.model_bounded))
+                     .c_str(),
+                 DescriptionOf(opaque.layout).name,
+                 Grouped(static_cast<long>(opaque.model_instructions +
+                                           transparent.model_instructions))
+                     .c_str(),
+                 pair == 0 ? " instructions" : "");
+  }
+  std::fprintf(out,
+               ".\n"
                "- *Atari ST*: Hatari's cycle-exact ST (every bus access on a 4-cycle boundary), "
                "its clock cycles\n  from the unpacker's first instruction to the one after its "
                "rts; the time at %d MHz.\n"
@@ -213,5 +257,5 @@ void WritePackedCostsPage(std::FILE* out, const std::vector<PackedFileCosts>& co
                "a line of the frame, less an empty call's,\n  times ten; the time at %.2f MHz. "
                "With the display on, its planes are fetched in its\n  window (320 pixels wide, "
                "640 in high resolution, 256 lines) every frame.\n",
-               kClockHz / 1000000, kClockHz / 1000000, kAmigaCpuHz / 1000000.0);
+               kClockHz / 1000000, kAmigaCpuHz / 1000000.0);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "packed_table.h"
 #include "scaler_files.h"
 #include "unpack_program.h"
 
@@ -20,8 +21,11 @@ struct PackedFileCosts {
   int unpacker_bytes = 0;  // the layout's unpacker and its templates
   int table_bytes = 0;
   int unpacked_bytes = 0;  // the routines and the jump table it writes
+  PackedTable packed;      // the table, with what its bits are
   uint32_t stack_bytes = 0;
   uint64_t model_cycles = 0;         // zero wait states, from the 68000's instruction times
+  uint64_t model_instructions = 0;   // the instructions it ran in the model,
+  uint64_t model_bounded = 0;        // and those of them timed at the manual's largest
   long st_cycles = -1;               // the ST's clock cycles
   std::vector<long> amiga_cycles;    // the Amiga's, by screen mode (AmigaScreenModes())
 };

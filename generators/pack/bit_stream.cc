@@ -12,10 +12,12 @@ void PutBits(BitWriter& writer, unsigned value, int count) {
   }
 }
 
-BitReader StartBits(const std::vector<uint8_t>& bytes, std::size_t first_byte) {
+BitReader StartBits(const std::vector<uint8_t>& bytes, std::size_t first_byte,
+                    std::size_t end_byte) {
   BitReader reader;
   reader.bytes = &bytes;
   reader.position = first_byte;
+  reader.end = end_byte < bytes.size() ? end_byte : bytes.size();
   return reader;
 }
 
@@ -27,7 +29,7 @@ unsigned GetBits(BitReader& reader, int count) {
       reader.used_bits = 0;
     }
     unsigned bit = 0;
-    if (reader.position - 1 < reader.bytes->size()) {
+    if (reader.position - 1 < reader.end) {
       bit = ((*reader.bytes)[reader.position - 1] >> (7 - reader.used_bits)) & 1u;
     } else {
       reader.overrun = true;

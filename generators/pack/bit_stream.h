@@ -17,11 +17,14 @@ void PutBits(BitWriter& writer, unsigned value, int count);
 struct BitReader {
   const std::vector<uint8_t>* bytes = nullptr;
   std::size_t position = 0;  // the next byte
+  std::size_t end = 0;       // past the last byte of bits
   int used_bits = 8;         // of the byte before `position`; 8 when the next bit starts a byte
   bool overrun = false;      // a read went past the end (its bits read as zero)
 };
 
-BitReader StartBits(const std::vector<uint8_t>& bytes, std::size_t first_byte);
+// The bits of bytes [first_byte, end_byte).
+BitReader StartBits(const std::vector<uint8_t>& bytes, std::size_t first_byte,
+                    std::size_t end_byte);
 unsigned GetBits(BitReader& reader, int count);
 
 #endif  // KORRIN_GENERATORS_PACK_BIT_STREAM_H

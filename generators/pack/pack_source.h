@@ -14,10 +14,12 @@
 // The label of a file's packed table: KorrinPackedOpaqueScalers, KorrinPackedTransparentScalers.
 const char* PackedTableLabel(ScalerKind kind);
 
-// The entry of the unpacker. Called with the table in %a0 (any address) and the memory to unpack
-// into in %a1 (even, unpacked_bytes long); returns the jump table's address in %a0, or 0 when
-// the table is refused (its check word, format, length or layout, or code that would not end
-// where the jump table starts). Changes %d0, %d1 and %a1 and the condition codes; other registers
+// The entry of the unpacker. Called with the table in %a0 (any address), the memory to unpack
+// into in %a1 (even) and its bytes in %d1, which must be the table's unpacked_bytes; returns the
+// jump table's address in %a0, or 0 when the table is refused (its check words, format, length,
+// layout or unpacked bytes, a schedule that cannot be, or code that would not end where the jump
+// table starts). Whatever the table holds, it writes nothing outside that memory but its frame
+// on the stack, and returns. Changes %d0, %d1 and %a1 and the condition codes; other registers
 // are kept. Uses the stack below %sp for its frame (docs/packed-scaler-costs.md gives its bytes).
 constexpr char kUnpackerLabel[] = "KorrinUnpackScalers";
 

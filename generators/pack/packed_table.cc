@@ -8,6 +8,10 @@ namespace {
 
 bool IsFast(const PackedTable& table) { return table.layout == ScalerLayout::kFast; }
 
+int BitsWritten(const BitWriter& bits) {
+  return static_cast<int>(8 * bits.bytes.size()) - (bits.bytes.empty() ? 0 : 8 - bits.used_bits);
+}
+
 std::string Where(ScalerKind kind, int routine_height) {
   return std::string(DescriptionOf(kind).name) + " routine " + std::to_string(routine_height);
 }
@@ -60,10 +64,19 @@ void PutWord(std::vector<uint8_t>& bytes, std::size_t at, unsigned value) {
   bytes[at + 1] = static_cast<uint8_t>(value);
 }
 
-unsigned WordSum(const std::vector<uint8_t>& bytes) {
-  unsigned sum = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) sum += static_cast<unsigned>(bytes[i] << 8 | bytes[i + 1]);
-  return sum & 0xffffu;
+// The CRC of bytes [0, end), as the unpacker makes it: each 16-bit word in turn into the
+// remainder, then 16 steps of one bit.
+unsigned CheckRemainder(const std::vector<uint8_t>& bytes, std::size_t end) {
+  unsigned remainder = 0;
+  for (std::size_t i = 0; i + 1 < end; i += 2) {
+    remainder ^= static_cast<unsigned>(bytes[i] << 8 | bytes[i + 1]);
+    for (int bit = 0; bit < 16; ++bit) {
+      remainder = (remainder & 0x8000u) != 0 ? (remainder << 1 ^ kPackCheckPolynomial)
+                                             : remainder << 1;
+      remainder &= 0xffffu;
+    }
+  }
+  return remainder;
 }
 
 // The fewest bits that hold every fast routine's segments' runs less one, at least 1.
@@ -107,6 +120,17 @@ std::string EncodeFastPlan(BitWriter& bits, ScalerKind kind, int routine_height,
 }
 
 }  // namespace
+
+// The remainder of the bytes before the check word, appended, leaves a remainder of 0.
+void FitCheckWord(std::vector<uint8_t>* bytes) {
+  const std::size_t at = bytes->size() - kPackCheckBytes;
+  PutWord(*bytes, at, CheckRemainder(*bytes, at));
+}
+
+bool CheckWordFits(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < kPackHeaderBytes + kPackCheckBytes || bytes.size() % 2 != 0) return false;
+  return CheckRemainder(bytes, bytes.size()) == 0;
+}
 
 int StandardRoutineBytes(ScalerKind kind, const std::vector<ScaleRun>& runs) {
   int bytes = 2;  // the closing rts
@@ -190,11 +214,14 @@ bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, st
     table->segment_bits = SegmentBitsOf(kind);
     PutBits(bits, static_cast<unsigned>(table->segment_bits), kPackSegmentWidthBits);
   }
+  table->schedule_bits = BitsWritten(bits);
   for (int i = 0; i < model.routine_count; ++i) {
     const int height = model.routine_heights[i];
     std::vector<bool> marks;
     std::string problem = MarksOf(kind, height, &marks);
     for (bool mark : marks) PutBits(bits, mark ? 1 : 0, 1);
+    table->mark_bits += static_cast<int>(marks.size());
+    for (bool mark : marks) table->marks_set += mark ? 1 : 0;
     if (problem.empty() && layout == ScalerLayout::kFast) problem = EncodeFastPlan(bits, kind, height, table->segment_bits);
     if (!problem.empty()) {
       *error = problem;
@@ -202,14 +229,16 @@ bool PackScalerFile(ScalerKind kind, ScalerLayout layout, PackedTable* table, st
     }
   }
 
-  table->bit_count = static_cast<int>(8 * bits.bytes.size()) - (8 - bits.used_bits);
+  table->bit_count = BitsWritten(bits);
+  table->plan_bits = table->bit_count - table->schedule_bits - table->mark_bits;
   table->bytes.assign(kPackHeaderBytes, 0);
   table->bytes[0] = static_cast<uint8_t>((kind == ScalerKind::kTransparent ? kPackTransparent : 0) |
                                          (layout == ScalerLayout::kFast ? kPackFast : 0));
   table->bytes.insert(table->bytes.end(), bits.bytes.begin(), bits.bytes.end());
   if (table->bytes.size() % 2 != 0) table->bytes.push_back(0);
+  table->bytes.resize(table->bytes.size() + kPackCheckBytes);
   PutWord(table->bytes, 2, static_cast<unsigned>(table->bytes.size()));
-  PutWord(table->bytes, 4, (0x10000u - WordSum(table->bytes)) & 0xffffu);
+  FitCheckWord(&table->bytes);
   *error = CheckPackedTable(*table);
   return error->empty();
 }

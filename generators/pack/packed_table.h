@@ -5,14 +5,14 @@
 // fast layout, the plan's decisions: where the segments are cut, which transparent segments have
 // a pool of trampolines, and the form of every branch whose form the segments do not settle.
 //
-// Layout, in bytes: the format (kPackTransparent, kPackFast), 0, the table's length (even, high
-// byte first) and a check word that makes the sum of the table's 16-bit words 0; then the bits,
-// most significant first: the unpacked bytes (16), the last entry height (8), the number of
-// routine bands less one (2) and each band's first height (8) and step / 2 (4); then per routine,
-// ascending: the marks of its exact words, and in the fast layout its segments, each as its runs
-// less one (6) and, transparent, whether it has a pool (1), then one bit per branch whose form is
-// carried (1: the 16-bit form), in the order the routine is laid out. Zero bits fill the last byte
-// and, where the length would be odd, one more byte.
+// Layout, in bytes: the format (kPackTransparent, kPackFast), 0 and the table's length (even,
+// high byte first); then the bits, most significant first: the unpacked bytes (16), the last
+// entry height (8), the number of routine bands less one (2) and each band's first height (8) and
+// step / 2 (4); then per routine, ascending: the marks of its exact words, and in the fast layout
+// its segments, each as its runs less one (6) and, transparent, whether it has a pool (1), then
+// one bit per branch whose form is carried (1: the 16-bit form), in the order the routine is laid
+// out. Zero bits fill the last byte and, where the length would be odd, one more byte. Last, the
+// check word (FitCheckWord).
 #ifndef KORRIN_GENERATORS_PACK_PACKED_TABLE_H
 #define KORRIN_GENERATORS_PACK_PACKED_TABLE_H
 
@@ -24,7 +24,8 @@
 #include "scaler_layout.h"
 #include "scaler_tables.h"
 
-constexpr int kPackHeaderBytes = 6;
+constexpr int kPackHeaderBytes = 4;  // before the bits
+constexpr int kPackCheckBytes = 2;   // after them
 constexpr uint8_t kPackTransparent = 1;  // format bit: the transparent file, else the opaque one
 constexpr uint8_t kPackFast = 2;         // format bit: the fast layout, else the standard one
 constexpr int kPackSegmentWidthBits = 3;  // the fast layout: the bits of a segment's runs less one
@@ -37,7 +38,25 @@ struct PackedTable {
   int table_offset = 0;    // where the jump table starts among them
   int bit_count = 0;       // the bits after the header that the unpacker reads; the rest fill
   int segment_bits = 0;    // the fast layout: the width of a segment's field
+  // What those bits are: the sizes and the schedule, the exact words' marks (and how many of them
+  // say the walk gives one row less), and the fast plan's decisions.
+  int schedule_bits = 0;
+  int mark_bits = 0;
+  int marks_set = 0;
+  int plan_bits = 0;
 };
+
+// The check word, the table's last 16 bits: the CRC of the bytes before it (the polynomial
+// x^16 + x^12 + x^5 + 1, kPackCheckPolynomial, from 0, most significant bit first), so that the
+// CRC of the whole table is 0. It refuses any change confined to 16 bits in a row (one byte, or
+// two side by side), any odd number of bits changed, any two bits, and any two words of the
+// table swapped but for two words that differ in exactly the bits of 0xf01f, the polynomial's
+// factor of degree 15 (a plain sum of the words, which a swap leaves as it was, refuses none).
+constexpr unsigned kPackCheckPolynomial = 0x1021;
+void FitCheckWord(std::vector<uint8_t>* bytes);
+
+// Whether the check word fits: an even length, a whole header and check word, a CRC of 0.
+bool CheckWordFits(const std::vector<uint8_t>& bytes);
 
 // The table of a file, written from the model and then read back as the unpacker reads it
 // (CheckPackedTable): false, with the difference, when the reading does not give the model.

@@ -14,7 +14,9 @@ std::string Differs(const std::string& what, int read, int model) {
 
 std::string CheckHeader(const PackedTable& table) {
   const std::vector<uint8_t>& bytes = table.bytes;
-  if (bytes.size() < kPackHeaderBytes || bytes.size() % 2 != 0) return "no whole header";
+  if (bytes.size() < kPackHeaderBytes + kPackCheckBytes || bytes.size() % 2 != 0) {
+    return "no whole header and check word";
+  }
   const int format = (table.kind == ScalerKind::kTransparent ? kPackTransparent : 0) |
                      (table.layout == ScalerLayout::kFast ? kPackFast : 0);
   if (bytes[0] != format || bytes[1] != 0) return Differs("format", bytes[0], format);
@@ -22,9 +24,7 @@ std::string CheckHeader(const PackedTable& table) {
   if (length != static_cast<int>(bytes.size())) {
     return Differs("length", length, static_cast<int>(bytes.size()));
   }
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < bytes.size(); i += 2) sum += static_cast<unsigned>(bytes[i] << 8 | bytes[i + 1]);
-  if ((sum & 0xffffu) != 0) return "the check word does not make the sum 0";
+  if (!CheckWordFits(bytes)) return "the check word does not fit";
   return "";
 }
 
@@ -67,7 +67,8 @@ std::string CheckPackedTable(const PackedTable& table) {
   const ScalerFileDescription& file = DescriptionOf(table.kind);
   const ScalerTable model = BuildScalerTable(table.kind);
   const RoutineSchedule schedule = RoutineScheduleOf(table.kind);
-  BitReader bits = StartBits(table.bytes, kPackHeaderBytes);
+  BitReader bits =
+      StartBits(table.bytes, kPackHeaderBytes, table.bytes.size() - kPackCheckBytes);
   const int unpacked = static_cast<int>(GetBits(bits, 16));
   if (unpacked != table.unpacked_bytes) return Differs("unpacked bytes", unpacked, table.unpacked_bytes);
   const int last = static_cast<int>(GetBits(bits, 8));
@@ -132,8 +133,9 @@ std::string CheckPackedTable(const PackedTable& table) {
   }
   if (bits.overrun) return "the bits end before the table is read";
   const std::size_t used = bits.position;
-  if (used != table.bytes.size() && used + 1 != table.bytes.size()) {
-    return Differs("bytes read", static_cast<int>(used), static_cast<int>(table.bytes.size()));
+  const std::size_t bits_end = table.bytes.size() - kPackCheckBytes;
+  if (used != bits_end && used + 1 != bits_end) {
+    return Differs("bytes read", static_cast<int>(used), static_cast<int>(bits_end));
   }
   return "";
 }

@@ -31,7 +31,11 @@
   .set .LR_WORDS, 0        /* a run: its words */
   .set .LR_TEST, 2         /* the index of its bit's test */
 
-  .set .LF_END, -4         /* the table's end */
+  .set .LH_BITS, 4         /* the table: its format, 0 and its length (2 bytes), then its bits */
+  .set .LH_CHECK, 2        /* and after them its check word */
+  .set .LH_POLYNOMIAL, 0x1021
+
+  .set .LF_END, -4         /* the end of the table's bits */
   .set .LF_TABLE, -8       /* the jump table */
   .set .LF_BAND, -12       /* the next band: its first height, then its step */
   .set .LF_KIND, -14       /* 0 opaque, 1 transparent */
@@ -47,24 +51,18 @@
 KorrinUnpackScalers:
   movem.l %d2-%d7/%a2-%a5,-(%sp)
   link %a6,#-.LF_FRAME
-  jbra 5f
-  /* The end: the jump table's address, or 0 for a table refused. */
-refuse:
-  suba.l %a0,%a0
-Return:
-  unlk %a6
-  movem.l (%sp)+,%d2-%d7/%a2-%a5
-  rts
-5:
-  /* The length: even, a header at least, its 16-bit words summing to 0. */
+  move.l %d1,%d4
+  /* The length: even, the header and the check word at least; the CRC of the whole table 0 (the
+     check word is the CRC of the bytes before it, with the polynomial x^16 + x^12 + x^5 + 1),
+     one 16-bit word at a time. */
   moveq #0,%d0
   move.b 2(%a0),%d0
   lsl.w #8,%d0
   move.b 3(%a0),%d0
-  lea 0(%a0,%d0.l),%a2
+  lea -.LH_CHECK(%a0,%d0.l),%a2
   move.l %a2,.LF_END(%a6)
   move.l %a0,%a2
-  cmp.w #6,%d0
+  cmp.w #.LH_BITS+.LH_CHECK,%d0
   jbcs refuse
   lsr.w #1,%d0
   jbcs refuse
@@ -74,7 +72,14 @@ Return:
   move.b (%a2)+,%d3
   lsl.w #8,%d3
   move.b (%a2)+,%d3
-  add.w %d3,%d1
+  eor.w %d3,%d1
+  moveq #15,%d5
+2:
+  add.w %d1,%d1
+  jbcc 3f
+  eor.w #.LH_POLYNOMIAL,%d1
+3:
+  dbra %d5,2b
   dbra %d0,1b
   tst.w %d1
   jbne refuse
@@ -90,16 +95,27 @@ Return:
   cmp.w #.Lk_layout,%d0
   jbne refuse
   jbsr MakeTests
-  /* The bits: the unpacked bytes, the last entry height, the bands. */
-  lea 6(%a0),%a2
+  /* The bits: the unpacked bytes, which must be the memory's (%d4); the last entry height, whose
+     jump table must fit in them; the bands, each from a height of 2 or more in a step of 2 or
+     more, so that every routine has a height of 2 or more and the routines' heights only rise
+     inside a band: there are 4 bands at most, and no routine above the last entry height. */
+  lea .LH_BITS(%a0),%a2
   moveq #-128,%d7
   moveq #16,%d0
   jbsr GetBits
+  cmp.l %d4,%d0
+  jbne refuse
   lea 0(%a1,%d0.l),%a3
+  .if !.Lk_layout
+  lea -.LS_SPARE(%a3),%a4
+  move.l %a4,.LF_LIMIT(%a6)
+  .endif
   moveq #8,%d0
   jbsr GetBits
   move.w %d0,.LF_LAST(%a6)
   lsl.w #3,%d0
+  cmp.w %d4,%d0
+  jbhi refuse
   suba.w %d0,%a3
   move.l %a3,.LF_TABLE(%a6)
   moveq #2,%d0
@@ -109,10 +125,13 @@ Return:
 2:
   moveq #8,%d0
   jbsr GetBits
+  cmp.w #2,%d0
+  jbcs refuse
   move.w %d0,(%a4)+
   moveq #4,%d0
   jbsr GetBits
   add.w %d0,%d0
+  jbeq refuse
   move.w %d0,(%a4)+
   dbra %d6,2b
   move.w #256,(%a4)
@@ -143,8 +162,8 @@ NextRoutine:
   jbsr Routine
   add.w .LF_STEP(%a6),%d2
   jbra NextRoutine
-  /* The routines end where the jump table starts, and the bits in the table's last byte or in
-     the one before a filling byte. */
+  /* The routines end where the jump table starts, and the bits in the last byte before the
+     check word or in the one before a filling byte. */
 Finish:
   move.l .LF_TABLE(%a6),%a3
   cmpa.l %a1,%a3
@@ -153,9 +172,15 @@ Finish:
   sub.l %a2,%d0
   moveq #1,%d1
   cmp.l %d1,%d0
-  jbhi refuse
+  jbls Return
+  /* The end: the jump table's address (%a3), or 0 for a table refused. */
+refuse:
+  suba.l %a3,%a3
+Return:
   move.l %a3,%a0
-  jbra Return
+  unlk %a6
+  movem.l (%sp)+,%d2-%d7/%a2-%a5
+  rts
 
 /* The next bit of the table in X and C; a byte holds 8 bits and a marker bit below them. */
 GetBit:

@@ -23,7 +23,11 @@
    Each run's facts for this are in its 16 bytes (.LR_..., RunFacts), the segment's in the frame
    (.LF_...). While a piece is written: %a0 where its branches go (the next run's block on another
    chain), %a3 the tests, %a4 the run, %d5 the segment's last run, %d2 the writes' opcode, %d4 the
-   displacement between the OR and the AND piece. */
+   displacement between the OR and the AND piece.
+
+   The subroutines lie in the order that lets the most branches and calls between them take their
+   2-byte form rather than their 4-byte one (a search over the orders found it; it saves some 60
+   bytes), so the order says nothing of what calls what. */
 
   .set .LR_K0, 4           /* the test of the next run, by a block that knows its own bit 0 */
   .set .LR_K1, 6           /* ... that knows it 1 */
@@ -63,6 +67,74 @@
   .set .LF_FIX, -1518      /* 8 fixups: the branch's opcode (long), its bytes, where it goes */
   .set .LF_FRAME, 1526
 
+/* The 8-bit displacement %d0 at \at (the byte after a branch's opcode): -128 to 127, and not 0,
+   which would be the 16-bit form; else the table is refused. */
+  .macro SHORT at=%a1
+  move.b %d0,(\at)+
+  jbeq Refused
+  move.b %d0,%d6
+  ext.w %d6
+  cmp.w %d0,%d6
+  jbne Refused
+  .endm
+
+/* The displacement from the byte at \at (after a branch's opcode) to \to, in %d0. */
+  .macro DISPLACEMENT to=%a0, at=%a1
+  move.l \to,%d0
+  sub.l \at,%d0
+  subq.w #1,%d0
+  .endm
+
+/* The test of index %d1 of the register at \half (0: %d0, .LT_D3: %d3) and the opcode of its
+   branch \branch (.LT_SET, .LT_CLEAR), at \at. */
+  .macro TEST half, branch, at=%a1
+  move.l \half(%a3,%d1.w),(\at)
+  adda.w \half+.LT_BYTES(%a3,%d1.w),\at
+  move.b \half+\branch(%a3,%d1.w),(\at)+
+  .endm
+
+/* The run's writes in both drawing pieces: %d2's at %a1, %d3's at \second. */
+  .macro BOTH_WRITES second
+  move.w (%a4),%d6
+  subq.w #1,%d6
+802:
+  move.w %d2,(%a1)+
+  move.w %d3,(\second)+
+  dbra %d6,802b
+  .endm
+
+/* The run's writes, of opcode %d2. */
+  .macro WRITES
+  move.w (%a4),%d6
+  subq.w #1,%d6
+801:
+  move.w %d2,(%a1)+
+  dbra %d6,801b
+  .endm
+
+/* The fast entry at %a4: the first stub lea 96-R(%a0),%a0 and the jmp below 96, else the jmp and
+   two nops never run; the second its set-up and the jmp, or for a clip shift of 0 the jmp and
+   two nops. */
+WriteStubs:
+  cmp.w #96,%d2
+  jbcc 1f
+  lea .Lk_lea(%pc),%a0
+  jbsr PutFirstAdvance
+  jbsr PutJump
+  jbra 2f
+1:
+  jbsr PutJump
+  move.l .Lk_nops(%pc),(%a4)+
+2:
+  tst.w %d4
+  jbne 3f
+  jbsr PutJump
+  move.l .Lk_nops(%pc),(%a4)+
+  rts
+3:
+  jbsr PutSecondSetUp
+  jbra PutJump
+
 EmitRoutine:
   movem.l %d2/%d4/%a5,-(%sp)
   lea .LF_TESTS(%a6),%a3
@@ -73,10 +145,7 @@ EmitRoutine:
   move.l %a4,.LF_FIXEND(%a6)
 1:
   move.l %a0,.LF_FIRSTR(%a6)
-  jbsr ReadSegment
-  jbsr MeasureSegment
-  jbsr ResolveFixups
-  jbsr PutSegment
+  jbsr NextSegment
   st .LF_LATER(%a6)
   not.b .LF_ODD(%a6)
   move.l .LF_ENDR(%a6),%a0
@@ -143,6 +212,29 @@ RunFacts:
   cmpa.l %d5,%a4
   jbcs 1b
   rts
+
+/* Whether the OR chain runs on into the next segment (Z clear): at a cut, in an odd segment. */
+OrRunsOn:
+  tst.b .LF_CUT(%a6)
+  jbeq 1f
+  tst.b .LF_ODD(%a6)
+1:
+  rts
+
+
+/* A branch's form from the table: its bytes, 2 or 4, in %d0. */
+GetForm:
+  moveq #2,%d0
+  jbsr GetBit
+  jbcc 1f
+  moveq #4,%d0
+1:
+  rts
+
+/* The next segment: its runs, pool and forms read (ReadSegment), its pieces measured
+   (MeasureSegment), the branches the last one left resolved (ResolveFixups), and its code
+   written (PutSegment), each falling into the next. */
+NextSegment:
 
 /* The segment's runs, pool and forms: the trampolines' into their runs, the forms of the
    branches that leave it into .LF_FORMS, as their bytes. */
@@ -218,36 +310,7 @@ ReadSegment:
   add.w %d0,0(%a6,%d1.w)
   dbra %d6,5b
 6:
-  rts
-
-/* The block each leaving branch ends, in their order: the OR block's (.LF_LASTD), the AND
-   block's (.LF_LASTA), the skip block's (.LF_LASTS). */
-LeavingForms:
-OpaqueForms:
-  .byte .LF_LASTD&255, .LF_LASTA&255
-EvenForms:
-  .byte .LF_LASTD&255, .LF_LASTD&255, .LF_LASTA&255, .LF_LASTA&255, .LF_LASTS&255
-OddForms:
-  .byte .LF_LASTS&255, .LF_LASTS&255, .LF_LASTA&255, .LF_LASTA&255, .LF_LASTD&255, .LF_LASTD&255
-  .even
-
-/* A branch's form from the table: its bytes, 2 or 4, in %d0. */
-GetForm:
-  moveq #2,%d0
-  jbsr GetBit
-  jbcc 1f
-  moveq #4,%d0
-1:
-  rts
-
-/* Whether the OR chain runs on into the next segment (Z clear): at a cut, in an odd segment. */
-OrRunsOn:
-  tst.b .LF_CUT(%a6)
-  jbeq 1f
-  tst.b .LF_ODD(%a6)
-1:
-  rts
-
+  /* falls into MeasureSegment */
 
 /* The segment's pieces measured and laid out: where each piece's first block, each colour test
    in front of a piece, the pool and the segment's end stand. */
@@ -357,27 +420,16 @@ MeasureSegment:
   adda.w 0(%a6,%d0.w),%a0
   jbra 9b
 10:
+  /* The segment ends below the jump table, or the table is refused before it is written. */
   move.l %a0,.LF_SEGEND(%a6)
+  cmpa.l .LF_TABLE(%a6),%a0
+  jbhi Refused
   /* A skip block after an rts stands at that rts. */
   tst.w .LF_LASTS(%a6)
-  jbne 11f
+  jbne ResolveFixups
   subq.l #2,.LF_SK(%a6)
-11:
-  rts
+  /* falls into ResolveFixups */
 
-
-/* The layouts: the place each piece (and the pool, and a colour test in front of a piece) starts
-   at, then its bytes, in the order they lie. */
-SegmentLayouts:
-OpaqueLayout:
-  .byte .LF_OR&255, .LF_LASTD&255, .LF_AND&255, .LF_LASTA&255, 0
-EvenLayout:
-  .byte .LF_OR&255, .LF_LASTD&255, .LF_POOLAT&255, .LF_PBYTES&255, .LF_DAND&255, .LF_CD&255
-  .byte .LF_AND&255, .LF_LASTA&255, .LF_SK&255, .LF_LASTS&255, 0
-OddLayout:
-  .byte .LF_SK&255, .LF_LASTS&255, .LF_DAND&255, .LF_CD&255, .LF_AND&255, .LF_LASTA&255
-  .byte .LF_POOLAT&255, .LF_PBYTES&255, .LF_DOR&255, .LF_CD&255, .LF_OR&255, .LF_LASTD&255, 0
-  .even
 
 /* The branches the last segment left for this one: each to the place of this segment's that the
    fixup names (a frame offset). */
@@ -399,119 +451,7 @@ ResolveFixups:
   lea .LF_FIX(%a6),%a4
   move.l %a4,.LF_FIXEND(%a6)
   move.l (%sp)+,%a1
-  rts
-
-/* The displacement of a branch of %d6 bytes, at %a1 the byte after its opcode, to %a0. */
-PutBranchTo:
-  cmp.w #2,%d6
-  jbeq PutShortTo
-  clr.b (%a1)+
-  move.l %a0,%d0
-  sub.l %a1,%d0
-  move.w %d0,(%a1)+
-  rts
-
-Refused:
-  jbra refuse
-
-/* The 8-bit displacement %d0 at \at (the byte after a branch's opcode): -128 to 127, and not 0,
-   which would be the 16-bit form; else the table is refused. */
-  .macro SHORT at=%a1
-  move.b %d0,(\at)+
-  jbeq Refused
-  move.b %d0,%d6
-  ext.w %d6
-  cmp.w %d0,%d6
-  jbne Refused
-  .endm
-
-/* The displacement from the byte at \at (after a branch's opcode) to \to, in %d0. */
-  .macro DISPLACEMENT to=%a0, at=%a1
-  move.l \to,%d0
-  sub.l \at,%d0
-  subq.w #1,%d0
-  .endm
-
-/* The test of index %d1 of the register at \half (0: %d0, .LT_D3: %d3) and the opcode of its
-   branch \branch (.LT_SET, .LT_CLEAR), at \at. */
-  .macro TEST half, branch, at=%a1
-  move.l \half(%a3,%d1.w),(\at)
-  adda.w \half+.LT_BYTES(%a3,%d1.w),\at
-  move.b \half+\branch(%a3,%d1.w),(\at)+
-  .endm
-
-/* The run's writes in both drawing pieces: %d2's at %a1, %d3's at \second. */
-  .macro BOTH_WRITES second
-  move.w (%a4),%d6
-  subq.w #1,%d6
-802:
-  move.w %d2,(%a1)+
-  move.w %d3,(\second)+
-  dbra %d6,802b
-  .endm
-
-/* The run's writes, of opcode %d2. */
-  .macro WRITES
-  move.w (%a4),%d6
-  subq.w #1,%d6
-801:
-  move.w %d2,(%a1)+
-  dbra %d6,801b
-  .endm
-
-/* A short branch at %a1 (the byte after its opcode) to %a0. */
-PutShortTo:
-  DISPLACEMENT
-  /* falls into PutShort */
-PutShort:
-  SHORT
-  rts
-
-/* The test of index %d1 (with .LT_D3 added, of %d3) and the opcode of its branch at %d3
-   (.LT_SET, .LT_CLEAR). */
-PutTestAt:
-  move.l 0(%a3,%d1.w),(%a1)
-  adda.w .LT_BYTES(%a3,%d1.w),%a1
-  add.w %d3,%d1
-  move.b 0(%a3,%d1.w),(%a1)+
-  rts
-
-/* A branch that leaves the segment, its opcode written (%a1 the byte after it), its bytes the
-   next form (%a5), to the place the frame offset %d0 names in the next segment: kept as a fixup,
-   the byte after the opcode 0 (the 16-bit form where it is one). */
-PutLeaving:
-  moveq #0,%d6
-  move.b (%a5)+,%d6
-PutLater:
-  move.l .LF_FIXEND(%a6),%a0
-  move.l %a1,(%a0)
-  subq.l #1,(%a0)+
-  move.w %d6,(%a0)+
-  move.w %d0,(%a0)+
-  move.l %a0,.LF_FIXEND(%a6)
-  clr.b (%a1)
-  adda.w %d6,%a1
-  subq.l #1,%a1
-  rts
-
-/* A bra to the place the frame offset %d0 names in the next segment. */
-PutBraLeaving:
-  move.b .Lk_tst_group+6(%pc),(%a1)+
-  jbra PutLeaving
-
-/* At a cut that no block of the next run follows: the next run's mask test; set, to the colour
-   test %d0 names in front of this chain's next piece; clear, a bra to the next segment's first
-   skip block. */
-PutDrawOrSkip:
-  move.w %d0,%d5
-  move.w .LR_K1(%a4),%d1
-  addq.w #.LT_D3,%d1
-  moveq #.LT_SET,%d3
-  jbsr PutTestAt
-  move.w %d5,%d0
-  jbsr PutLeaving
-  move.w #.LF_SK,%d0
-  jbra PutBraLeaving
+  /* falls into PutSegment */
 
 /* The segment's code, in the order it lies. */
 PutSegment:
@@ -580,45 +520,81 @@ PutFirstTest:
 1:
   rts
 
-/* The pool: a bra to the skip block of each run after the first, the last to the next segment's
-   first where the OR chain runs on into it. */
-PutPool:
-  tst.b .LF_POOL(%a6)
-  jbeq 9f
-  move.l .LF_FIRSTR(%a6),%a4
-  move.l .LF_SK(%a6),%a0
-1:
-  adda.w .LR_SIZES(%a4),%a0
-  lea 16(%a4),%a4
-  move.b .Lk_tst_group+6(%pc),(%a1)+
-  move.w .LR_TSTEP(%a4),%d6
-  cmpa.l .LF_ENDR(%a6),%a4
-  jbne 2f
-  /* To the next segment: written with its fixups. */
-  lea -1(%a1),%a0
-  move.l %a0,.LF_TEND(%a6)
-  move.w #.LF_SK,%d0
-  jbra PutLater
-2:
-  jbsr PutBranchTo
-  cmpa.l .LF_LASTR(%a6),%a4
-  jbcs 1b
-  jbsr OrRunsOn
-  jbne 1b
-9:
-  rts
+/* The AND piece's last block after its writes: at the routine's end rts; at a cut no block of
+   the next run follows it. */
+PutAndTail:
+  movea.l .LF_LASTR(%a6),%a4
+  tst.b .LF_CUT(%a6)
+  jbeq PutReturn
+  move.w #.LF_DAND,%d0
+  jbra PutDrawOrSkip
 
-/* Where a piece's blocks start: %a4 the first run, %d5 the last; the displacement %d4 between
-   the OR and the AND pieces (the other piece's first block less this one's) checked short. */
-PieceStart:
+/* The skip piece: each block's advance; the next run's mask test, set to the colour test in its
+   AND block. */
+PutSkipPiece:
   move.l .LF_FIRSTR(%a6),%a4
   move.l .LF_LASTR(%a6),%d5
-  move.b %d4,%d0
-  jbeq Refused
-  ext.w %d0
-  ext.l %d0
-  cmp.l %d4,%d0
-  jbne Refused
+  move.l .LF_AND(%a6),%a0
+  jbra 2f
+1:
+  jbsr PutAdvance
+  move.w .LR_K0(%a4),%d1
+  TEST .LT_D3, .LT_SET
+  DISPLACEMENT
+  add.w .LR_DRAW(%a4),%d0
+  SHORT
+  adda.w .LR_SIZED(%a4),%a0
+  lea 16(%a4),%a4
+2:
+  cmpa.l %d5,%a4
+  jbcs 1b
+  /* The last block: at the routine's end rts, where it does not follow one. */
+  tst.b .LF_CUT(%a6)
+  jbne 3f
+  tst.w .LF_LASTS(%a6)
+  jbne PutReturn
+  rts
+3:
+  /* Even, running on into the next segment's first skip block: set, to the colour test in
+     front of its AND piece. Odd: clear, to the next segment's first skip block; set, a bra to
+     that colour test. */
+  jbsr PutAdvance
+  move.w .LR_K0(%a4),%d1
+  addq.w #.LT_D3,%d1
+  moveq #.LT_SET,%d3
+  move.w #.LF_DAND,%d0
+  tst.b .LF_ODD(%a6)
+  jbeq 4f
+  moveq #.LT_CLEAR,%d3
+  move.w #.LF_SK,%d0
+4:
+  move.w %d0,%d5
+  jbsr PutTestAt
+  move.w %d5,%d0
+  jbsr PutLeaving
+  tst.b .LF_ODD(%a6)
+  jbeq 5f
+  move.w #.LF_DAND,%d0
+  jbra PutBraLeaving
+5:
+  rts
+
+/* The skip path's advance: addq.w #2n,%a0 up to 8 bytes (its count field, 8 written as 0), else
+   lea 2n(%a0),%a0. */
+PutAdvance:
+  move.w (%a4),%d0
+  add.w %d0,%d0
+  cmp.w #8,%d0
+  jbhi 1f
+  lsl.w #8,%d0
+  add.w %d0,%d0
+  and.w #0x0e00,%d0
+  or.w .Lk_advances(%pc),%d0
+  move.w %d0,(%a1)+
+  rts
+1:
+  move.w .Lk_advances+2(%pc),(%a1)+
+  move.w %d0,(%a1)+
   rts
 
 /* The OR and the AND pieces of a transparent segment, written together up to their last blocks'
@@ -672,111 +648,50 @@ PutDrawingPieces:
   movem.l (%sp)+,%d7/%a2
   rts
 
-/* The OR piece's last block after its writes: at the routine's end rts. Even, at a cut no block
-   of the next run follows it: set, to the colour test in front of the next segment's OR piece.
-   Odd, running on into the next segment's first OR block: clear, to its first skip block,
-   through the trampoline where there is a pool; the colour test, clear to its first AND
-   block. */
-PutOrTail:
-  movea.l .LF_LASTR(%a6),%a4
-  tst.b .LF_CUT(%a6)
-  jbeq PutReturn
-  move.w #.LF_DOR,%d0
-  tst.b .LF_ODD(%a6)
-  jbeq PutDrawOrSkip
-  move.w .LR_K1(%a4),%d1
-  addq.w #.LT_D3,%d1
-  moveq #.LT_CLEAR,%d3
-  jbsr PutTestAt
-  tst.b .LF_POOL(%a6)
-  jbeq 3f
-  move.l .LF_TEND(%a6),%a0
-  jbsr PutShortTo
-  jbra 4f
-3:
-  move.w #.LF_SK,%d0
-  jbsr PutLeaving
-4:
-  move.w .LR_K1(%a4),%d1
-  jbsr PutTestAt
-  move.w #.LF_AND,%d0
-  jbra PutLeaving
+/* The table refused, for the branches that refuse does not lie within a short branch of. */
+Refused:
+  jbra refuse
 
-/* The AND piece's last block after its writes: at the routine's end rts; at a cut no block of
-   the next run follows it. */
-PutAndTail:
-  movea.l .LF_LASTR(%a6),%a4
-  tst.b .LF_CUT(%a6)
-  jbeq PutReturn
-  move.w #.LF_DAND,%d0
-  jbra PutDrawOrSkip
-
-/* The skip path's advance: addq.w #2n,%a0 up to 8 bytes (its count field, 8 written as 0), else
-   lea 2n(%a0),%a0. */
-PutAdvance:
-  move.w (%a4),%d0
-  add.w %d0,%d0
-  cmp.w #8,%d0
-  jbhi 1f
-  lsl.w #8,%d0
-  add.w %d0,%d0
-  and.w #0x0e00,%d0
-  or.w .Lk_advances(%pc),%d0
-  move.w %d0,(%a1)+
-  rts
-1:
-  move.w .Lk_advances+2(%pc),(%a1)+
-  move.w %d0,(%a1)+
-  rts
-
-/* The skip piece: each block's advance; the next run's mask test, set to the colour test in its
-   AND block. */
-PutSkipPiece:
+/* Where a piece's blocks start: %a4 the first run, %d5 the last; the displacement %d4 between
+   the OR and the AND pieces (the other piece's first block less this one's) checked short. */
+PieceStart:
   move.l .LF_FIRSTR(%a6),%a4
   move.l .LF_LASTR(%a6),%d5
-  move.l .LF_AND(%a6),%a0
-  jbra 2f
-1:
-  jbsr PutAdvance
-  move.w .LR_K0(%a4),%d1
-  TEST .LT_D3, .LT_SET
-  DISPLACEMENT
-  add.w .LR_DRAW(%a4),%d0
-  SHORT
-  adda.w .LR_SIZED(%a4),%a0
-  lea 16(%a4),%a4
-2:
-  cmpa.l %d5,%a4
-  jbcs 1b
-  /* The last block: at the routine's end rts, where it does not follow one. */
-  tst.b .LF_CUT(%a6)
-  jbne 3f
-  tst.w .LF_LASTS(%a6)
-  jbne PutReturn
+  move.b %d4,%d0
+  jbeq Refused
+  ext.w %d0
+  ext.l %d0
+  cmp.l %d4,%d0
+  jbne Refused
   rts
-3:
-  /* Even, running on into the next segment's first skip block: set, to the colour test in
-     front of its AND piece. Odd: clear, to the next segment's first skip block; set, a bra to
-     that colour test. */
-  jbsr PutAdvance
-  move.w .LR_K0(%a4),%d1
-  addq.w #.LT_D3,%d1
-  moveq #.LT_SET,%d3
-  move.w #.LF_DAND,%d0
-  tst.b .LF_ODD(%a6)
-  jbeq 4f
-  moveq #.LT_CLEAR,%d3
-  move.w #.LF_SK,%d0
-4:
-  move.w %d0,%d5
-  jbsr PutTestAt
-  move.w %d5,%d0
-  jbsr PutLeaving
-  tst.b .LF_ODD(%a6)
-  jbeq 5f
-  move.w #.LF_DAND,%d0
-  jbra PutBraLeaving
-5:
+
+/* The displacement of a branch of %d6 bytes, at %a1 the byte after its opcode, to %a0. */
+PutBranchTo:
+  cmp.w #2,%d6
+  jbeq PutShortTo
+  clr.b (%a1)+
+  move.l %a0,%d0
+  sub.l %a1,%d0
+  move.w %d0,(%a1)+
+  rts
+
+/* The block each leaving branch ends, in their order: the OR block's (.LF_LASTD), the AND
+   block's (.LF_LASTA), the skip block's (.LF_LASTS). */
+LeavingForms:
+OpaqueForms:
+  .byte .LF_LASTD&255, .LF_LASTA&255
+EvenForms:
+  .byte .LF_LASTD&255, .LF_LASTD&255, .LF_LASTA&255, .LF_LASTA&255, .LF_LASTS&255
+OddForms:
+  .byte .LF_LASTS&255, .LF_LASTS&255, .LF_LASTA&255, .LF_LASTA&255, .LF_LASTD&255, .LF_LASTD&255
+  .even
+
+/* A short branch at %a1 (the byte after its opcode) to %a0. */
+PutShortTo:
+  DISPLACEMENT
+  /* falls into PutShort */
+PutShort:
+  SHORT
   rts
 
 /* The opaque pieces, written together, the OR piece's blocks at %a1 and the AND piece's at %a0:
@@ -829,30 +744,125 @@ PutOpaquePieces:
   move.w #.LF_AND,%d0
   jbra PutLeaving
 
+/* The OR piece's last block after its writes: at the routine's end rts. Even, at a cut no block
+   of the next run follows it: set, to the colour test in front of the next segment's OR piece.
+   Odd, running on into the next segment's first OR block: clear, to its first skip block,
+   through the trampoline where there is a pool; the colour test, clear to its first AND
+   block. */
+PutOrTail:
+  movea.l .LF_LASTR(%a6),%a4
+  tst.b .LF_CUT(%a6)
+  jbeq PutReturn
+  move.w #.LF_DOR,%d0
+  tst.b .LF_ODD(%a6)
+  jbeq PutDrawOrSkip
+  move.w .LR_K1(%a4),%d1
+  addq.w #.LT_D3,%d1
+  moveq #.LT_CLEAR,%d3
+  jbsr PutTestAt
+  tst.b .LF_POOL(%a6)
+  jbeq 3f
+  move.l .LF_TEND(%a6),%a0
+  jbsr PutShortTo
+  jbra 4f
+3:
+  move.w #.LF_SK,%d0
+  jbsr PutLeaving
+4:
+  move.w .LR_K1(%a4),%d1
+  jbsr PutTestAt
+  move.w #.LF_AND,%d0
+  jbra PutLeaving
+
 /* A block's end at the end of the routine. */
 PutReturn:
   move.w .Lk_rts(%pc),(%a1)+
   rts
 
-/* The fast entry at %a4: the first stub lea 96-R(%a0),%a0 and the jmp below 96, else the jmp and
-   two nops never run; the second its set-up and the jmp, or for a clip shift of 0 the jmp and
-   two nops. */
-WriteStubs:
-  cmp.w #96,%d2
-  jbcc 1f
-  lea .Lk_lea(%pc),%a0
-  jbsr PutFirstAdvance
-  jbsr PutJump
-  jbra 2f
-1:
-  jbsr PutJump
-  move.l .Lk_nops(%pc),(%a4)+
-2:
-  tst.w %d4
-  jbne 3f
-  jbsr PutJump
-  move.l .Lk_nops(%pc),(%a4)+
+
+/* A bra to the place the frame offset %d0 names in the next segment. */
+PutBraLeaving:
+  move.b .Lk_tst_group+6(%pc),(%a1)+
+  jbra PutLeaving
+
+/* The test of index %d1 (with .LT_D3 added, of %d3) and the opcode of its branch at %d3
+   (.LT_SET, .LT_CLEAR). */
+PutTestAt:
+  move.l 0(%a3,%d1.w),(%a1)
+  adda.w .LT_BYTES(%a3,%d1.w),%a1
+  add.w %d3,%d1
+  move.b 0(%a3,%d1.w),(%a1)+
   rts
-3:
-  jbsr PutSecondSetUp
-  jbra PutJump
+
+/* A branch that leaves the segment, its opcode written (%a1 the byte after it), its bytes the
+   next form (%a5), to the place the frame offset %d0 names in the next segment: kept as a fixup,
+   the byte after the opcode 0 (the 16-bit form where it is one). */
+PutLeaving:
+  moveq #0,%d6
+  move.b (%a5)+,%d6
+PutLater:
+  move.l .LF_FIXEND(%a6),%a0
+  move.l %a1,(%a0)
+  subq.l #1,(%a0)+
+  move.w %d6,(%a0)+
+  move.w %d0,(%a0)+
+  move.l %a0,.LF_FIXEND(%a6)
+  clr.b (%a1)
+  adda.w %d6,%a1
+  subq.l #1,%a1
+  rts
+
+/* At a cut that no block of the next run follows: the next run's mask test; set, to the colour
+   test %d0 names in front of this chain's next piece; clear, a bra to the next segment's first
+   skip block. */
+PutDrawOrSkip:
+  move.w %d0,%d5
+  move.w .LR_K1(%a4),%d1
+  addq.w #.LT_D3,%d1
+  moveq #.LT_SET,%d3
+  jbsr PutTestAt
+  move.w %d5,%d0
+  jbsr PutLeaving
+  move.w #.LF_SK,%d0
+  jbra PutBraLeaving
+
+/* The pool: a bra to the skip block of each run after the first, the last to the next segment's
+   first where the OR chain runs on into it. */
+PutPool:
+  tst.b .LF_POOL(%a6)
+  jbeq 9f
+  move.l .LF_FIRSTR(%a6),%a4
+  move.l .LF_SK(%a6),%a0
+1:
+  adda.w .LR_SIZES(%a4),%a0
+  lea 16(%a4),%a4
+  move.b .Lk_tst_group+6(%pc),(%a1)+
+  move.w .LR_TSTEP(%a4),%d6
+  cmpa.l .LF_ENDR(%a6),%a4
+  jbne 2f
+  /* To the next segment: written with its fixups. */
+  lea -1(%a1),%a0
+  move.l %a0,.LF_TEND(%a6)
+  move.w #.LF_SK,%d0
+  jbra PutLater
+2:
+  jbsr PutBranchTo
+  cmpa.l .LF_LASTR(%a6),%a4
+  jbcs 1b
+  jbsr OrRunsOn
+  jbne 1b
+9:
+  rts
+
+/* The layouts: the place each piece (and the pool, and a colour test in front of a piece) starts
+   at, then its bytes, in the order they lie. */
+SegmentLayouts:
+OpaqueLayout:
+  .byte .LF_OR&255, .LF_LASTD&255, .LF_AND&255, .LF_LASTA&255, 0
+EvenLayout:
+  .byte .LF_OR&255, .LF_LASTD&255, .LF_POOLAT&255, .LF_PBYTES&255, .LF_DAND&255, .LF_CD&255
+  .byte .LF_AND&255, .LF_LASTA&255, .LF_SK&255, .LF_LASTS&255, 0
+OddLayout:
+  .byte .LF_SK&255, .LF_LASTS&255, .LF_DAND&255, .LF_CD&255, .LF_AND&255, .LF_LASTA&255
+  .byte .LF_POOLAT&255, .LF_PBYTES&255, .LF_DOR&255, .LF_CD&255, .LF_OR&255, .LF_LASTD&255, 0
+  .even

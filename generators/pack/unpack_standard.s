@@ -7,7 +7,12 @@
    While a routine is written: %a3 the tests, %a4 the next run, %d5 past the last run; %d2, %d3
    and %d4 the words or.w %d1,(%a0)+, bra.s and and.w %d2,(%a0)+. */
 
-  .set .LF_FRAME, .LF_COMMON
+  .set .LF_LIMIT, -1388    /* the memory's end, less .LS_SPARE */
+  .set .LF_FRAME, 1388
+  /* A routine takes at most 32 bytes a run and 4 a word, 48 words at most, and its rts: a routine
+     starts only where that fits below the memory's end. The last routine of a table has room to
+     spare in the jump table after it, so a table the packer wrote is never refused for this. */
+  .set .LS_SPARE, 4*48+2
 
 /* The drawing of the run of test index %d1 and 2n bytes %d0: the colour test, clear to the AND
    block past the OR block and its end; the OR block and the AND block, written together; then
@@ -38,6 +43,12 @@ EmitRoutine:
   lea .LF_TESTS(%a6),%a3
   lea .LF_RUNS(%a6),%a4
   move.l .LF_RUNEND(%a6),%d5
+  move.l %d5,%d0
+  sub.l %a4,%d0
+  add.l %d0,%d0
+  lea 0(%a1,%d0.l),%a0
+  cmpa.l .LF_LIMIT(%a6),%a0
+  jbhi refuse
   move.w .Lk_or(%pc),%d2
   move.w .Lk_and(%pc),%d4
   move.w .Lk_tst_group+6(%pc),%d3

@@ -76,18 +76,21 @@ const char *korrin_transparent_jump_table __attribute__((weak));
 #endif
 
 #ifdef KORRIN_SCALERS_PACKED
-/* The unpacker on one table: it writes the file's routines and jump table at `memory` and
- * returns where the jump table is, 0 for a table it refuses. It changes %d0, %d1, %a0, %a1, the
- * condition codes and the memory it is given (and the stack below %sp, for a frame of its own);
- * every other register keeps its value. */
-static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *memory) {
+/* The unpacker on one table: it writes the file's routines and jump table into the `bytes` of
+ * `memory` and returns where the jump table is, 0 for a table it refuses (one whose unpacked
+ * bytes are not `bytes`, among others). Whatever the table holds, it writes nothing outside that
+ * memory but a frame of its own on the stack below %sp, and returns. It changes %d0, %d1, %a0,
+ * %a1, the condition codes and the memory it is given; every other register keeps its value. */
+static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *memory,
+                                                      uint32_t bytes) {
   const void *unpack = KorrinUnpackScalers;
   register const char *a0 __asm__("a0") = table;
   register void *a1 __asm__("a1") = memory;
+  register uint32_t d1 __asm__("d1") = bytes;
   __asm__ __volatile__("jsr (%[unpack])"
-                       : "+a"(a0), "+a"(a1)
+                       : "+a"(a0), "+a"(a1), "+d"(d1)
                        : [unpack] "a"(unpack)
-                       : "d0", "d1", "cc", "memory");
+                       : "d0", "cc", "memory");
   return a0;
 }
 
@@ -96,14 +99,19 @@ static __inline__ const char *KorrinUnpackScalerTable(const char *table, void *m
  * for as long as it draws: 0 when both are unpacked, -1 when a table was refused, and then no
  * stub may be called. A plain 68000 runs the code as soon as it is written. A 68020 or later
  * fetches instructions through a cache that does not see these writes: clear it after this call,
- * before the first call through a stub (on the 68020 and 68030 with the clear bit of the cache
- * control register CACR, on the 68040 and 68060 with cpusha), or give memory the cache does not
- * hold. */
+ * before the first call through a stub, or give memory the caches do not hold. On the 68020 and
+ * 68030, set the clear bit of the cache control register with movec, keeping its other bits
+ * (CACR bit 3: C on the 68020, CI on the 68030); on the 68040 and 68060, whose data cache may be
+ * copyback, use cpusha %bc, which pushes the code out of the data cache too (cpusha %ic alone may
+ * leave it there). Both are supervisor-only. */
 static __inline__ int KorrinUnpackScalerTables(void *memory) {
   KORRIN_ASSERT(((uintptr_t)memory & 1) == 0);
-  korrin_opaque_jump_table = KorrinUnpackScalerTable(KorrinPackedOpaqueScalers, memory);
-  korrin_transparent_jump_table = KorrinUnpackScalerTable(
-      KorrinPackedTransparentScalers, (char *)memory + KORRIN_OPAQUE_UNPACKED_BYTES);
+  korrin_opaque_jump_table =
+      KorrinUnpackScalerTable(KorrinPackedOpaqueScalers, memory, KORRIN_OPAQUE_UNPACKED_BYTES);
+  korrin_transparent_jump_table =
+      KorrinUnpackScalerTable(KorrinPackedTransparentScalers,
+                              (char *)memory + KORRIN_OPAQUE_UNPACKED_BYTES,
+                              KORRIN_TRANSPARENT_UNPACKED_BYTES);
   return korrin_opaque_jump_table != 0 && korrin_transparent_jump_table != 0 ? 0 : -1;
 }
 #endif
@@ -134,16 +142,27 @@ static __inline__ int KorrinFindTransparentIndex(int height) {
   return KorrinClampEntryIndex(height, KORRIN_TRANSPARENT_LAST_HEIGHT);
 }
 
+/* Packed: whether the tables have been unpacked, which every stub's address needs. Before
+ * KorrinUnpackScalerTables (or into a table it refused) the first KorrinFind...Stub, and so the
+ * first KorrinCall..., fails KORRIN_ASSERT: the address would be an offset from 0. */
+#ifdef KORRIN_SCALERS_PACKED
+#define KORRIN_ASSERT_UNPACKED(table) KORRIN_ASSERT((table) != 0)
+#else
+#define KORRIN_ASSERT_UNPACKED(table) ((void)0)
+#endif
+
 /* The address to jsr to: stub 1 (the first, at the entry) or 2 (the second, 8 bytes on). Any
  * other stub fails KORRIN_ASSERT and is taken as 1. */
 static __inline__ const void *KorrinFindOpaqueStub(int height, int stub) {
   KORRIN_ASSERT(stub == 1 || stub == 2);
+  KORRIN_ASSERT_UNPACKED(KORRIN_OPAQUE_JUMP_TABLE);
   return KORRIN_OPAQUE_JUMP_TABLE + KorrinFindOpaqueIndex(height) * KORRIN_ENTRY_BYTES +
          (stub == 2 ? KORRIN_STUB_BYTES : 0);
 }
 
 static __inline__ const void *KorrinFindTransparentStub(int height, int stub) {
   KORRIN_ASSERT(stub == 1 || stub == 2);
+  KORRIN_ASSERT_UNPACKED(KORRIN_TRANSPARENT_JUMP_TABLE);
   return KORRIN_TRANSPARENT_JUMP_TABLE + KorrinFindTransparentIndex(height) * KORRIN_ENTRY_BYTES +
          (stub == 2 ? KORRIN_STUB_BYTES : 0);
 }

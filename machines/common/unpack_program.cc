@@ -29,7 +29,8 @@ std::string WithJobOffsets(const std::string& source) {
                  "\tdbra\t%d1,copy\n"
                  "\tmovea.l\t%d0,%a0\n"
                  "in_place:\n"
-                 "\tmovea.l\t{J_BASE}(%a4),%a1\n");
+                 "\tmovea.l\t{J_BASE}(%a4),%a1\n"
+                 "\tmove.l\t{J_MEMORY}(%a4),%d1\n");
   }
   return FillInTemplate(text, {{"J_ENTRY", unpack_job::kEntry},
                                  {"J_TABLE", unpack_job::kTable},
@@ -40,6 +41,7 @@ std::string WithJobOffsets(const std::string& source) {
                                  {"J_JUMP_TABLE", unpack_job::kJumpTable},
                                  {"J_CYCLES", unpack_job::kCycles},
                                  {"J_CODE_BACK", unpack_job::kCodeBack},
+                                 {"J_MEMORY", unpack_job::kMemory},
                                  {"J_BYTES", unpack_job::kBytes}});
 }
 
@@ -114,6 +116,7 @@ UnpackProgram BuildUnpackProgram(const std::string& driver_source, uint32_t addr
     PutLong(&image, at + unpack_job::kCopyTo, job.odd_table ? address + odd_table : 0);
     PutLong(&image, at + unpack_job::kLength, place.length);
     PutLong(&image, at + unpack_job::kBase, job.base);
+    PutLong(&image, at + unpack_job::kMemory, UnpackedBytesOf(job.kind, job.layout));
     if (job.code_back) {
       PutLong(&image, at + unpack_job::kCodeBack, UnpackedBytesOf(job.kind, job.layout));
     }

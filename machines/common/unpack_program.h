@@ -48,13 +48,14 @@ constexpr uint32_t kDisplay = 20;   // the Amiga: BPLCON0 (word), DDFSTRT and DD
 constexpr uint32_t kJumpTable = 24; // long, the driver's: %a0 on return
 constexpr uint32_t kCycles = 28;    // long, the driver's: the call's time, in the machine's unit
 constexpr uint32_t kCodeBack = 32;  // long: the bytes from the base that come back, 0 for none
-constexpr uint32_t kBytes = 36;
+constexpr uint32_t kMemory = 36;    // long: the bytes of memory at the base, the table's unpacked
+constexpr uint32_t kBytes = 40;
 }  // namespace unpack_job
 
 // `source` with its line {JOB_TABLE} made the lines every driver's job starts with (the job's
-// record at %a4: its table, copied first where the job reads it from, in %a0, its base in %a1;
-// changes %d0 and %d1), and the record's offsets filled in ({J_ENTRY}, ..., {J_BYTES};
-// FillInTemplate).
+// record at %a4: its table, copied first where the job reads it from, in %a0, its base in %a1,
+// the bytes of memory there in %d1; changes %d0), and the record's offsets filled in ({J_ENTRY},
+// ..., {J_BYTES}; FillInTemplate).
 std::string WithJobOffsets(const std::string& source);
 
 // The image of a driver and its jobs, and where things lie in it.

@@ -1,7 +1,7 @@
 // What the suite builds for the 68000 and runs in the model, against the geometry tables:
 // - korrin/scalers.h, compiled with and without NDEBUG (header_calls.c): what its calls draw,
 //   the values the compiler had to keep across them, the heights they refuse, and the two stubs
-//   of a clipped entry drawing alike;
+//   of a clipped entry drawing alike; and compiled packed, a call before the tables are unpacked;
 // - the reference engine (examples/reference-engine), built from the installed package: the
 //   frame it draws, word by word.
 // One file, so that the suite compiles GoogleTest's headers once for both.
@@ -32,14 +32,20 @@ struct CallsImage {
   uint32_t run_call = 0, call = 0, result = 0, pass_area = 0;
 };
 
-// The two builds of header_calls.c, each loaded once.
-CallsImage& Loaded(bool asserts) {
-  static CallsImage images[2];
-  static bool tried[2] = {false, false};
-  CallsImage& calls = images[asserts ? 1 : 0];
-  if (tried[asserts ? 1 : 0]) return calls;
-  tried[asserts ? 1 : 0] = true;
-  const char* stem = asserts ? KORRIN_HEADER_CALLS_DEBUG : KORRIN_HEADER_CALLS_NDEBUG;
+// The builds of header_calls.c, each loaded once: without assertions, with them, and with them
+// and the scalers packed.
+enum class Build { kNdebug, kDebug, kPacked };
+
+CallsImage& Loaded(Build build) {
+  static CallsImage images[3];
+  static bool tried[3] = {false, false, false};
+  const int index = static_cast<int>(build);
+  CallsImage& calls = images[index];
+  if (tried[index]) return calls;
+  tried[index] = true;
+  const char* const stems[] = {KORRIN_HEADER_CALLS_NDEBUG, KORRIN_HEADER_CALLS_DEBUG,
+                               KORRIN_HEADER_CALLS_PACKED};
+  const char* stem = stems[index];
   calls.ok = ReadCpuModelImage(stem, &calls.image, &calls.error) &&
              SymbolAddress(calls.image, "RunCall", &calls.run_call, &calls.error) &&
              SymbolAddress(calls.image, "call", &calls.call, &calls.error) &&
@@ -59,6 +65,7 @@ struct CallInput {
   uint32_t column, mask;
   uint16_t or_word, and_word;
   Kept keep;
+  bool unpack = false;  // packed: the tables unpacked first
 };
 
 // struct Result of header_calls.c, field by field.
@@ -79,10 +86,11 @@ CallOutput RunCall(CallsImage& calls, const CallInput& in, const std::vector<uin
   WriteLongs(machine, calls.call,
              {in.kind == ScalerKind::kTransparent ? 1u : 0u, static_cast<uint32_t>(in.stub),
               static_cast<uint32_t>(in.height), in.column, in.mask, in.or_word, in.and_word,
-              static_cast<uint32_t>(in.keep)});
+              static_cast<uint32_t>(in.keep), in.unpack ? 1u : 0u});
   WriteWords(machine, calls.pass_area, area);
   M68kCall call;
   call.entry = calls.run_call;
+  if (in.unpack) call.max_instructions = 1000000;
   for (uint32_t& d : call.registers.d) d = static_cast<uint32_t>(random());
   for (uint32_t& a : call.registers.a) a = static_cast<uint32_t>(random()) & 0xfffffe;
   call.registers.a[7] = kCpuModelStackTop;
@@ -164,7 +172,7 @@ const HeightCase kHeights[] = {
 TEST(ScalersHeader, CallsDrawWhatTheGeometryTablesSay) {
   std::mt19937 random(68000);
   for (bool asserts : {true, false}) {
-    CallsImage& calls = Loaded(asserts);
+    CallsImage& calls = Loaded(asserts ? Build::kDebug : Build::kNdebug);
     ASSERT_TRUE(calls.ok) << calls.error;
     for (const HeightCase& h : kHeights) {
       for (int stub = 1; stub <= 2; ++stub) {
@@ -191,7 +199,7 @@ TEST(ScalersHeader, CallsDrawWhatTheGeometryTablesSay) {
 // column draws what the second draws with the column moved up by the clip shift: the same words
 // and the same %a0, for the cheaper call.
 TEST(ScalersHeader, FirstStubWithTheFullColumnDrawsWhatTheSecondDrawsShifted) {
-  CallsImage& calls = Loaded(false);
+  CallsImage& calls = Loaded(Build::kNdebug);
   ASSERT_TRUE(calls.ok) << calls.error;
   std::mt19937 random(96);
   for (const ScalerFileDescription* file : {&kOpaqueFile, &kTransparentFile}) {
@@ -243,14 +251,45 @@ TEST(ScalersHeader, RefusesHeightsAndStubsOutsideTheTable) {
                        0xfedcba98u, 0x0180u, 0xfe7fu, Kept::kColumn};
     SCOPED_TRACE(Describe(in));
     const std::vector<uint16_t> area = RandomArea(random);
-    CallsImage& debug = Loaded(true);
+    CallsImage& debug = Loaded(Build::kDebug);
     ASSERT_TRUE(debug.ok) << debug.error;
     const CallOutput trapped = RunCall(debug, in, area, random);
     EXPECT_NE(trapped.fault.find("exception 39 (trap)"), std::string::npos)
         << "with assertions: " << (trapped.fault.empty() ? "returned" : trapped.fault);
-    CallsImage& ndebug = Loaded(false);
+    CallsImage& ndebug = Loaded(Build::kNdebug);
     ASSERT_TRUE(ndebug.ok) << ndebug.error;
     ExpectCallOf(ndebug, in, c.clamped_height, c.clamped_stub, area, RunCall(ndebug, in, area, random));
+  }
+}
+
+// Packed, an engine that calls through a stub before KorrinUnpackScalerTables (the keyword added
+// to its build and nothing else) traps at that first call, where the stub's address would be an
+// offset from 0; once the tables are unpacked, the same call draws what the geometry says. The
+// memory below the image holds illegal instructions, so that a call that jumped there shows as
+// one (exception 4) and not as whatever the image's first bytes would do.
+TEST(ScalersHeader, APackedCallBeforeTheTablesAreUnpackedTraps) {
+  std::mt19937 random(2);
+  CallsImage& packed = Loaded(Build::kPacked);
+  ASSERT_TRUE(packed.ok) << packed.error;
+  const std::vector<uint16_t> illegal((0x10000 - 0x400) / 2, 0x4afc);
+  WriteWords(&packed.machine, 0x400, illegal);
+  // Every call before any unpacking, then every call after it: the image keeps the tables.
+  for (bool unpack : {false, true}) {
+    for (ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
+      for (int stub : {1, 2}) {
+        CallInput in{kind, 100, stub, 0x12345678u, 0xfedcba98u, 0x0180u, 0xfe7fu, Kept::kColumn};
+        in.unpack = unpack;
+        SCOPED_TRACE(Describe(in) + (unpack ? ", unpacked" : ", not unpacked"));
+        const std::vector<uint16_t> area = RandomArea(random);
+        const CallOutput out = RunCall(packed, in, area, random);
+        if (unpack) {
+          ExpectCallOf(packed, in, in.height, stub, area, out);
+        } else {
+          EXPECT_NE(out.fault.find("exception 39 (trap)"), std::string::npos)
+              << (out.fault.empty() ? "returned" : out.fault);
+        }
+      }
+    }
   }
 }
 

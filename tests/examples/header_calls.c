@@ -1,7 +1,9 @@
 /* Calls through korrin/scalers.h the way an engine makes them, for the 68000 model: the harness
- * fills `call`, calls RunCall and reads `result` and `pass_area`. Built twice, with and without
- * NDEBUG. Besides what the call draws, RunCall hands back a value the compiler had to keep
- * across the call, as the wrappers declare which registers a call changes. */
+ * fills `call`, calls RunCall and reads `result` and `pass_area`. Built with and without NDEBUG,
+ * and with the scalers packed (KORRIN_SCALERS_PACKED, with assertions), where RunCall unpacks
+ * the tables first when `call.unpack` says so, as an engine must, and calls without when it does
+ * not. Besides what the call draws, RunCall hands back a value the compiler had to keep across
+ * the call, as the wrappers declare which registers a call changes. */
 #include <stdint.h>
 
 #include <korrin/scalers.h>
@@ -19,6 +21,7 @@ struct Call {
   uint32_t or_word;
   uint32_t and_word;
   uint32_t keep; /* enum Kept: what to hand back */
+  uint32_t unpack; /* packed: KorrinUnpackScalerTables first */
 };
 
 struct Result {
@@ -40,6 +43,10 @@ struct Result result;
 uint16_t pass_area[GUARD_WORDS + KORRIN_CALL_MAX_WORDS + GUARD_WORDS];
 
 static uint16_t *end;
+
+#ifdef KORRIN_SCALERS_PACKED
+static uint16_t unpacked[KORRIN_UNPACKED_BYTES / 2];
+#endif
 
 /* Each wrapper is called from functions of its own, one call in each, so that the compiler is
  * free to keep a value in the register the call takes it in: the column (or colour) in %d0, the
@@ -90,14 +97,17 @@ void RunCall(void) {
   uint16_t *pass = pass_area + GUARD_WORDS;
   const struct KorrinEntryGeometry *entry;
   const unsigned char *rows;
+#ifdef KORRIN_SCALERS_PACKED
+  if (call.unpack && KorrinUnpackScalerTables(unpacked) != 0) return;
+#endif
   if (call.transparent) {
     result.stub_offset = (uint32_t)((const char *)KorrinFindTransparentStub(height, call.stub) -
-                                    TransScalerJumpTable);
+                                    KORRIN_TRANSPARENT_JUMP_TABLE);
     entry = KorrinGetTransparentGeometry(height);
     rows = KorrinGetTransparentSourceRows(height);
   } else {
-    result.stub_offset =
-        (uint32_t)((const char *)KorrinFindOpaqueStub(height, call.stub) - ScalerJumpTable);
+    result.stub_offset = (uint32_t)((const char *)KorrinFindOpaqueStub(height, call.stub) -
+                                    KORRIN_OPAQUE_JUMP_TABLE);
     entry = KorrinGetOpaqueGeometry(height);
     rows = KorrinGetOpaqueSourceRows(height);
   }

@@ -2,14 +2,18 @@
 // unpacker returns 0 and writes nothing into the memory it was given. With the check word made
 // to fit the change (what a packer that wrote a wrong table would ship), the table's own
 // structure still decides: a changed bit among the bits the unpacker reads is refused (the
-// routines not ending where the jump table starts, a segment past the runs, a pool without
-// trampolines, a short branch that does not reach, the bits not ending in the table's last
-// bytes) or unpacks to code that the target checks catch. Only the filling bits after the last
-// one read change nothing; the check word alone refuses those.
+// unpacked bytes not the memory's, a schedule that cannot be, the routines not ending where the
+// jump table starts, a segment past the runs, a pool without trampolines, a short branch that
+// does not reach, the bits not ending in the table's last bytes) or unpacks to code that the
+// target checks catch. Only the filling bits after the last one read change nothing; the check
+// word alone refuses those. Whatever the table holds, the unpacker returns and writes nothing
+// outside the memory it was given but its frame on the stack: a run that does not return or
+// writes elsewhere fails, as do tables of many bits changed and of random bits.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,8 +41,8 @@ TEST_P(TableMutation, TheCheckWordRefusesEveryChangedByte) {
   const PackedImage& image = PackedImageOf(file.kind, file.layout);
   ASSERT_TRUE(image.ok) << image.error;
   const std::vector<uint8_t>& table = image.packed.bytes;
-  // Every value of every byte leaves the sum of the words other than 0: the change of one byte
-  // is below 256 times its place's weight, and no such change is a multiple of 65536.
+  // Every value of every byte leaves a CRC other than 0: a change inside 16 bits in a row is
+  // never a multiple of the polynomial.
   for (std::size_t i = 0; i < table.size(); ++i) {
     for (int value = 0; value < 256; ++value) {
       if (value == table[i]) continue;
@@ -49,15 +53,17 @@ TEST_P(TableMutation, TheCheckWordRefusesEveryChangedByte) {
       ASSERT_NE(CheckPackedTable(packed), "") << "byte " << i << " = " << value;
     }
   }
-  // And the unpacker refuses them before it writes: every value of the header's bytes, the
-  // length's among them, whose change moves the words summed, and one bit of every other byte.
+  // And the unpacker refuses them before it writes: every value of the format's bytes and of
+  // the length's low byte, whose change moves the end of the words checked, and one bit of every
+  // other byte (a length's high byte changed makes the unpacker read and check up to 64 KB).
   UnpackMachine machine;
   std::string error;
   ASSERT_TRUE(OpenUnpackMachine(image, &machine, &error)) << error;
   for (std::size_t i = 0; i < table.size(); ++i) {
     for (int value = 0; value < 256; ++value) {
       const int change = value ^ table[i];
-      if (change == 0 || (i >= kPackHeaderBytes && change != (0x80 >> (i % 8)))) continue;
+      const bool every_value = i < kPackHeaderBytes && i != 2;
+      if (change == 0 || (!every_value && change != (0x80 >> (i % 8)))) continue;
       std::vector<uint8_t> changed = table;
       changed[i] = static_cast<uint8_t>(value);
       UnpackOptions options;
@@ -128,29 +134,29 @@ TEST_P(TableMutation, ABitChangedUnderAFittedCheckWordIsRefusedOrCaught) {
   std::string error;
   ASSERT_TRUE(OpenUnpackMachine(image, &machine, &error)) << error;
   const std::vector<uint8_t>& table = image.packed.bytes;
-  int refused = 0, caught = 0, filler = 0;
+  int refused = 0, caught = 0, filler = 0, unsound = 0;
   const int first_bit = 8 * kPackHeaderBytes;
-  const int bits = 8 * static_cast<int>(table.size());
+  const int bits = 8 * static_cast<int>(table.size() - kPackCheckBytes);
   for (int bit = first_bit; bit < bits; ++bit) {
     const bool read = bit < first_bit + image.packed.bit_count;
     if (read && (bit - first_bit) % SampleOf(file) != 0) continue;
     std::vector<uint8_t> changed = table;
     changed[static_cast<std::size_t>(bit / 8)] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
-    // The check word refitted: the words' sum 0 again.
-    unsigned sum = 0;
-    changed[4] = changed[5] = 0;
-    for (std::size_t i = 0; i < changed.size(); i += 2) {
-      sum += static_cast<unsigned>(changed[i] << 8 | changed[i + 1]);
-    }
-    const unsigned check = (0x10000u - (sum & 0xffffu)) & 0xffffu;
-    changed[4] = static_cast<uint8_t>(check >> 8);
-    changed[5] = static_cast<uint8_t>(check);
+    FitCheckWord(&changed);
     UnpackOptions options;
     options.table = changed;
     const UnpackOutcome outcome = RunUnpacker(&machine, kBase, options);
     SCOPED_TRACE("bit " + std::to_string(bit - first_bit) + " of " +
                  std::to_string(image.packed.bit_count));
-    if (!outcome.returned || outcome.jump_table == 0) {
+    // Refused is returned with 0, and nothing written outside the memory it was given: a run
+    // that does not return, or writes past that memory, is a fault of the unpacker's.
+    EXPECT_TRUE(outcome.returned) << outcome.fault;
+    EXPECT_EQ(outcome.stray_write, "");
+    if (!outcome.returned || !outcome.stray_write.empty()) {
+      ++unsound;
+      continue;
+    }
+    if (outcome.jump_table == 0) {
       ++refused;
       continue;
     }
@@ -171,9 +177,66 @@ TEST_P(TableMutation, ABitChangedUnderAFittedCheckWordIsRefusedOrCaught) {
   }
   CloseUnpackMachine(&machine);
   std::printf("%s %s: %d bits read, 1 in %d changed: %d refused by the unpacker, %d caught by "
-              "the target checks; %d filling bits change nothing\n",
+              "the target checks; %d filling bits change nothing; %d unsound runs\n",
               DescriptionOf(file.kind).name, DescriptionOf(file.layout).name,
-              image.packed.bit_count, SampleOf(file), refused, caught, filler);
+              image.packed.bit_count, SampleOf(file), refused, caught, filler, unsound);
+}
+
+// Tables of many changes, each with its check word refitted: some bits of the table changed at
+// once; the schedule (the bits after the unpacked bytes up to the first routine's) random; every
+// bit after the schedule random. The unpacker may refuse them or not; it must return, and write
+// nothing outside the memory it was given but its stack. KORRIN_PACK_RANDOM_TABLES=<n> runs n of
+// each file instead of the suite's few (the same ones for the same n: the seed is fixed).
+TEST_P(TableMutation, AnyTableLeavesOtherMemoryAloneAndReturns) {
+  const PackedFile& file = GetParam();
+  const PackedImage& image = PackedImageOf(file.kind, file.layout);
+  ASSERT_TRUE(image.ok) << image.error;
+  const char* wanted = std::getenv("KORRIN_PACK_RANDOM_TABLES");
+  const int count = wanted != nullptr ? std::atoi(wanted) : 24;
+  UnpackMachine machine;
+  std::string error;
+  ASSERT_TRUE(OpenUnpackMachine(image, &machine, &error)) << error;
+  const std::vector<uint8_t>& table = image.packed.bytes;
+  const int first_bit = 8 * kPackHeaderBytes;
+  const int read_bits = image.packed.bit_count;
+  // The unpacked bytes (16), the last entry height (8), the bands (2 and 12 each); the fast
+  // layout's segment width (3).
+  const int schedule_bits = 16 + 8 + 2 + 12 * RoutineScheduleOf(file.kind).count +
+                            (file.layout == ScalerLayout::kFast ? kPackSegmentWidthBits : 0);
+  std::mt19937 random(static_cast<unsigned>(table.size()));
+  const auto flip = [](std::vector<uint8_t>& bytes, int bit) {
+    bytes[static_cast<std::size_t>(bit / 8)] ^= static_cast<uint8_t>(0x80 >> (bit % 8));
+  };
+  int refused = 0, unpacked = 0;
+  for (int i = 0; i < 3 * count; ++i) {
+    std::vector<uint8_t> changed = table;
+    const int how = i % 3;
+    if (how == 0) {
+      const int bits = 2 + static_cast<int>(random() % 7);
+      for (int k = 0; k < bits; ++k) {
+        flip(changed, first_bit + static_cast<int>(random() % static_cast<unsigned>(read_bits)));
+      }
+    } else {
+      const int from = first_bit + (how == 1 ? 16 : schedule_bits);
+      const int to = how == 1 ? first_bit + schedule_bits : first_bit + read_bits;
+      for (int bit = from; bit < to; ++bit) {
+        if (random() % 2 != 0) flip(changed, bit);
+      }
+    }
+    FitCheckWord(&changed);
+    UnpackOptions options;
+    options.table = changed;
+    options.code_read = false;
+    const UnpackOutcome outcome = RunUnpacker(&machine, kBase, options);
+    SCOPED_TRACE("table " + std::to_string(i));
+    ASSERT_TRUE(outcome.returned) << outcome.fault;
+    ASSERT_EQ(outcome.stray_write, "");
+    ++(outcome.jump_table == 0 ? refused : unpacked);
+  }
+  CloseUnpackMachine(&machine);
+  std::printf("%s %s: %d tables of many changes, %d refused, %d unpacked\n",
+              DescriptionOf(file.kind).name, DescriptionOf(file.layout).name, 3 * count, refused,
+              unpacked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TableMutation, testing::ValuesIn(kPackedFiles), TestNameOf<testing::TestParamInfo<PackedFile>>);

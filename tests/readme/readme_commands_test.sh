@@ -59,13 +59,14 @@ done
 [ -f "$work/root/build/generated/opaque_scalers.c" ] \
   || fail "the generate preset wrote no build/generated/opaque_scalers.c"
 
-# compiles <page> <name>: the C block, a translation unit of an engine, compiles against the
-# installed header as the cross compiler compiles an engine, warnings as errors.
+# compiles <page> <name> [<flag>...]: the C block, a translation unit of an engine, compiles
+# against the installed header as the cross compiler compiles an engine, warnings as errors, with
+# the flags given besides.
 compiles() {
   block "$1" "$2"
   printf '%s\n' "$block" >"$work/c/unit.c"
   "$KORRIN_M68K_GCC" -m68000 -std=c11 -O2 -Wall -Wextra -Werror -ffreestanding \
-      -I"$prefix/include" -c "$work/c/unit.c" -o "$work/c/unit.o" >"$work/c/log" 2>&1 \
+      -I"$prefix/include" "${@:3}" -c "$work/c/unit.c" -o "$work/c/unit.o" >"$work/c/log" 2>&1 \
     || fail "$1: the block \"$2\" does not compile: $(cat "$work/c/log")"
 }
 compiles README.md "first call"
@@ -109,6 +110,17 @@ else
   cmp -s "$work/short-call.PRG" "$work/first-engine/build/ENGINE.PRG" \
     || fail "the long call builds another ENGINE.PRG than the short one"
 fi
+
+# The packed scalers' three lines: the short call with the keyword added, and the engine's C,
+# compiled as what links a PACKED library is, with KORRIN_SCALERS_PACKED and the header of the
+# unpacked bytes that the installed korrin-scaler-pack writes.
+block docs/packed-scalers.md "packed call"
+[ "$block" = "${short%)}"' PACKED)' ] \
+  || fail "the packed scalers' call is not the short call with PACKED added: $block"
+mkdir -p "$work/c/packed"
+"$prefix/bin/korrin-scaler-pack" --sizes --output "$work/c/packed/korrin_unpacked_bytes.h" >/dev/null \
+  || fail "korrin-scaler-pack --sizes failed"
+compiles docs/packed-scalers.md "packed start" -DKORRIN_SCALERS_PACKED -I"$work/c/packed"
 
 # korrin-run takes the emulators the suite found.
 export KORRIN_HATARI=${HATARI:-} KORRIN_FS_UAE=${FS_UAE:-}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bit_stream.h"
@@ -20,7 +21,7 @@ TEST(BitStream, FieldsCrossByteBoundariesAndAReadPastTheEndShows) {
   PutBits(writer, 1, 1);
   ASSERT_EQ(writer.bytes.size(), 3u);
   EXPECT_EQ(writer.bytes[0], 0xa2);  // 101, then the field's top five bits 00010
-  BitReader reader = StartBits(writer.bytes, 0);
+  BitReader reader = StartBits(writer.bytes, 0, writer.bytes.size());
   EXPECT_EQ(GetBits(reader, 3), 0x5u);
   EXPECT_EQ(GetBits(reader, 16), 0x1234u);
   EXPECT_EQ(GetBits(reader, 1), 1u);
@@ -81,16 +82,7 @@ const Layouts kLayouts[] = {{ScalerKind::kOpaque, ScalerLayout::kStandard},
                             {ScalerKind::kTransparent, ScalerLayout::kFast}};
 
 // The check word made to fit the bytes again, as a packer writing a wrong table would.
-void Reseal(std::vector<uint8_t>* bytes) {
-  (*bytes)[4] = (*bytes)[5] = 0;
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < bytes->size(); i += 2) {
-    sum += static_cast<unsigned>((*bytes)[i] << 8 | (*bytes)[i + 1]);
-  }
-  const unsigned check = (0x10000u - (sum & 0xffffu)) & 0xffffu;
-  (*bytes)[4] = static_cast<uint8_t>(check >> 8);
-  (*bytes)[5] = static_cast<uint8_t>(check);
-}
+void Reseal(std::vector<uint8_t>* bytes) { FitCheckWord(bytes); }
 
 // A bit of the table's bits (after the header) flipped.
 PackedTable WithBitFlipped(const PackedTable& table, int bit) {
@@ -111,8 +103,36 @@ TEST(PackedTable, EveryFileReadsBackAsTheModel) {
     EXPECT_EQ(table.unpacked_bytes - table.table_offset,
               EntryCount(DescriptionOf(file.kind)) * kEntryBytes);
     // The bits read fill the table but for its last byte and a filling byte.
-    EXPECT_GE(8 * static_cast<int>(table.bytes.size() - kPackHeaderBytes), table.bit_count);
-    EXPECT_LT(8 * static_cast<int>(table.bytes.size() - kPackHeaderBytes), table.bit_count + 16);
+    const int bits = 8 * static_cast<int>(table.bytes.size() - kPackHeaderBytes - kPackCheckBytes);
+    EXPECT_GE(bits, table.bit_count);
+    EXPECT_LT(bits, table.bit_count + 16);
+  }
+}
+
+// The check word refuses any two unequal words of a table swapped, which leave a plain sum of
+// the words as it was (one byte changed: table_mutation_test); of the swaps, only those of words
+// that differ in exactly the bits of 0xf01f pass.
+TEST(PackedTable, TheCheckWordRefusesTwoWordsSwapped) {
+  std::vector<uint8_t> planted = {0, 0, 0, 12, 0x12, 0x34, 0x12 ^ 0xf0, 0x34 ^ 0x1f, 0, 0};
+  FitCheckWord(&planted);
+  std::swap(planted[4], planted[6]);
+  std::swap(planted[5], planted[7]);
+  EXPECT_TRUE(CheckWordFits(planted));
+  for (const Layouts& file : kLayouts) {
+    PackedTable table;
+    std::string error;
+    ASSERT_TRUE(PackScalerFile(file.kind, file.layout, &table, &error)) << error;
+    const std::vector<uint8_t>& bytes = table.bytes;
+    ASSERT_TRUE(CheckWordFits(bytes));
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+      for (std::size_t j = i + 2; j < bytes.size(); j += 2) {
+        if (bytes[i] == bytes[j] && bytes[i + 1] == bytes[j + 1]) continue;
+        std::vector<uint8_t> swapped = bytes;
+        std::swap(swapped[i], swapped[j]);
+        std::swap(swapped[i + 1], swapped[j + 1]);
+        ASSERT_FALSE(CheckWordFits(swapped)) << "words " << i / 2 << " and " << j / 2;
+      }
+    }
   }
 }
 
