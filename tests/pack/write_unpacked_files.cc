@@ -1,7 +1,9 @@
 // write_unpacked_files <folder>: unpacks every file's table in the 68000 model and writes the
 // code as a generated file of the same name into the folder, for the target checks to take
-// (KORRIN_OPAQUE_SCALERS=<folder>/opaque_scalers.c and so on). Fails when a table does not
-// unpack.
+// (KORRIN_SCALERS_FOLDER=<folder>, or KORRIN_OPAQUE_SCALERS=<folder>/opaque_scalers.c and so on).
+// Fails, writing nothing for that file, when a table does not unpack or unpacks to other bytes
+// than the assembled file's, or puts its jump table elsewhere: the suite's target checks run
+// every entry on these files alone, once for the packed and the generated code.
 #include <cstdio>
 #include <string>
 
@@ -34,6 +36,12 @@ int main(int argc, char** argv) {
       CloseUnpackMachine(&machine);
       if (!outcome.returned) error = outcome.fault;
       if (error.empty() && outcome.jump_table == 0) error = "the unpacker refused the table";
+      if (error.empty() && outcome.code != loaded.code.data) {
+        error = "the unpacked code is not the assembled file's bytes";
+      }
+      if (error.empty() && outcome.jump_table != kBase + loaded.table) {
+        error = "the jump table is not where the assembled file has it";
+      }
     }
     const std::string name = file.path;
     const std::string path = folder + name.substr(name.rfind('/'));
