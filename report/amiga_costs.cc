@@ -1,7 +1,9 @@
 #include "amiga_costs.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "amiga_column_code.h"
 #include "frame_budget.h"
@@ -50,6 +52,26 @@ std::string RoutineSequence(const AmigaTimedCall& timed, const std::string& call
   const CallerBus caller = ColumnCallerBus(kind);
   return Joined({timed.early ? AmigaColumnEarlyEntryBus() : "", AmigaColumnSetupBus(),
                  caller.before, call, caller.after, AmigaColumnReturnBus()});
+}
+
+// A window's bus sequence, parsed when it is well formed.
+struct ParsedWindow {
+  std::string text;
+  bool ok = false;
+  std::vector<BusStep> steps;
+};
+
+ParsedWindow ParseWindow(const std::string& text) {
+  ParsedWindow window;
+  window.text = text;
+  window.ok = ParseBusSequence(text.c_str(), &window.steps);
+  return window;
+}
+
+// RunOnAmigaBus of the window's text.
+int RunWindow(const AmigaDisplay& display, int clock, const ParsedWindow& window) {
+  return window.ok ? RunOnAmigaBus(display, clock, window.steps)
+                   : RunOnAmigaBus(display, clock, window.text.c_str());
 }
 
 std::string DescribeCell(const AmigaEntryCost& row, std::size_t pattern, std::size_t mode) {
@@ -118,6 +140,10 @@ bool ConfirmOnAmiga(const AmigaTiming& timing, std::vector<AmigaEntryCost>* rows
     return false;
   }
   const std::vector<AmigaDisplay>& modes = AmigaScreenModes();
+  // Each window parsed once, for the many calls (of every screen mode) that time it: by the
+  // call's sequence and way in, and up to the caller by the way in alone.
+  std::map<std::pair<std::size_t, bool>, ParsedWindow> windows;
+  std::map<bool, ParsedWindow> up_to_caller;
   constexpr int kShown = 8;
   int differing = 0;
   std::string text;
@@ -126,13 +152,17 @@ bool ConfirmOnAmiga(const AmigaTiming& timing, std::vector<AmigaEntryCost>* rows
     AmigaEntryCost& row = (*rows)[timed.row];
     const AmigaDisplay& display = modes[timed.mode];
     const int start = BeamClock(timing.beams[i].before);
-    const int model =
-        NextCpuSlot(display, RunOnAmigaBus(display, start + 2,
-                                           TimedWindow(RoutineSequence(timed, timing.sequences[timed.sequence], row.kind)).c_str())) -
-        start;
+    ParsedWindow& window = windows[{timed.sequence, timed.early}];
+    if (window.text.empty()) {
+      window = ParseWindow(
+          TimedWindow(RoutineSequence(timed, timing.sequences[timed.sequence], row.kind)));
+    }
+    const int model = NextCpuSlot(display, RunWindow(display, start + 2, window)) - start;
     const int machine = BeamClock(timing.beams[i].after) - start;
     if (model == machine) {
-      const int caller = RunOnAmigaBus(display, start + 2, WindowUpToCaller(timed).c_str());
+      ParsedWindow& caller_window = up_to_caller[timed.early];
+      if (caller_window.text.empty()) caller_window = ParseWindow(WindowUpToCaller(timed));
+      const int caller = RunWindow(display, start + 2, caller_window);
       std::vector<int>& at = row.cells[timed.pattern][timed.mode].confirmed_at;
       at.push_back(static_cast<int>(Phase(caller)));
       std::sort(at.begin(), at.end());
@@ -217,6 +247,8 @@ bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<
   AmigaTiming kept;
   std::vector<TimedCell> cells;
   std::vector<AmigaColumnBus> columns[2];  // per kind, per mode
+  // The bus model's cells of a call's path, per screen mode, by kind and path.
+  std::map<std::pair<ScalerKind, std::string>, std::vector<AmigaCell>> modelled_cells;
   for (const ScalerKind kind : {ScalerKind::kOpaque, ScalerKind::kTransparent}) {
     for (const AmigaDisplay& display : modes) {
       columns[static_cast<int>(kind)].push_back(ColumnOnAmigaBus(display, kind));
@@ -249,11 +281,18 @@ bool MeasureOnAmiga(const std::vector<LoadedScalers*>& files, const std::vector<
         const CallCost model = MeasureCall(file, cost.entry_height, cost.stub, bits, &path);
         if (!model.ok) return fail(model.error);
         kept.sequences.push_back(PathSequence(path));
-        std::vector<BusStep> steps;
-        ParseBusSequence(kept.sequences.back().c_str(), &steps);
+        // A third of the calls take a path another call of the same kind took.
+        std::vector<AmigaCell>& modelled = modelled_cells[{cost.kind, kept.sequences.back()}];
+        if (modelled.empty()) {
+          std::vector<BusStep> steps;
+          ParseBusSequence(kept.sequences.back().c_str(), &steps);
+          for (std::size_t m = 0; m < modes.size(); ++m) {
+            modelled.push_back(
+                CellOnAmigaBus(modes[m], columns[static_cast<int>(cost.kind)][m], steps));
+          }
+        }
         for (std::size_t m = 0; m < modes.size(); ++m) {
-          row.cells[p].push_back(
-              CellOnAmigaBus(modes[m], columns[static_cast<int>(cost.kind)][m], steps));
+          row.cells[p].push_back(modelled[m]);
           cells.push_back(TimedCell{rows->size(), p, m, static_cast<int>(f), routine, bits,
                                     kept.sequences.size() - 1});
         }

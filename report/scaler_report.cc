@@ -33,13 +33,12 @@ int main(int argc, char** argv) {
   for (int i = 0; ok && i < argc - 2; ++i) {
     LoadedScalers* scalers = LoadScalers(*files[i % 2], argv[1 + i], &error);
     FileSize size;
-    ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error) &&
-         MeasureOnSt(scalers, &costs, &error);
+    ok = scalers != nullptr && MeasureAllEntries(scalers, &costs, &size, &error);
     if (scalers != nullptr) loaded.push_back(scalers);
     sizes.push_back(size);
   }
-  // Every file's Amiga rows in the same emulator runs.
-  ok = ok && MeasureOnAmiga(loaded, costs, &amiga, &error);
+  // Every file's ST rows in the same emulator run, and its Amiga rows in the same runs.
+  ok = ok && MeasureOnSt(loaded, &costs, &error) && MeasureOnAmiga(loaded, costs, &amiga, &error);
   for (LoadedScalers* scalers : loaded) FreeScalers(scalers);
   if (!ok) {
     std::fprintf(stderr, "scaler_report: %s\n", error.c_str());

@@ -68,7 +68,7 @@ std::string ExplainDifference(LoadedScalers* scalers, const EntryCost& cost, Sou
   std::vector<PathStep> path;
   const CallCost model = MeasureCall(scalers, cost.entry_height, cost.stub, bits, &path);
   if (!model.ok) return model.error;
-  const StEntryCall call = StCallOf(cost, bits);
+  const StEntryCall call = StCallOf(cost, bits);  // of the one file traced
   std::vector<StStep> steps;
   int cycles = 0;
   std::string error;
@@ -121,11 +121,11 @@ std::string WherePathsPart(const LoadedScalerFile& loaded, const std::vector<Pat
   return "";
 }
 
-bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::string* error) {
-  const LoadedScalerFile& loaded = LoadedFileOf(scalers);
-  const ScalerFileDescription& file = *loaded.file;
-  // Every row's patterns as calls, each pattern of a row once.
+bool MeasureOnSt(const std::vector<LoadedScalers*>& files, std::vector<EntryCost>* costs,
+                 std::string* error) {
+  // Every row's patterns as calls, each pattern of a row once, every file's in one list.
   struct Measured {
+    std::size_t file;
     std::size_t row;
     const Pattern* pattern;
     SourceBits bits;
@@ -133,25 +133,33 @@ bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::str
   };
   std::vector<Measured> measured;
   std::vector<StEntryCall> calls;
-  for (std::size_t row = 0; row < costs->size(); ++row) {
-    const EntryCost& cost = (*costs)[row];
-    if (cost.kind != file.kind || cost.layout != LayoutOf(scalers)) continue;
-    std::map<std::pair<uint32_t, uint32_t>, std::size_t> call_of_bits;
-    for (const Pattern& pattern : kPatterns) {
-      if (pattern.masked_only && !file.masked) continue;
-      const SourceBits bits = pattern.bits(cost);
-      const auto key = std::make_pair(bits.colour, file.masked ? bits.mask : 0u);
-      auto known = call_of_bits.find(key);
-      if (known == call_of_bits.end()) {
-        known = call_of_bits.emplace(key, calls.size()).first;
-        calls.push_back(StCallOf(cost, bits));
+  std::vector<const LoadedScalerFile*> loaded_files;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const LoadedScalerFile& loaded = LoadedFileOf(files[f]);
+    const ScalerFileDescription& file = *loaded.file;
+    loaded_files.push_back(&loaded);
+    for (std::size_t row = 0; row < costs->size(); ++row) {
+      const EntryCost& cost = (*costs)[row];
+      if (cost.kind != file.kind || cost.layout != LayoutOf(files[f])) continue;
+      std::map<std::pair<uint32_t, uint32_t>, std::size_t> call_of_bits;
+      for (const Pattern& pattern : kPatterns) {
+        if (pattern.masked_only && !file.masked) continue;
+        const SourceBits bits = pattern.bits(cost);
+        const auto key = std::make_pair(bits.colour, file.masked ? bits.mask : 0u);
+        auto known = call_of_bits.find(key);
+        if (known == call_of_bits.end()) {
+          known = call_of_bits.emplace(key, calls.size()).first;
+          StEntryCall call = StCallOf(cost, bits);
+          call.file = static_cast<int>(f);
+          calls.push_back(call);
+        }
+        measured.push_back(Measured{f, row, &pattern, bits, known->second});
       }
-      measured.push_back(Measured{row, &pattern, bits, known->second});
     }
   }
   std::vector<int> cycles;
-  if (!MeasureEntryCycles(loaded, calls, &cycles, error)) {
-    *error = loaded.path + ": " + *error;
+  if (!MeasureEntryCycles(loaded_files, calls, &cycles, error)) {
+    if (loaded_files.size() == 1) *error = loaded_files[0]->path + ": " + *error;
     return false;
   }
 
@@ -166,9 +174,10 @@ bool MeasureOnSt(LoadedScalers* scalers, std::vector<EntryCost>* costs, std::str
     const int predicted = cost.st_predicted.*(m.pattern->figure);
     if (on_st == predicted) continue;
     if (++differing > kRowsShown) continue;
-    text += "\n  " + DescribeCall(loaded, cost, *m.pattern, m.bits) + ": the bus model gives " +
-            std::to_string(predicted) + " cycles, the ST " + std::to_string(on_st);
-    if (differing == 1) text += ";\n    " + ExplainDifference(scalers, cost, m.bits);
+    text += "\n  " + DescribeCall(*loaded_files[m.file], cost, *m.pattern, m.bits) +
+            ": the bus model gives " + std::to_string(predicted) + " cycles, the ST " +
+            std::to_string(on_st);
+    if (differing == 1) text += ";\n    " + ExplainDifference(files[m.file], cost, m.bits);
   }
   if (differing == 0) return true;
   if (differing > kRowsShown) text += "\n  ...";

@@ -1,5 +1,8 @@
 #include "amiga_bus.h"
 
+#include <map>
+#include <utility>
+
 namespace {
 
 // The memory refresh takes four clocks of every line: 4, 6, 8 and 10 (the other fixed DMA,
@@ -56,14 +59,28 @@ int NextCpuSlot(const AmigaDisplay& display, int clock) {
 
 namespace {
 
-int Step(const AmigaDisplay& display, int clock, BusStep step) {
+// The wait before an access, by the colour clock of the line it would start at: the report's
+// hundreds of thousands of steps look it up instead of searching for the slot. One table per
+// display, made when first asked for.
+const int* WaitsBeforeAccess(const AmigaDisplay& display) {
+  static std::map<std::pair<int, bool>, std::vector<int>> tables;
+  std::vector<int>& wait = tables[{display.planes, display.hires}];
+  if (wait.empty()) {
+    for (int clock = 0; clock < kAmigaLineClocks; ++clock) {
+      wait.push_back(NextCpuSlot(display, clock) - clock);
+    }
+  }
+  return wait.data();
+}
+
+int Step(const int* wait, int clock, BusStep step) {
   switch (step) {
     case BusStep::kIdle2: return clock + 1;
     case BusStep::kIdle4: return clock + 2;
     case BusStep::kRead:
     case BusStep::kWrite: break;
   }
-  return NextCpuSlot(display, clock) + 2;
+  return clock + wait[clock % kAmigaLineClocks] + 2;
 }
 
 }  // namespace
@@ -71,7 +88,12 @@ int Step(const AmigaDisplay& display, int clock, BusStep step) {
 int RunOnAmigaBus(const AmigaDisplay& display, int clock, const char* sequence) {
   std::vector<BusStep> steps;
   if (!ParseBusSequence(sequence, &steps)) return -1;
-  for (BusStep step : steps) clock = Step(display, clock, step);
+  return RunOnAmigaBus(display, clock, steps);
+}
+
+int RunOnAmigaBus(const AmigaDisplay& display, int clock, const std::vector<BusStep>& steps) {
+  const int* wait = WaitsBeforeAccess(display);
+  for (BusStep step : steps) clock = Step(wait, clock, step);
   return clock;
 }
 
@@ -95,19 +117,19 @@ std::vector<int> ClocksFromEveryStart(const AmigaDisplay& display, const std::ve
   for (int start = line; start < line + kAmigaLineClocks; ++start) {
     runs.push_back({start, start, start});
   }
-  // The wait before an access, by the colour clock it would start at: thousands of steps from
-  // every start of a line look it up instead of searching for the slot.
-  int wait[kAmigaLineClocks];
-  for (int clock = 0; clock < kAmigaLineClocks; ++clock) {
-    wait[clock] = NextCpuSlot(display, clock) - clock;
-  }
+  // Written out rather than through Step: this loop is most of the report's own time. Idle
+  // clocks move every run alike and join none, so they are added at the next access.
+  const int* wait = WaitsBeforeAccess(display);
+  int idle = 0;
   for (BusStep step : steps) {
+    if (step == BusStep::kIdle2 || step == BusStep::kIdle4) {
+      idle += step == BusStep::kIdle2 ? 1 : 2;
+      continue;
+    }
     std::size_t kept = 0;
     for (const Run& run : runs) {
-      const int clock =
-          step == BusStep::kIdle2   ? run.clock + 1
-          : step == BusStep::kIdle4 ? run.clock + 2
-                                    : run.clock + wait[run.clock % kAmigaLineClocks] + 2;
+      const int ready = run.clock + idle;
+      const int clock = ready + wait[ready % kAmigaLineClocks] + 2;
       if (kept > 0 && runs[kept - 1].clock == clock) {
         runs[kept - 1].last_start = run.last_start;
       } else {
@@ -115,7 +137,9 @@ std::vector<int> ClocksFromEveryStart(const AmigaDisplay& display, const std::ve
       }
     }
     runs.resize(kept);
+    idle = 0;
   }
+  for (Run& run : runs) run.clock += idle;
   std::vector<int> clocks(kAmigaLineClocks);
   for (const Run& run : runs) {
     for (int start = run.first_start; start <= run.last_start; ++start) {

@@ -52,6 +52,8 @@ int NextCpuSlot(const AmigaDisplay& display, int clock);
 // waits for the next CPU slot and takes two colour clocks, "n" one, "nn" two. -1 for a
 // malformed sequence.
 int RunOnAmigaBus(const AmigaDisplay& display, int clock, const char* sequence);
+// The same for a sequence already parsed (ParseBusSequence).
+int RunOnAmigaBus(const AmigaDisplay& display, int clock, const std::vector<BusStep>& steps);
 
 // The colour clocks a sequence takes from each colour clock of a line (in the display's window)
 // it can start at: element c is the run from clock c, 0 to 226. -1 for a malformed sequence.

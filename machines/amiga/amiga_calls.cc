@@ -52,6 +52,7 @@ struct Layout {
   uint32_t program_bytes;
   uint32_t pool_offset;     // in the ROM
   uint32_t records_offset;
+  uint32_t records_in_rom;  // the rest go on in the extended ROM
   uint32_t count;
 };
 
@@ -62,6 +63,9 @@ Layout LayOut(uint32_t code_bytes, uint32_t count) {
   layout.program_bytes = AlignToLong(layout.code_offset + code_bytes);
   layout.pool_offset = layout.program_offset + layout.program_bytes;
   layout.records_offset = layout.pool_offset + 2 * kAmigaPoolWords;
+  layout.records_in_rom = layout.records_offset < kAmigaRomBytes
+                              ? (kAmigaRomBytes - layout.records_offset) / amiga_record::kSize
+                              : 0;
   layout.count = count;
   return layout;
 }
@@ -82,11 +86,13 @@ struct Batch {
   Layout layout;
 };
 
+// The image: the extended ROM's bytes, then the ROM's.
 std::vector<uint8_t> BuildRom(const Batch& batch, const AmigaRunOptions& options) {
   const Layout& layout = batch.layout;
   // Every byte the image does not use is ILLEGAL, like the free chip memory.
   std::vector<uint8_t> rom(kAmigaRomBytes);
   for (uint32_t at = 0; at < kAmigaRomBytes; at += 2) PutWord(&rom, at, 0x4afc);
+  std::vector<uint8_t> extended = rom;
   const std::vector<uint8_t>& startup = Startup().code.data;
   std::copy(startup.begin(), startup.end(), rom.begin());
   PutLong(&rom, kStartupProgramOffset, layout.program_offset);
@@ -99,6 +105,11 @@ std::vector<uint8_t> BuildRom(const Batch& batch, const AmigaRunOptions& options
   PutLong(&rom, state + amiga_state::kCodeAddress, kAmigaProgramAddress + layout.code_offset);
   PutLong(&rom, state + amiga_state::kRecordsAddress, kAmigaRomAddress + layout.records_offset);
   PutLong(&rom, state + amiga_state::kRecordCount, layout.count);
+  PutLong(&rom, state + amiga_state::kLastRecordInRom,
+          kAmigaRomAddress + layout.records_offset +
+              (layout.records_in_rom - 1) * amiga_record::kSize);
+  PutLong(&rom, state + amiga_state::kBeforeMoreRecords,
+          kAmigaExtendedRomAddress - amiga_record::kSize);
   PutLong(&rom, state + amiga_state::kPoolAddress, kAmigaRomAddress + layout.pool_offset);
   PutLong(&rom, state + amiga_state::kAlarmLines, AlarmLines(layout, options));
   PutLong(&rom, state + amiga_state::kFreeAddress, kAmigaProgramAddress + layout.program_bytes);
@@ -119,25 +130,29 @@ std::vector<uint8_t> BuildRom(const Batch& batch, const AmigaRunOptions& options
                                          want.area.begin() + kWindowStart + kAmigaAreaWords);
       digest = DigestOutcome(registers, kAmigaCallSystemByte, window);
     }
-    const uint32_t at = layout.records_offset + i * amiga_record::kSize;
-    PutLong(&rom, at + amiga_record::kEntry, EntryInRun(batch.run, call.piece, call.entry));
-    PutLong(&rom, at + amiga_record::kD0, call.d0);
-    PutLong(&rom, at + amiga_record::kD3, call.d3);
-    PutWord(&rom, at + amiga_record::kCcr, call.ccr & 0x1f);
-    PutWord(&rom, at + amiga_record::kPoolWord, call.pool_word);
+    const bool in_rom = i < layout.records_in_rom;
+    std::vector<uint8_t>* const image = in_rom ? &rom : &extended;
+    const uint32_t at = in_rom ? layout.records_offset + i * amiga_record::kSize
+                               : (i - layout.records_in_rom) * amiga_record::kSize;
+    PutLong(image, at + amiga_record::kEntry, EntryInRun(batch.run, call.piece, call.entry));
+    PutLong(image, at + amiga_record::kD0, call.d0);
+    PutLong(image, at + amiga_record::kD3, call.d3);
+    PutWord(image, at + amiga_record::kCcr, call.ccr & 0x1f);
+    PutWord(image, at + amiga_record::kPoolWord, call.pool_word);
     if (options.timed_line == 0) {
-      PutLong(&rom, at + amiga_record::kSum, digest.sum);
-      PutLong(&rom, at + amiga_record::kWeightedSum, digest.weighted);
+      PutLong(image, at + amiga_record::kSum, digest.sum);
+      PutLong(image, at + amiga_record::kWeightedSum, digest.weighted);
     } else {
       const AmigaDisplay& display = call.display;
-      PutLong(&rom, at + amiga_record::kDelay, call.delay);
-      PutWord(&rom, at + amiga_record::kBplcon0,
+      PutLong(image, at + amiga_record::kDelay, call.delay);
+      PutWord(image, at + amiga_record::kBplcon0,
               static_cast<uint16_t>((display.hires ? 0x8000 : 0) | display.planes << 12 | 0x200));
-      PutWord(&rom, at + amiga_record::kDataFetch,
+      PutWord(image, at + amiga_record::kDataFetch,
               static_cast<uint16_t>(DataFetchStart(display) << 8 | DataFetchStop(display)));
     }
   }
-  return rom;
+  extended.insert(extended.end(), rom.begin(), rom.end());
+  return extended;
 }
 
 // The serial output, packet by packet.
@@ -329,14 +344,15 @@ std::string TimedWindow(const std::string& call) {
   return TimedWindowBeforeCall() + " " + call + " np np";
 }
 
-int AmigaCallsPerRun(uint32_t code_bytes) {
+int AmigaCallsPerRun(uint32_t code_bytes, bool timed) {
   if (!Driver().ok || !Startup().ok) return 0;
   const Layout layout = LayOut(code_bytes, 0);
   if (kAmigaProgramAddress + layout.program_bytes > kAmigaChipBytes / 2 ||
       layout.records_offset >= kAmigaRomBytes) {
     return 0;
   }
-  return static_cast<int>((kAmigaRomBytes - layout.records_offset) / amiga_record::kSize);
+  return static_cast<int>(layout.records_in_rom +
+                          (timed ? 0 : kAmigaExtendedRomBytes / amiga_record::kSize));
 }
 
 bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<AmigaCall>& calls,
@@ -362,8 +378,8 @@ bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<Amiga
     }
     pieces.push_back(call.piece);
   }
-  const CallsFitting calls_fitting = [](uint32_t code_bytes) {
-    return static_cast<uint32_t>(AmigaCallsPerRun(code_bytes));
+  const CallsFitting calls_fitting = [&options](uint32_t code_bytes) {
+    return static_cast<uint32_t>(AmigaCallsPerRun(code_bytes, options.timed_line != 0));
   };
   std::vector<CallRun> runs;
   if (!PlanCallRuns(code, pieces, calls_fitting, "the ROM", &runs, &failure->message)) {

@@ -102,7 +102,8 @@ bool RunCallsOnAmiga(const std::vector<CodePiece>& code, const std::vector<Amiga
                      const std::vector<AmigaExpectation>& expected,
                      const AmigaRunOptions& options, AmigaRun* run, MachineFailure* failure);
 
-// How many calls one emulator run takes, next to code of `code_bytes` bytes.
-int AmigaCallsPerRun(uint32_t code_bytes);
+// How many calls one emulator run takes, next to code of `code_bytes` bytes; a timed one, only
+// those of the ROM.
+int AmigaCallsPerRun(uint32_t code_bytes, bool timed);
 
 #endif  // KORRIN_MACHINES_AMIGA_AMIGA_CALLS_H

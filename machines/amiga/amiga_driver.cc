@@ -221,12 +221,12 @@ check_outcome:
 	cmp.l	{R_SUM}(%a6),%d6
 	bne.s	mismatch
 	cmp.l	{R_WEIGHTED}(%a6),%d5
-	beq.s	call_done
+	beq.s	checked
 | A call that did not do what was expected: everything it left, for the first few.
 mismatch:
 	addq.l	#1,{S_MISMATCHES}(%a5)
 	cmpi.l	#{SHOWN},{S_MISMATCHES}(%a5)
-	bhi.s	call_done
+	bhi.s	checked
 	moveq	#{TAG_MISMATCH},%d0
 	bsr.w	send_byte
 	move.l	{S_DONE}(%a5),%d0
@@ -234,6 +234,14 @@ mismatch:
 	lea	sr_in(%pc),%a1
 	move.w	#4+64+{AREA_BYTES},%d1
 	bsr.w	send_bytes
+| After the ROM's last record the records go on in the extended ROM. Only where outcomes are
+| checked: a timed run's calls stay in the ROM, and its calls run the same instructions between
+| them as ever, so that each starts where it always has in the beam.
+checked:
+	movea.l	{S_CURRENT}(%a5),%a6
+	cmpa.l	{S_LAST_IN_ROM}(%a5),%a6
+	bne.s	call_done
+	move.l	{S_BEFORE_MORE}(%a5),{S_CURRENT}(%a5)
 call_done:
 	addq.l	#1,{S_DONE}(%a5)
 	addi.l	#{R_SIZE},{S_CURRENT}(%a5)
@@ -307,7 +315,12 @@ area:
 	.space	{AREA_BYTES}
 frame:
 	.space	2*{FRAME_WORDS}
-	.space	256
+| The stack: a call's return address and entry, the driver's few words and bsr's, an exception's
+| frame; far less than this. The program keeps its size, 24 bytes of this stack having gone to
+| the records' move to the extended ROM: a timed call's place in the beam depends on how long
+| the start-up copies and the fill take, and so do the positions the report confirmed its
+| figures from.
+	.space	232
 stack_top:
 )";
 
@@ -375,6 +388,8 @@ std::string AmigaDriverSource() {
   return FillInTemplate(text, {{"S_CODE", amiga_state::kCodeAddress},
                                {"S_RECORDS", amiga_state::kRecordsAddress},
                                {"S_COUNT", amiga_state::kRecordCount},
+                               {"S_LAST_IN_ROM", amiga_state::kLastRecordInRom},
+                               {"S_BEFORE_MORE", amiga_state::kBeforeMoreRecords},
                                {"S_POOL", amiga_state::kPoolAddress},
                                {"S_ALARM", amiga_state::kAlarmLines},
                                {"S_FREE", amiga_state::kFreeAddress},

@@ -8,6 +8,11 @@
 //   the program: the driver, then the code under test at StateBlock::code_address, copied
 //   into chip memory at kAmigaProgramAddress;
 //   the pool of pseudo-random words, the call records.
+// The records that do not fit there go on in the extended ROM at kAmigaExtendedRomAddress (in a
+// run that checks outcomes; a timed run's stay in the ROM): the emulator takes an image of twice
+// the ROM's size as the extended ROM's bytes, then the ROM's, which doubles the calls of a run
+// and halves the runs (each start of the emulator costs about as much processor time as ten
+// thousand calls).
 #ifndef KORRIN_MACHINES_AMIGA_AMIGA_DRIVER_H
 #define KORRIN_MACHINES_AMIGA_AMIGA_DRIVER_H
 
@@ -18,6 +23,8 @@
 #include "emulator_settings.h"  // kAmigaRomBytes, kAmigaChipBytes
 
 constexpr uint32_t kAmigaRomAddress = 0xf80000;
+constexpr uint32_t kAmigaExtendedRomAddress = 0xe00000;
+constexpr uint32_t kAmigaExtendedRomBytes = 0x80000;
 constexpr uint32_t kAmigaProgramAddress = 0x1000;  // in chip memory, above the vectors
 // The status register's system byte while a call runs: supervisor mode, interrupts up to level
 // 5 masked (the watchdog interrupts at level 6).
@@ -34,22 +41,26 @@ constexpr uint32_t kAmigaShownMismatches = 8;
 
 constexpr uint32_t kAmigaTimedLines = 160;
 
-// The driver's state block, longs from its label "state". The host fills the first seven; the
+// The driver's state block, longs from its label "state". The host fills the first nine; the
 // driver keeps the rest.
 namespace amiga_state {
 constexpr uint32_t kCodeAddress = 0;     // where the code under test runs
 constexpr uint32_t kRecordsAddress = 4;  // the first record, in the ROM
 constexpr uint32_t kRecordCount = 8;
-constexpr uint32_t kPoolAddress = 12;    // the pool, in the ROM
-constexpr uint32_t kAlarmLines = 16;     // the watchdog: scan lines from the start of the calls
-constexpr uint32_t kFreeAddress = 20;    // the first byte of chip memory after the program
+// The ROM's last record, and a record's size before the first in the extended ROM, where the
+// records go on in a run that checks outcomes.
+constexpr uint32_t kLastRecordInRom = 12;
+constexpr uint32_t kBeforeMoreRecords = 16;
+constexpr uint32_t kPoolAddress = 20;    // the pool, in the ROM
+constexpr uint32_t kAlarmLines = 24;     // the watchdog: scan lines from the start of the calls
+constexpr uint32_t kFreeAddress = 28;    // the first byte of chip memory after the program
 // A timed run: 0, or the first of kAmigaTimedLines scan lines a call starts in (after a delay
 // of its own); each call's record gives the display it runs with.
-constexpr uint32_t kTimedLine = 24;
-constexpr uint32_t kCurrent = 28;        // the record being run
-constexpr uint32_t kDone = 32;           // records finished
-constexpr uint32_t kMismatches = 36;     // records whose digest differed
-constexpr uint32_t kSize = 40;
+constexpr uint32_t kTimedLine = 32;
+constexpr uint32_t kCurrent = 36;        // the record being run
+constexpr uint32_t kDone = 40;           // records finished
+constexpr uint32_t kMismatches = 44;     // records whose digest differed
+constexpr uint32_t kSize = 48;
 }  // namespace amiga_state
 
 // One call record, filled by the host.

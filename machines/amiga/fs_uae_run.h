@@ -16,7 +16,8 @@ struct FsUaeSession {
   std::string directory;  // holds the ROM image, the configuration, the serial output and the
                           // emulator's home, so that no setting of the user's applies and
                           // nothing is written elsewhere
-  std::string rom;        // file name inside `directory`: a 512 KB image
+  std::string rom;        // file name inside `directory`: a 512 KB image, or 1 MB (the
+                          // extended ROM's half first)
   int timeout_seconds = 60;
 };
 

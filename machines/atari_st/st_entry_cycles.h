@@ -13,6 +13,7 @@
 #include "st_calls.h"
 
 struct StEntryCall {
+  int file = 0;  // which of the run's files it calls
   int entry_height = 2;
   int stub = 1;  // 1: the first stub, at the entry; 2: the second, at the entry + 8
   uint32_t d0 = 0;
@@ -21,7 +22,13 @@ struct StEntryCall {
   uint32_t d3 = 0;
 };
 
-// On success `cycles` has one count per call, in order; on failure `error` names the call.
+// On success `cycles` has one count per call, in order; on failure `error` names the call. Every
+// file's calls go into the same emulator runs, each file a piece of their code (code_pieces.h),
+// since each start of the emulator costs about as much as a few thousand calls.
+bool MeasureEntryCycles(const std::vector<const LoadedScalerFile*>& files,
+                        const std::vector<StEntryCall>& calls, std::vector<int>* cycles,
+                        std::string* error);
+// The calls of one file.
 bool MeasureEntryCycles(const LoadedScalerFile& loaded, const std::vector<StEntryCall>& calls,
                         std::vector<int>* cycles, std::string* error);
 

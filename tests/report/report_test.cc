@@ -299,12 +299,10 @@ const Report& MeasuredReport() {
         return r;
       }
       FileSize size;
-      if (!MeasureAllEntries(file, &r.costs, &size, &r.error) ||
-          !MeasureOnSt(file, &r.costs, &r.error)) {
-        return r;
-      }
+      if (!MeasureAllEntries(file, &r.costs, &size, &r.error)) return r;
       r.sizes.push_back(size);
     }
+    if (!MeasureOnSt(files, &r.costs, &r.error)) return r;
     MeasureOnAmiga(files, r.costs, &r.amiga, &r.error, &r.amiga_timing);
     return r;
   }();
@@ -392,9 +390,17 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
   // As the timing table names them.
   const char* const forms[] = {"lea d16(%aN),%aM", "addq.w #n,%aN", "bra.w", "bcc.w, taken",
                                "bcc.w, not taken", "cmpi.b/w #imm,%dN"};
-  for (LoadedScalers* file : {scalers.opaque_fast, scalers.transparent_fast}) {
+  const std::vector<LoadedScalers*> files = {scalers.opaque_fast, scalers.transparent_fast};
+  // Both files' calls, measured in one emulator run.
+  std::vector<const LoadedScalerFile*> loaded_files;
+  std::vector<StEntryCall> calls;
+  std::vector<std::string> names;
+  std::vector<int> model_cycles;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    LoadedScalers* file = files[f];
+    loaded_files.push_back(&LoadedFileOf(file));
     std::map<std::string, StEntryCall> call_of;
-    std::map<std::string, int> model_cycles;
+    std::map<std::string, int> model_cycles_of;
     for (const EntryCost& cost : report.costs) {
       if (cost.layout != ScalerLayout::kFast || cost.kind != LoadedFileOf(file).file->kind) continue;
       // The row's patterns, and patterns that change path at every run.
@@ -413,27 +419,27 @@ TEST(MeasureAllEntries, TheFastLayoutsNewFormsCostOnTheStWhatTheirBusSequencesGi
               std::find(std::begin(forms), std::end(forms), form) != std::end(forms);
           if (!new_form || call_of.count(form) != 0) continue;
           call_of[form] = StCallOf(cost, bits);
-          model_cycles[form] = call.st_cycles;
+          call_of[form].file = static_cast<int>(f);
+          model_cycles_of[form] = call.st_cycles;
         }
       }
     }
-    std::vector<StEntryCall> calls;
-    std::vector<std::string> names;
     for (const auto& [form, call] : call_of) {
       calls.push_back(call);
       names.push_back(form);
-    }
-    std::vector<int> cycles;
-    std::string error;
-    ASSERT_TRUE(MeasureEntryCycles(LoadedFileOf(file), calls, &cycles, &error)) << error;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-      EXPECT_EQ(cycles[i], model_cycles[names[i]])
-          << LoadedFileOf(file).path << ", entry height " << calls[i].entry_height << ", stub "
-          << calls[i].stub << ", through " << names[i];
+      model_cycles.push_back(model_cycles_of[form]);
     }
     if (file == scalers.transparent_fast) {
       for (const char* form : forms) EXPECT_EQ(call_of.count(form), 1u) << form;
     }
+  }
+  std::vector<int> cycles;
+  std::string error;
+  ASSERT_TRUE(MeasureEntryCycles(loaded_files, calls, &cycles, &error)) << error;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(cycles[i], model_cycles[i])
+        << loaded_files[static_cast<std::size_t>(calls[i].file)]->path << ", entry height "
+        << calls[i].entry_height << ", stub " << calls[i].stub << ", through " << names[i];
   }
 }
 
@@ -499,9 +505,9 @@ TEST(MeasureOnSt, FailsWhenTheStDiffersFromTheBusModel) {
   ASSERT_EQ(rows.size(), 2u);
   std::string error;
   std::vector<EntryCost> measured = rows;
-  EXPECT_TRUE(MeasureOnSt(Loaded().opaque, &measured, &error)) << error;
+  EXPECT_TRUE(MeasureOnSt({Loaded().opaque}, &measured, &error)) << error;
   rows[1].st_predicted.all_and += 2;
-  EXPECT_FALSE(MeasureOnSt(Loaded().opaque, &rows, &error));
+  EXPECT_FALSE(MeasureOnSt({Loaded().opaque}, &rows, &error));
   EXPECT_NE(error.find("1 calls cost on the ST what the bus model does not give them:"),
             std::string::npos)
       << error;

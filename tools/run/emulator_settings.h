@@ -37,8 +37,9 @@ std::string DebuggerHex(uint32_t value);
 constexpr uint32_t kAmigaRomBytes = 0x80000;
 constexpr uint32_t kAmigaChipBytes = 0x80000;
 
-// FS-UAE's configuration file for a run of `rom` (a 512 KB image) with the serial port written
-// to `serial` (which must exist: the emulator does not create it).
+// FS-UAE's configuration file for a run of `rom` with the serial port written to `serial` (which
+// must exist: the emulator does not create it). A 512 KB image is the ROM at 0xf80000; of a 1 MB
+// one, the first half is an extended ROM at 0xe00000 and the second the ROM.
 std::string FsUaeConfiguration(const std::string& rom, const std::string& serial);
 
 // Its home and configuration folders in `folder` (home/, home/run/ must exist), SDL's offscreen
